@@ -1,0 +1,346 @@
+/*
+ * tarvel: the controller library of the RHX motion controllers.
+ *
+ * Every call returns an int32_t code, 0 on success, unless its declaration says otherwise.
+ * Out values are written only on success. Codes share one number space with the IDE's own
+ * codes; TVL_GetErrcodeDescription turns any of them into text.
+ *
+ * A handle (TVL_HANDLE) is an opaque connection, 0 meaning none. One handle may be used from
+ * several threads at once: calls on it are serialised inside the library. Every call that
+ * talks to the controller waits at most the handle's time-out (TVL_SetTimeOut), or the
+ * time-out given to the call itself, and then fails with TVL_ERR_TIMEOUT.
+ *
+ * Text is passed in the system's single-byte code page. Where a call writes text into a
+ * caller's buffer without a size argument, the buffer must hold the size named in the
+ * declaration's comment; longer texts are cut and always zero-terminated.
+ */
+#ifndef TARVEL_H
+#define TARVEL_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define TVL_CALL __stdcall
+#define TVL_CDECL __cdecl
+#if defined(TARVEL_BUILD)
+#define TVL_API __declspec(dllexport)
+#else
+#define TVL_API __declspec(dllimport)
+#endif
+#else
+#define TVL_CALL
+#define TVL_CDECL
+#define TVL_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void* TVL_HANDLE;
+
+/* Sizes of text buffers that calls fill without a size argument. */
+#define TVL_TYPE_TEXT_SIZE 64 /* TVL_GetSoftVersion type text */
+#define TVL_IP_TEXT_SIZE 64   /* TVL_GetCurIpAddr */
+#define TVL_NAME_SIZE 64      /* file, subroutine and local names */
+#define TVL_IMAGE_MAX 36064   /* largest project image: 64 + 36 * 1000 bytes */
+#define TVL_IMAGE_HEADER_SIZE 64
+#define TVL_IMAGE_ENTRY_SIZE 36
+
+/* Default TCP port of controllers and of the simulator. */
+#define TVL_DEFAULT_PORT 5503
+
+/* Controller state bytes (TVL_GetState). */
+#define TVL_STATE_IDLE 0
+#define TVL_STATE_RUNNING 1
+#define TVL_STATE_PAUSED 3
+#define TVL_STATE_ERROR 100
+
+/* Connection types (TVL_GetConnectType). */
+#define TVL_CONNECT_SERIAL 1
+#define TVL_CONNECT_ETHERNET 2
+
+/* TVL_StepRun modes. */
+#define TVL_STEP_INTO 1
+#define TVL_STEP_OVER 2
+#define TVL_STEP_OUT 3
+#define TVL_STEP_RUN_TO 4
+
+/* TVL_GetStringType type codes. */
+#define TVL_STRTYPE_VALUE 2     /* variable, array or register: the value is returned */
+#define TVL_STRTYPE_LABEL 3     /* SUB or label */
+#define TVL_STRTYPE_PARAMETER 4 /* axis parameter */
+
+/* TVL_EnumLocal: the index that asks for the first local. */
+#define TVL_ENUM_FIRST 0xFFFFFFu
+/* TVL_EnumChildCard: the previous CAN id that asks for the first card. */
+#define TVL_ENUM_FIRST_CARD 0xFFFFu
+
+/* Axis feature bits (TVL_GetAxisFeatures). */
+#define TVL_AXIS_STEP 0x1u
+#define TVL_AXIS_ENCODER 0x10u
+#define TVL_AXIS_SSI 0x80u
+#define TVL_AXIS_TAMA 0x100u
+#define TVL_AXIS_ENDAT 0x200u
+#define TVL_AXIS_SERVO 0x800u
+#define TVL_AXIS_CANOPEN 0x2000u
+
+#pragma pack(push, 1)
+/* The controller's specification record: 60 bytes, little-endian, fields at fixed offsets. */
+typedef struct TVL_SYS_SPECIFICATION {
+    uint8_t reserved0[2];    /* 0 */
+    uint8_t ramDownload;     /* 2: non-zero, downloading to RAM is allowed */
+    uint8_t locked;          /* 3: non-zero, the controller is locked */
+    uint16_t virtualAxes;    /* 4 */
+    uint8_t realAxes;        /* 6 */
+    uint8_t maxBreakpoints;  /* 7 */
+    uint8_t digitalInputs;   /* 8: local digital inputs */
+    uint8_t digitalOutputs;  /* 9 */
+    uint8_t analogueInputs;  /* 10 */
+    uint8_t analogueOutputs; /* 11 */
+    uint32_t romSizeKb;      /* 12 */
+    uint32_t flashSizeKb;    /* 16 */
+    uint8_t reserved20[4];   /* 20 */
+    uint16_t modbus0xBits;   /* 24 */
+    uint16_t modbus4xRegs;   /* 26 */
+    uint16_t files;          /* 28 */
+    uint8_t threeFiles;      /* 30 */
+    uint8_t reserved31;      /* 31 */
+    uint32_t tableRegs;      /* 32 */
+    uint32_t vrRegs;         /* 36 */
+    uint16_t taskSlots;      /* 40 */
+    uint8_t reserved42[18];  /* 42 .. 59 */
+} TVL_SYS_SPECIFICATION;
+
+/* One IO card on the controller's CAN bus (TVL_EnumChildCard): 16 bytes. */
+typedef struct TVL_CHILD_CARD {
+    uint32_t hardId;         /* 0 */
+    uint16_t canId;          /* 4 */
+    uint8_t digitalInputs;   /* 6 */
+    uint8_t digitalOutputs;  /* 7 */
+    uint8_t analogueInputs;  /* 8 */
+    uint8_t analogueOutputs; /* 9 */
+    uint8_t axes;            /* 10 */
+    uint8_t reserved[5];     /* 11 .. 15 */
+} TVL_CHILD_CARD;
+#pragma pack(pop)
+
+/* ---- Connect ---------------------------------------------------------------------------- */
+
+/* Serial port n: /dev/ttyS(n-1) for 1..99; 100 + k: the k-th USB adapter (/dev/ttyUSB*,
+   then /dev/ttyACM*, in name order); on Windows COMn. */
+TVL_API int32_t TVL_CALL TVL_OpenCom(uint32_t port, TVL_HANDLE* handle);
+/* "host", "host:port" or "[v6]:port"; the port defaults to TVL_DEFAULT_PORT. */
+TVL_API int32_t TVL_CALL TVL_OpenEth(const char* address, TVL_HANDLE* handle);
+/* Opens port and waits at most timeoutMs for a controller's greeting. */
+TVL_API int32_t TVL_CALL TVL_PeakCom(uint32_t port, uint32_t timeoutMs, TVL_HANDLE* handle);
+/* Settings of later TVL_OpenCom/TVL_PeakCom calls: baud, data bits (7 or 8), parity
+   (0 none, 1 odd, 2 even), stop bits (0 one, 1 two). */
+TVL_API int32_t TVL_CALL TVL_SetComDefaultBaud(uint32_t baud, uint32_t dataBits, uint32_t parity,
+                                               uint32_t stopBits);
+/* Asks the controllers on the network to answer (UDP discovery to the targets of the setting
+   TVL_SEARCH_TARGETS, default the local broadcast address) and writes their addresses,
+   separated by blanks, into buffer. */
+TVL_API int32_t TVL_CALL TVL_SearchEth(char* buffer, uint32_t size, uint32_t timeoutMs);
+TVL_API int32_t TVL_CALL TVL_Close(TVL_HANDLE handle);
+/* TVL_CONNECT_SERIAL, TVL_CONNECT_ETHERNET, or 0 for an unknown handle. */
+TVL_API uint8_t TVL_CALL TVL_GetConnectType(TVL_HANDLE handle);
+
+/* ---- Identity --------------------------------------------------------------------------- */
+
+TVL_API int32_t TVL_CALL TVL_GetSysSpecification(TVL_HANDLE handle, TVL_SYS_SPECIFICATION* spec);
+/* typeText: TVL_TYPE_TEXT_SIZE bytes; date as a number such as 20150101. */
+TVL_API int32_t TVL_CALL TVL_GetSoftVersion(TVL_HANDLE handle, float* version, char* typeText,
+                                            uint32_t* date);
+TVL_API int32_t TVL_CALL TVL_GetHardId(TVL_HANDLE handle, uint32_t* hardId);
+/* The controller's serial number; year, month and day of manufacture where not null. */
+TVL_API int32_t TVL_CALL TVL_GetControllerIDDate(TVL_HANDLE handle, uint32_t* controllerId,
+                                                 uint32_t* year, uint32_t* month, uint32_t* day,
+                                                 uint32_t* reserved);
+/* text: TVL_IP_TEXT_SIZE bytes. TVL_ERR_NO_IP_ADDRESS when the controller has none. */
+TVL_API int32_t TVL_CALL TVL_GetCurIpAddr(TVL_HANDLE handle, char* text);
+TVL_API int32_t TVL_CALL TVL_GetAxisFeatures(TVL_HANDLE handle, uint32_t axis, uint32_t* bits);
+/* The card after the one with CAN id previous (TVL_ENUM_FIRST_CARD: the first card);
+   TVL_ERR_NO_MORE_CARDS after the last. */
+TVL_API int32_t TVL_CALL TVL_EnumChildCard(TVL_HANDLE handle, uint16_t previous,
+                                           TVL_CHILD_CARD* card);
+/* Number of axes (0 when the call fails). */
+TVL_API uint8_t TVL_CALL TVL_GetAxises(TVL_HANDLE handle);
+
+/* ---- Errors ----------------------------------------------------------------------------- */
+
+/* The controller's pending error (0: none); reading it clears it. */
+TVL_API int32_t TVL_CALL TVL_GetError(TVL_HANDLE handle, int32_t* code);
+/* Text of any code, or null for an unknown code. For a program refused by a pack or
+   download call the text names the place: ..., file:"main.bas" line:12. The text stays
+   valid at least until 64 more such detailed errors have been made. */
+TVL_API const char* TVL_CDECL TVL_GetErrcodeDescription(int32_t code);
+
+/* ---- Program ---------------------------------------------------------------------------- */
+
+/* TVL_STATE_IDLE, _RUNNING, _PAUSED or _ERROR. */
+TVL_API int32_t TVL_CALL TVL_GetState(TVL_HANDLE handle, uint8_t* state);
+TVL_API int32_t TVL_CALL TVL_Stop(TVL_HANDLE handle);
+TVL_API int32_t TVL_CALL TVL_Pause(TVL_HANDLE handle);
+TVL_API int32_t TVL_CALL TVL_Resume(TVL_HANDLE handle);
+/* Restarts the controller: RAM program, tasks and motion are gone; ROM is run again. */
+TVL_API int32_t TVL_CALL TVL_ResetController(TVL_HANDLE handle);
+TVL_API int32_t TVL_CALL TVL_BreakClear(TVL_HANDLE handle);
+/* Starts the stored program (every file with an autorun number); mode 0. */
+TVL_API int32_t TVL_CALL TVL_RunTpkFile(TVL_HANDLE handle, uint32_t mode);
+/* The password never crosses the wire: only a salted, challenged digest of it does. */
+TVL_API int32_t TVL_CALL TVL_Lock(TVL_HANDLE handle, const char* password);
+TVL_API int32_t TVL_CALL TVL_UnLock(TVL_HANDLE handle, const char* password);
+
+/* ---- Commands --------------------------------------------------------------------------- */
+
+/* Runs a command line in the command task and returns its printed reply. */
+TVL_API int32_t TVL_CALL TVL_Execute(TVL_HANDLE handle, const char* command, uint32_t timeoutMs,
+                                     char* reply, uint32_t size);
+/* As TVL_Execute for queries, answered without waiting for the command task. */
+TVL_API int32_t TVL_CALL TVL_DirectCommand(TVL_HANDLE handle, const char* command, char* reply,
+                                           uint32_t size);
+/* Sends a command without waiting for its reply; the reply text is collected by
+   TVL_ExecuteGetReceive. */
+TVL_API int32_t TVL_CALL TVL_ExecuteNoAck(TVL_HANDLE handle, const char* command,
+                                          uint32_t timeoutMs);
+TVL_API int32_t TVL_CALL TVL_ExecuteGetReceive(TVL_HANDLE handle, char* buffer, uint32_t size,
+                                               uint32_t* length, uint32_t reserved);
+/* Text printed by program tasks since the last read (at most size - 1 bytes; the rest stays
+   for the next read). */
+TVL_API int32_t TVL_CALL TVL_ReadMessage(TVL_HANDLE handle, char* buffer, uint32_t size,
+                                         uint32_t* length);
+/* Bits packed 8 to a byte, the lowest first. Inputs at 10000 + n, outputs at 20000 + n. */
+TVL_API int32_t TVL_CALL TVL_Modbus_Get0x(TVL_HANDLE handle, uint16_t first, uint16_t count,
+                                          uint8_t* bits);
+TVL_API int32_t TVL_CALL TVL_Modbus_Set0x(TVL_HANDLE handle, uint16_t first, uint16_t count,
+                                          const uint8_t* bits);
+/* 16-bit registers; DPOS of axis a as a float at 10000 + 2a, low word first. */
+TVL_API int32_t TVL_CALL TVL_Modbus_Get4x(TVL_HANDLE handle, uint16_t first, uint16_t count,
+                                          uint16_t* registers);
+
+/* ---- Debug ------------------------------------------------------------------------------ */
+
+/* file: the controller's file name (a BASIC file without ".bas"); line zero-based.
+   TVL_ERR_BREAK_TABLE_FULL (2003) when the table holds the controller's maximum. */
+TVL_API int32_t TVL_CALL TVL_BreakAdd(TVL_HANDLE handle, const char* file, uint32_t line,
+                                      uint32_t enable);
+TVL_API int32_t TVL_CALL TVL_BreakDel(TVL_HANDLE handle, const char* file, uint32_t line);
+/* mode TVL_STEP_*; fileIndex and line are used by TVL_STEP_RUN_TO only. */
+TVL_API int32_t TVL_CALL TVL_StepRun(TVL_HANDLE handle, uint16_t task, uint32_t mode, uint32_t flag,
+                                     uint32_t fileIndex, uint32_t line);
+/* state 0 stopped, 1 running, 3 paused; line zero-based, -1 when the task holds no program;
+   fileName: TVL_NAME_SIZE bytes. */
+TVL_API int32_t TVL_CALL TVL_GetTaskState(TVL_HANDLE handle, uint32_t task, uint8_t* state,
+                                          uint8_t* fileIndex, uint16_t* stackDepth, int32_t* line,
+                                          char* fileName);
+/* level 0 is the outermost call (the file's main code); subName: TVL_NAME_SIZE bytes, empty
+   for main code. */
+TVL_API int32_t TVL_CALL TVL_GetTaskStackState(TVL_HANDLE handle, uint32_t task, uint32_t level,
+                                               uint8_t* fileIndex, int32_t* line, char* subName);
+/* Start with index TVL_ENUM_FIRST; each call returns the local after index (its number in
+   nextIndex), TVL_ERR_NO_MORE_LOCALS after the last. name: TVL_NAME_SIZE bytes. */
+TVL_API int32_t TVL_CALL TVL_EnumLocal(TVL_HANDLE handle, uint32_t index, uint32_t task,
+                                       uint32_t level, uint32_t* nextIndex, double* value,
+                                       char* name);
+/* The task that stopped the program last (breakpoint or step); 0xFF when none. */
+TVL_API int32_t TVL_CALL TVL_GetStopPauseTaskid(TVL_HANDLE handle, uint8_t* task);
+/* What word means in file fileIndex: type TVL_STRTYPE_*; value for TVL_STRTYPE_VALUE. */
+TVL_API int32_t TVL_CALL TVL_GetStringType(TVL_HANDLE handle, const char* word, uint16_t fileIndex,
+                                           uint16_t* type, uint32_t* intValue, double* value);
+/* The image of the stored program (64-byte header and 36-byte entries). */
+TVL_API int32_t TVL_CALL TVL_UpCurTvjToMem(TVL_HANDLE handle, uint8_t* buffer, uint32_t size,
+                                           uint32_t* length);
+
+/* ---- Packs and libraries ---------------------------------------------------------------- */
+
+/* Sets each entry's values at offsets 28 and 32 to the file's size and CRC-32, read from
+   projectDir (a missing file gives 0 and 0). */
+TVL_API int32_t TVL_CALL TVL_MakeRealTvjMem(const char* projectDir, uint8_t* image);
+/* Checks the program and writes the pack file; note may be null or empty. */
+TVL_API int32_t TVL_CALL TVL_MakeTpk2(const uint8_t* image, const char* projectDir,
+                                      const char* packPath, const char* note, uint32_t flags);
+/* Checks, packs and downloads into RAM, then starts the program. */
+TVL_API int32_t TVL_CALL TVL_MakeTpkAndRamRun2(TVL_HANDLE handle, const uint8_t* image,
+                                               const char* projectDir, uint32_t reserved1,
+                                               uint32_t reserved2);
+/* Checks, packs and writes the program into ROM, then starts it. */
+TVL_API int32_t TVL_CALL TVL_MakeTpkAndDown2(TVL_HANDLE handle, const uint8_t* image,
+                                             const char* projectDir, uint32_t reserved1,
+                                             uint32_t reserved2);
+/* Fraction 0..1 of the current or last download's bytes sent on this handle. */
+TVL_API float TVL_CALL TVL_GetProgress(TVL_HANDLE handle);
+TVL_API int32_t TVL_CALL TVL_GetTimeOut(TVL_HANDLE handle, uint32_t* ms);
+TVL_API int32_t TVL_CALL TVL_SetTimeOut(TVL_HANDLE handle, uint32_t ms);
+/* Makes a library file from one BASIC source. */
+TVL_API int32_t TVL_CALL TVL_MakeTvb(const char* sourcePath, const char* libraryPath);
+/* The global definitions of a library as BASIC text, zero-terminated. */
+TVL_API int32_t TVL_CALL TVL_GetTvbGlobalDefine(const char* libraryPath, char* buffer,
+                                                uint32_t size);
+
+/* ---- Codes ------------------------------------------------------------------------------ */
+
+enum {
+    TVL_OK = 0,
+    /* the library and the link */
+    TVL_ERR_BAD_HANDLE = 1001,
+    TVL_ERR_BAD_ARGUMENT = 1002,
+    TVL_ERR_BUFFER_TOO_SMALL = 1003,
+    TVL_ERR_TIMEOUT = 1004,
+    TVL_ERR_CONNECTION_LOST = 1005,
+    TVL_ERR_CONNECT_FAILED = 1006,
+    TVL_ERR_BAD_REPLY = 1007,
+    TVL_ERR_PROTOCOL_VERSION = 1008,
+    TVL_ERR_PORT_OPEN = 1009,
+    TVL_ERR_PORT_SETTINGS = 1010,
+    TVL_ERR_FILE_READ = 1011,
+    TVL_ERR_FILE_WRITE = 1012,
+    TVL_ERR_BAD_PACK = 1013,
+    TVL_ERR_BAD_LIBRARY = 1014,
+    TVL_ERR_BAD_IMAGE = 1015,
+    TVL_ERR_NO_MEMORY = 1016,
+    TVL_ERR_SEARCH = 1017,
+    TVL_ERR_BAD_ADDRESS = 1018,
+    TVL_ERR_FRAME_TOO_LARGE = 1019,
+    TVL_ERR_PROGRAM_TOO_LARGE = 1020,
+    /* the controller's debugger (2003 keeps the number the IDE relies on) */
+    TVL_ERR_BREAK_TABLE_FULL = 2003,
+    TVL_ERR_BREAK_NO_FILE = 3220,
+    TVL_ERR_BREAK_NOT_FOUND = 3221,
+    TVL_ERR_NO_SUCH_TASK = 3222,
+    TVL_ERR_NO_SUCH_LEVEL = 3223,
+    TVL_ERR_NO_MORE_LOCALS = 3224,
+    TVL_ERR_NOT_PAUSED = 3225,
+    TVL_ERR_UNKNOWN_NAME = 3226,
+    TVL_ERR_BAD_STEP_MODE = 3227,
+    /* the controller */
+    TVL_ERR_LOCKED = 3201,
+    TVL_ERR_WRONG_PASSWORD = 3202,
+    TVL_ERR_RAM_DOWNLOAD_NOT_ALLOWED = 3203,
+    TVL_ERR_NO_PROGRAM = 3204,
+    TVL_ERR_NO_IP_ADDRESS = 3205,
+    TVL_ERR_NOT_LOCKED = 3206,
+    TVL_ERR_ALREADY_LOCKED = 3207,
+    TVL_ERR_BAD_AXIS = 3208,
+    TVL_ERR_BAD_MODBUS_ADDRESS = 3209,
+    TVL_ERR_COMMAND = 3210,
+    TVL_ERR_NO_MORE_CARDS = 3211,
+    TVL_ERR_BUSY = 3212,
+    TVL_ERR_ROM_WRITE = 3213,
+    TVL_ERR_NO_COMMAND_TASK = 3214,
+    /* A program refused when it is checked before packing returns the language's own error
+       code (compile errors of TvBasic); its description names the place. TVL_ERR_PROGRAM is
+       used when the checker gives no code of its own. */
+    TVL_ERR_PROGRAM = 3300,
+    /* the IDE's own codes, described here so that every code has a text */
+    TVL_ERR_NO_PROJECT = 20002,
+    TVL_ERR_IMAGE_MEMORY = 20006,
+    TVL_ERR_IMAGE_NAME_TOO_LONG = 20013,
+    TVL_ERR_EMPTY_REPLY = 30000
+};
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TARVEL_H */

@@ -1,0 +1,38 @@
+#include "ErrorTable.h"
+#include "tarvel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+extern "C" int tarvel_header_is_c(void);
+
+TEST(ErrorTable, EveryCodeTheIdeShowsHasAText) {
+    const int32_t codes[] = {TVL_ERR_TIMEOUT,          TVL_ERR_CONNECTION_LOST,
+                             TVL_ERR_BREAK_TABLE_FULL, TVL_ERR_NO_IP_ADDRESS,
+                             TVL_ERR_LOCKED,           TVL_ERR_NO_PROJECT,
+                             TVL_ERR_IMAGE_MEMORY,     TVL_ERR_IMAGE_NAME_TOO_LONG,
+                             TVL_ERR_EMPTY_REPLY,      TVL_ERR_PROGRAM};
+    for (int32_t code : codes) {
+        const char* text = TVL_GetErrcodeDescription(code);
+        ASSERT_NE(text, nullptr) << code;
+        EXPECT_GT(std::string(text).size(), 5u) << code;
+    }
+    EXPECT_EQ(TVL_GetErrcodeDescription(987654), nullptr);
+    EXPECT_EQ(tarvel_header_is_c(), 1);
+}
+
+TEST(ErrorTable, DetailedTextReplacesTheFixedOneAndOutlivesLaterDetails) {
+    tarvel::RecordDetail(TVL_ERR_PROGRAM, "bad thing, file:\"main.bas\" line:12");
+    const char* kept = TVL_GetErrcodeDescription(TVL_ERR_PROGRAM);
+    EXPECT_STREQ(kept, "bad thing, file:\"main.bas\" line:12");
+    for (int i = 0; i < 10; ++i)
+        tarvel::RecordDetail(TVL_ERR_BAD_PACK, "pack " + std::to_string(i));
+    EXPECT_STREQ(kept, "bad thing, file:\"main.bas\" line:12");
+    EXPECT_STREQ(TVL_GetErrcodeDescription(TVL_ERR_BAD_PACK), "pack 9");
+    // Once pushed out of the ring the code falls back to its fixed text.
+    for (int i = 0; i < 70; ++i)
+        tarvel::RecordDetail(TVL_ERR_BAD_LIBRARY, "lib");
+    EXPECT_STREQ(TVL_GetErrcodeDescription(TVL_ERR_PROGRAM),
+                 tarvel::FixedDescription(TVL_ERR_PROGRAM));
+}
