@@ -1,0 +1,160 @@
+#pragma once
+// The TvBasic virtual machine: runs a compiled Program in task slots,
+// round-robin, against an IMachine, and carries the debugger.
+//
+// Threading: not thread-safe. The controller calls every member from the
+// one thread that also calls Tick() (or under its own lock).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tvbasic/IMachine.h"
+#include "tvbasic/Program.h"
+
+namespace tvbasic {
+
+struct VmConfig {
+    int taskSlots = 10;         // tasks 0..slots-2 run programs, the last one commands
+    int maxBreakpoints = 64;    // AddBreakpoint answers kErrBreakpointsFull beyond
+    int sliceStatements = 4000; // statements a task may run in one tick before yielding
+};
+
+// Where PRINT output and run-time error lines go (the message buffer).
+class IMessageSink {
+public:
+    virtual ~IMessageSink() = default;
+    // Text printed by `task`, line ends included ("\n").
+    virtual void Print(int task, std::string_view text) = 0;
+    // A run-time error stopped `task`; `line` is the one-line message
+    // ERROR 3012: array index out of range, task:0, file:"main.bas" line:12
+    // (without a line end). Tests also get the parts.
+    virtual void RuntimeError(int task, int code, std::string_view line) = 0;
+};
+
+enum TaskState : int { kTaskStopped = 0, kTaskRunning = 1, kTaskPaused = 3 };
+enum ControllerState : int {
+    kStateIdle = 0,
+    kStateRunning = 1,
+    kStatePaused = 3,
+    kStateError = 100
+};
+
+enum StepMode : int { kStepInto = 1, kStepOver = 2, kStepOut = 3, kStepToLine = 4 };
+
+struct TaskInfo {
+    int state = kTaskStopped; // 0 stopped, 1 running, 3 paused
+    int fileIndex = -1;       // file of the innermost level, -1 when none
+    int line = -1;            // zero-based line about to run, -1 when the task holds no program
+    int stackDepth = 0;       // levels: 1 for main code, +1 per SUB call
+};
+
+struct StackLevelInfo {
+    std::string subName; // empty for a file's main code
+    int fileIndex = -1;
+    int line = -1; // zero-based; for outer levels the line of the call
+};
+
+struct LocalVar {
+    std::string name;
+    double value = 0;
+};
+
+class Vm {
+public:
+    Vm(IMachine& machine, IMessageSink& sink, VmConfig config = {});
+    ~Vm();
+    Vm(const Vm&) = delete;
+    Vm& operator=(const Vm&) = delete;
+
+    const VmConfig& Config() const;
+    int CommandTask() const; // the last slot
+
+    // --- program ---
+    // Stops every task and replaces the program. File and global variables
+    // start at 0; breakpoints are kept and re-applied by file name.
+    void Load(std::shared_ptr<const Program> program);
+    bool HasProgram() const;
+    int FileIndex(std::string_view name) const; // "main" or "main.bas", -1 when none
+    std::string FileName(int fileIndex) const;  // with extension
+
+    // --- tasks ---
+    // Starts every file whose autorun number is 0 or more in that task.
+    int StartProgram();
+    // Starts a file's main code in `task` (-1: the first free one). Returns
+    // 0 and the task used, or an error code.
+    int RunFile(int fileIndex, int task = -1, int* usedTask = nullptr);
+    // Starts code of a file at a label or a SUB without parameters.
+    int RunLabel(int task, int fileIndex, std::string_view label);
+    int StopTask(int task);
+    int PauseTask(int task);
+    int ResumeTask(int task);
+    int GetTaskState(int task) const; // 0 stopped, 1 running, 3 paused
+    TaskInfo GetTaskInfo(int task) const;
+    bool AnyTaskActive() const; // any task not stopped
+    // Stops every task and cancels all motion (controller STOP).
+    void StopAll();
+    // Pauses and resumes the whole program (controller PAUSE / RESUME).
+    void PauseAll();
+    void ResumeAll();
+    int GetControllerState() const; // 0, 1, 3 or 100
+
+    // --- scheduling ---
+    // One servo tick: every runnable task runs, in task order, until it
+    // waits, ends or used its slice. Returns true when some task could still
+    // run at once (so the caller may tick again without waiting).
+    bool Tick();
+    // Ticks until every task waits or stopped, at most `maxTicks`.
+    // Returns true when everything waits or stopped.
+    bool RunUntilIdle(int maxTicks = 1000000);
+    // Earliest controller time at which a waiting task wakes from DELAY, or
+    // -1 when none waits on time (others may wait for axes, inputs...).
+    int64_t NextWakeTime() const;
+    // True when no task can run before NextWakeTime() or a change in the
+    // machine (every active task waits on DELAY, WAIT or a move).
+    bool AllWaiting() const;
+
+    // --- commands ---
+    // Runs one command line in the command task: "?expr", "?a, b", "?*SPEED",
+    // "VR(1)=3", "RUN \"main\", 2", "file_port=1" ... The reply receives what
+    // the command prints (or "ERROR nnnn: text" when it fails). A command
+    // that has to wait (DELAY) goes on in later ticks. Returns 0 or a code.
+    int Execute(std::string_view command, std::string& reply);
+    int CurrentFile() const; // set by file_port=n, 0 at start
+
+    // --- debugger ---
+    // Breakpoints by file (named with or without ".bas") and zero-based line.
+    int AddBreakpoint(std::string_view file, int line);
+    int DeleteBreakpoint(std::string_view file, int line);
+    void ClearBreakpoints();
+    // Runs the paused `task` in step mode 1-4 while the others stay paused;
+    // mode 4 runs to (fileIndex, line). Returns 0 or a code.
+    int Step(int task, int mode, int fileIndex = -1, int line = -1);
+    // The task that hit a breakpoint or ended a step, -1 when none.
+    int StopPauseTask() const;
+    int StackDepth(int task) const;
+    bool GetStackLevel(int task, int level, StackLevelInfo& info) const;
+    // Parameters first, then LOCAL names; at most 30.
+    std::vector<LocalVar> GetLocals(int task, int level) const;
+    // Evaluates an expression as "?expr" does: in the innermost call of the
+    // stopped task when its file is the current file, then the current
+    // file, then globally. Returns 0 and the value, or an error code.
+    int Evaluate(std::string_view expr, double& value);
+    // Type of a word seen from a file: 2 (and the value) for a variable,
+    // array or register, 4 for an axis parameter, 3 for a SUB or label.
+    // Returns 0, or an error code when the word names nothing.
+    int GetStringType(std::string_view word, int fileIndex, int& type, double& value);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The text PRINT writes for a number: whole numbers as integers, others
+// with four decimals.
+std::string FormatNumber(double value);
+
+} // namespace tvbasic
