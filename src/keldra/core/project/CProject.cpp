@@ -1,0 +1,258 @@
+#include "project/CProject.h"
+
+#include "util/TextUtil.h"
+
+#include <algorithm>
+
+using TextUtil::EqualNoCase;
+
+CProject::CProject() = default;
+CProject::~CProject() = default;
+
+void CProject::NotifyChanged() {
+    if (m_host)
+        m_host->ProjectChanged();
+}
+
+bool CProject::OpenProject(const std::string& path) {
+    if (IsOpen() && !CloseProject())
+        return false;
+
+    m_strDir = TextUtil::DirPart(path);
+    m_strPath = path;
+    m_strFileName = TextUtil::NamePart(path);
+
+    std::vector<std::string> reopen;
+    ReadProjectFile(path, reopen);
+    SortFilesByType();
+    // The label index of every file is built here once the scanner exists.
+
+    // From the last to the first, so that the first ends up in front.
+    if (m_host)
+        for (auto it = reopen.rbegin(); it != reopen.rend(); ++it)
+            m_host->OpenDocument(*it);
+
+    if (IsMirroring()) {
+        m_controller->ClearWatches();
+        size_t n = std::min(m_watches.size(), static_cast<size_t>(kMirroredWatches));
+        for (size_t i = 0; i < n; ++i)
+            m_controller->AddWatch(m_watches[i]);
+        m_controller->ResendBreaks();
+    }
+    NotifyChanged();
+    m_bModified = 0;
+    return true;
+}
+
+bool CProject::CloseProject() {
+    if (!IsOpen())
+        return true;
+    if (!SaveModified())
+        return false;
+    if (m_host && !m_host->SaveModifiedDocuments())
+        return false;
+    if (m_host)
+        m_host->CloseAllDocuments();
+    // Breakpoints, watches, type, version and the modified flag stay until the
+    // next project is read.
+    m_files.clear();
+    m_strDir.clear();
+    m_strPath.clear();
+    m_strFileName.clear();
+    NotifyChanged();
+    return true;
+}
+
+bool CProject::SaveModified() {
+    if (!IsModified())
+        return true;
+    SaveAnswer answer = m_host ? m_host->AskSaveChanges(m_strFileName) : SaveAnswer::Yes;
+    switch (answer) {
+    case SaveAnswer::Cancel:
+        return false;
+    case SaveAnswer::Yes:
+        return SaveProject();
+    case SaveAnswer::No:
+        return true;
+    }
+    return false;
+}
+
+bool CProject::SaveProject() {
+    if (m_strPath.empty() || !m_bModified)
+        return true;
+    if (!WriteProjectFile(m_strPath))
+        return false;
+    m_bModified = 0;
+    return true;
+}
+
+bool CProject::SetControllerType(const std::string& type) {
+    m_strTypeName = type;
+    SetModified();
+    return true;
+}
+
+bool CProject::SetUserVersion(const std::string& version) {
+    m_strUserVersion = version;
+    SetModified();
+    return true;
+}
+
+void CProject::SortFilesByType() {
+    std::stable_sort(m_files.begin(), m_files.end(),
+                     [](const ProjectFile& a, const ProjectFile& b) { return a.type < b.type; });
+}
+
+int CProject::FileTypeOf(const std::string& name) {
+    static const struct {
+        const char* ext;
+        int type;
+    } kTypes[] = {
+        {"bas", FileTypeBasic}, {"tvb", FileTypeLibrary}, {"plc", FileTypePlc},
+        {"tv3", FileType3D},    {"bmp", FileTypeBmp},     {"jpg", FileTypeJpeg},
+        {"jpe", FileTypeJpeg},  {"jpeg", FileTypeJpeg},   {"gif", FileTypeGif},
+        {"tvf", FileTypeFont},
+    };
+    std::string ext = TextUtil::Extension(name);
+    for (const auto& t : kTypes)
+        if (EqualNoCase(ext, t.ext))
+            return t.type;
+    return FileTypeOther;
+}
+
+int CProject::FindFile(const std::string& name) const {
+    for (size_t i = 0; i < m_files.size(); ++i)
+        if (EqualNoCase(m_files[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CProject::AddFile(const std::string& name) {
+    // Every project file lies in the project folder.
+    if (!IsOpen() || !TextUtil::IsPlainFileName(name) || FindFile(name) >= 0)
+        return false;
+    ProjectFile file;
+    file.path = m_strDir + name;
+    file.name = name;
+    file.type = FileTypeOf(name);
+    file.autoRun = -1;
+    m_files.push_back(std::move(file));
+    SortFilesByType();
+    SetModified();
+    // The new file's label index, and the visible names of its open view,
+    // are built here once the scanner exists.
+    return true;
+}
+
+bool CProject::RemoveFile(const std::string& name) {
+    int index = FindFile(name);
+    if (index < 0)
+        return false;
+    m_files.erase(m_files.begin() + index);
+    SetModified();
+    return true;
+}
+
+bool CProject::SetAutoRun(const std::string& name, int autoRun) {
+    int index = FindFile(name);
+    if (index < 0)
+        return false;
+    if (autoRun >= 0)
+        for (size_t i = 0; i < m_files.size(); ++i)
+            if (static_cast<int>(i) != index && m_files[i].autoRun == autoRun)
+                return false;
+    if (m_files[index].autoRun != autoRun) {
+        m_files[index].autoRun = autoRun;
+        SetModified();
+    }
+    return true;
+}
+
+std::string CProject::RelativeName(const std::string& path) const {
+    if (!IsOpen() || !EqualNoCase(TextUtil::DirPart(path), m_strDir))
+        return {};
+    return TextUtil::NamePart(path);
+}
+
+bool CProject::OpenFile(const std::string& name) {
+    int index = FindFile(name);
+    if (index < 0 || !m_host)
+        return false;
+    return m_host->OpenDocument(m_files[index].path);
+}
+
+IProjectView* CProject::FindFileView(const ProjectFile& file) const {
+    return m_host ? m_host->FindFirstView(file.path) : nullptr;
+}
+
+bool CProject::GoToSource(const std::string& name, int line, int mode) {
+    int index = FindFile(name);
+    if (index >= 0)
+        return GoToPath(m_files[index].path, line, mode);
+    return GoToOpenDocument(name, line, mode);
+}
+
+bool CProject::GoToPath(const std::string& path, int line, int mode) {
+    if (!m_host)
+        return false;
+    // Navigation history: the position being left is recorded here.
+    m_host->OpenDocument(path);
+    IProjectView* view = m_host->FindFirstView(path);
+    if (!view || !EqualNoCase(view->DocumentPath(), path))
+        return false;
+    view->GoToLine(line, mode);
+    // Navigation history: the position reached is recorded here.
+    return true;
+}
+
+bool CProject::GoToOpenDocument(const std::string& fileName, int line, int mode) {
+    if (!m_host)
+        return false;
+    IProjectView* view = m_host->FindViewByFileName(fileName);
+    if (!view)
+        return false;
+    // Navigation history: the position being left is recorded here.
+    view->GoToLine(line, mode);
+    // Navigation history: the position reached is recorded here.
+    view->Activate();
+    return true;
+}
+
+int CProject::FindWatch(const std::string& expression) const {
+    for (size_t i = 0; i < m_watches.size(); ++i)
+        if (EqualNoCase(m_watches[i], expression))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CProject::AddWatch(const std::string& expression) {
+    if (FindWatch(expression) >= 0)
+        return false;
+    m_watches.push_back(expression);
+    SetModified();
+    if (IsMirroring())
+        m_controller->AddWatch(expression);
+    return true;
+}
+
+bool CProject::RemoveWatch(const std::string& expression) {
+    int index = FindWatch(expression);
+    if (index >= 0)
+        m_watches.erase(m_watches.begin() + index);
+    if (IsMirroring())
+        m_controller->RemoveWatch(expression);
+    SetModified();
+    return true;
+}
+
+bool CProject::RenameWatch(const std::string& oldExpression, const std::string& newExpression) {
+    int index = FindWatch(oldExpression);
+    if (index < 0)
+        return false;
+    m_watches[index] = newExpression;
+    if (IsMirroring())
+        m_controller->RenameWatch(oldExpression, newExpression);
+    SetModified();
+    return true;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The open project: its files with type, autorun number and label index, its
+// breakpoints and watch expressions, controller type and program version, and
+// the last project image. At most one project is open at a time; all of it
+// runs on the user-interface thread.
+
+#include "project/IProjectController.h"
+#include "project/IProjectHost.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectImage.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Status codes of the project's build operations (shared with the library's numbering).
+enum ProjectStatus {
+    ProjectOk = 0,
+    ErrNoProjectOpen = 20002,
+    ErrImageMemory = 20006,
+    ErrFileNameTooLong = 20013,
+};
+
+class CProject {
+public:
+    static constexpr int kMaxListedFiles = 1000;
+    static constexpr int kMaxListedBreakpoints = 1000;
+    static constexpr int kMaxListedWatches = 1000;
+    static constexpr int kMaxVersionLength = 8;
+    static constexpr int kMirroredWatches = 200;
+
+    CProject();
+    ~CProject();
+
+    // Seams to the application and the controller; either may be null.
+    void SetHost(IProjectHost* host) { m_host = host; }
+    void SetController(IProjectController* controller) { m_controller = controller; }
+
+    // --- the project as a whole ---
+    bool OpenProject(const std::string& path);
+    bool CloseProject();
+    bool SaveProject();
+    bool SaveModified();
+    bool IsOpen() const { return !m_strPath.empty(); }
+    bool IsModified() const { return IsOpen() && m_bModified; }
+    void SetModified() { m_bModified = true; }
+    bool SetControllerType(const std::string& type);
+    bool SetUserVersion(const std::string& version);
+    bool ReadProjectFile(const std::string& path, std::vector<std::string>& reopen);
+    bool WriteProjectFile(const std::string& path);
+    void SortFilesByType();
+    int CheckOpen() const { return IsOpen() ? ProjectOk : ErrNoProjectOpen; }
+
+    const std::string& GetTypeName() const { return m_strTypeName; }
+    const std::string& GetUserVersion() const { return m_strUserVersion; }
+    const std::string& GetFileName() const { return m_strFileName; }
+    const std::string& GetDir() const { return m_strDir; }
+    const std::string& GetPath() const { return m_strPath; }
+    int GetIfUpload() const { return m_bIfUpload; }
+
+    // --- files ---
+    static int FileTypeOf(const std::string& name);
+    const std::vector<ProjectFile>& Files() const { return m_files; }
+    int FindFile(const std::string& name) const;
+    bool AddFile(const std::string& name);
+    bool RemoveFile(const std::string& name);
+    bool SetAutoRun(const std::string& name, int autoRun);
+    std::string RelativeName(const std::string& path) const;
+    bool OpenFile(const std::string& name);
+    IProjectView* FindFileView(const ProjectFile& file) const;
+    bool GoToSource(const std::string& name, int line, int mode);
+    bool GoToOpenDocument(const std::string& fileName, int line, int mode);
+    bool GoToPath(const std::string& path, int line, int mode);
+
+    // --- watches ---
+    const std::vector<std::string>& Watches() const { return m_watches; }
+    int FindWatch(const std::string& expression) const;
+    bool AddWatch(const std::string& expression);
+    bool RemoveWatch(const std::string& expression);
+    bool RenameWatch(const std::string& oldExpression, const std::string& newExpression);
+
+    // --- breakpoints ---
+    const std::vector<Breakpoint>& Breakpoints() const { return m_breakpoints; }
+    int FindBreakpoint(const std::string& path, int line) const;
+    int CountBreakpoints(const std::string& path) const;
+    const Breakpoint* NextBreakpoint(const std::string& path, int start, int& index) const;
+    bool ToggleBreakpoint(const std::string& path, int line);
+    bool RemoveBreakpoint(const std::string& path, int line);
+    bool SetBreakpointEnabled(const std::string& path, int line, bool enabled);
+    bool RemoveFileBreakpoints(const std::string& path);
+    bool ClearBreakpoints();
+    // Replaces the list as the Edit Breakpoints dialog hands it back: no
+    // controller calls per entry; resent as a whole while debugging.
+    void ReplaceBreakpoints(const std::vector<Breakpoint>& breakpoints);
+
+    // --- the project image ---
+    int BuildImage();
+    int BuildImage(const std::tm& utcBuildTime);
+    int ControllerTypeCode() const;
+    bool MatchesController() const;
+    const ProjectImage* Image() const { return m_pImage.get(); }
+    ProjectImage* Image() { return m_pImage.get(); }
+
+private:
+    bool IsMirroring() const { return m_controller && m_controller->IsDebugging(); }
+    bool IsBasicFile(const std::string& path) const;
+    void NotifyChanged();
+
+    int m_bModified = 0;
+    std::string m_strTypeName;
+    std::string m_strUserVersion = "1.0";
+    std::string m_strFileName;
+    std::string m_strDir;
+    std::string m_strPath;
+    std::vector<ProjectFile> m_files;
+    std::vector<Breakpoint> m_breakpoints;
+    std::vector<std::string> m_watches;
+    std::unique_ptr<ProjectImage> m_pImage;
+    int m_bIfUpload = 0;
+
+    IProjectHost* m_host = nullptr;
+    IProjectController* m_controller = nullptr;
+};

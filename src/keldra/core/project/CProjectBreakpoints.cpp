@@ -1,0 +1,106 @@
+// The project's breakpoint list. While debugging, every change is mirrored to
+// the controller.
+
+#include "project/CProject.h"
+#include "util/TextUtil.h"
+
+using TextUtil::EqualNoCase;
+
+bool CProject::IsBasicFile(const std::string& path) const {
+    return FileTypeOf(path) == FileTypeBasic;
+}
+
+int CProject::FindBreakpoint(const std::string& path, int line) const {
+    for (size_t i = 0; i < m_breakpoints.size(); ++i)
+        if (m_breakpoints[i].line == line && EqualNoCase(m_breakpoints[i].path, path))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CProject::CountBreakpoints(const std::string& path) const {
+    int count = 0;
+    for (const Breakpoint& bp : m_breakpoints)
+        if (EqualNoCase(bp.path, path))
+            ++count;
+    return count;
+}
+
+const Breakpoint* CProject::NextBreakpoint(const std::string& path, int start, int& index) const {
+    for (size_t i = start < 0 ? 0 : static_cast<size_t>(start); i < m_breakpoints.size(); ++i)
+        if (EqualNoCase(m_breakpoints[i].path, path)) {
+            index = static_cast<int>(i);
+            return &m_breakpoints[i];
+        }
+    return nullptr;
+}
+
+bool CProject::ToggleBreakpoint(const std::string& path, int line) {
+    if (FindBreakpoint(path, line) >= 0)
+        return RemoveBreakpoint(path, line);
+    m_breakpoints.push_back({path, line, 1});
+    if (IsBasicFile(path))
+        SetModified();
+    if (IsMirroring())
+        m_controller->AddBreak(path, line);
+    return true;
+}
+
+bool CProject::RemoveBreakpoint(const std::string& path, int line) {
+    int index = FindBreakpoint(path, line);
+    if (index < 0)
+        return false;
+    m_breakpoints.erase(m_breakpoints.begin() + index);
+    if (IsBasicFile(path))
+        SetModified();
+    if (IsMirroring())
+        m_controller->DeleteBreak(path, line);
+    return true;
+}
+
+bool CProject::SetBreakpointEnabled(const std::string& path, int line, bool enabled) {
+    int index = FindBreakpoint(path, line);
+    if (index < 0)
+        return false;
+    Breakpoint& bp = m_breakpoints[index];
+    if ((bp.enabled != 0) == enabled)
+        return true;
+    bp.enabled = enabled ? 1 : 0;
+    SetModified();
+    if (IsMirroring()) {
+        if (enabled)
+            m_controller->AddBreak(path, line);
+        else
+            m_controller->DeleteBreak(path, line);
+    }
+    return true;
+}
+
+bool CProject::RemoveFileBreakpoints(const std::string& path) {
+    for (size_t i = 0; i < m_breakpoints.size();) {
+        if (!EqualNoCase(m_breakpoints[i].path, path)) {
+            ++i;
+            continue;
+        }
+        if (IsMirroring())
+            m_controller->DeleteBreak(m_breakpoints[i].path, m_breakpoints[i].line);
+        m_breakpoints.erase(m_breakpoints.begin() + static_cast<std::ptrdiff_t>(i));
+        SetModified();
+    }
+    return true;
+}
+
+bool CProject::ClearBreakpoints() {
+    if (IsMirroring())
+        m_controller->BreakClear();
+    if (!m_breakpoints.empty())
+        SetModified();
+    m_breakpoints.clear();
+    return true;
+}
+
+void CProject::ReplaceBreakpoints(const std::vector<Breakpoint>& breakpoints) {
+    ClearBreakpoints();
+    m_breakpoints = breakpoints;
+    if (IsMirroring())
+        m_controller->ResendBreaks();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Stand-ins for the application and the controller connection around the
+// project: they record what the project asks and answer as a test says.
+
+#include "project/IProjectController.h"
+#include "project/IProjectHost.h"
+#include "util/TextUtil.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FakeView : public IProjectView {
+public:
+    explicit FakeView(std::string path) : path(std::move(path)) {}
+    std::string DocumentPath() const override { return path; }
+    int CaretPosition() const override { return caretPos; }
+    int CaretLine() const override { return caretLine; }
+    void GoToLine(int line, int mode) override {
+        caretLine = line;
+        lastMode = mode;
+    }
+    void SetVisibleNames(const std::string& subs, const std::string& vars) override {
+        subNames = subs;
+        varNames = vars;
+    }
+    void Activate() override { ++activations; }
+
+    std::string path;
+    int caretPos = 0;
+    int caretLine = 0;
+    int lastMode = -1;
+    int activations = 0;
+    std::string subNames, varNames;
+};
+
+class FakeProjectHost : public IProjectHost {
+public:
+    bool OpenDocument(const std::string& path) override {
+        opened.push_back(path);
+        if (!FindFirstView(path))
+            views.push_back(std::make_unique<FakeView>(path));
+        return true;
+    }
+    IProjectView* FindFirstView(const std::string& path) override {
+        for (auto& v : views)
+            if (TextUtil::EqualNoCase(v->path, path))
+                return v.get();
+        return nullptr;
+    }
+    IProjectView* FindViewByFileName(const std::string& name) override {
+        for (auto& v : views)
+            if (TextUtil::EqualNoCase(TextUtil::NamePart(v->path), name))
+                return v.get();
+        return nullptr;
+    }
+    IProjectView* ActiveView() override { return views.empty() ? nullptr : views.back().get(); }
+    SaveAnswer AskSaveChanges(const std::string& fileName) override {
+        asked.push_back(fileName);
+        return answer;
+    }
+    bool SaveModifiedDocuments() override { return documentsSaveOk; }
+    void CloseAllDocuments() override { views.clear(); }
+    void ProjectChanged() override { ++changes; }
+
+    std::vector<std::unique_ptr<FakeView>> views;
+    std::vector<std::string> opened;
+    std::vector<std::string> asked;
+    SaveAnswer answer = SaveAnswer::Yes;
+    bool documentsSaveOk = true;
+    int changes = 0;
+};
+
+class FakeController : public IProjectController {
+public:
+    bool IsDebugging() const override { return debugging; }
+    void AddBreak(const std::string& path, int line) override {
+        calls.push_back("add " + TextUtil::NamePart(path) + ":" + std::to_string(line));
+    }
+    void DeleteBreak(const std::string& path, int line) override {
+        calls.push_back("del " + TextUtil::NamePart(path) + ":" + std::to_string(line));
+    }
+    void ResendBreaks() override { calls.push_back("resend"); }
+    void BreakClear() override { calls.push_back("clear"); }
+    void ClearWatches() override { calls.push_back("clearwatches"); }
+    void AddWatch(const std::string& e) override { calls.push_back("watch " + e); }
+    void RemoveWatch(const std::string& e) override { calls.push_back("unwatch " + e); }
+    void RenameWatch(const std::string& a, const std::string& b) override {
+        calls.push_back("rename " + a + "->" + b);
+    }
+    const ProjectImage* ControllerImage() const override { return image.get(); }
+
+    bool debugging = false;
+    std::vector<std::string> calls;
+    std::unique_ptr<ProjectImage> image;
+};

@@ -1,0 +1,163 @@
+#include "project/CProject.h"
+
+#include "FakeProjectHost.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Golden(const std::string& name) {
+    std::ifstream in(std::string(KELDRA_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ProjectFileFormatTest : public ::testing::Test {
+protected:
+    void SetUp() override { project.SetHost(&host); }
+    // Opens demo.tvp written with the given text.
+    void OpenWith(const std::string& text) {
+        dir.Write("demo.tvp", text);
+        ASSERT_TRUE(project.OpenProject(dir.File("demo.tvp")));
+    }
+    TempDir dir;
+    FakeProjectHost host;
+    CProject project;
+};
+
+TEST_F(ProjectFileFormatTest, WorkedExampleIsWrittenExactly) {
+    ASSERT_TRUE(project.OpenProject(dir.File("demo.tvp")));
+    for (const char* name : {"logo.bmp", "tools.tvb", "main.bas", "motion.bas"})
+        ASSERT_TRUE(project.AddFile(name));
+    ASSERT_TRUE(project.SetAutoRun("main.bas", 0));
+    project.SetControllerType("RHX100");
+    project.SetUserVersion("2.1");
+    project.ToggleBreakpoint(dir.File("main.bas"), 11);
+    project.ToggleBreakpoint(dir.File("motion.bas"), 39);
+    project.SetBreakpointEnabled(dir.File("motion.bas"), 39, false);
+    host.OpenDocument(dir.File("main.bas"));
+    host.views.back()->caretPos = 345;
+    project.AddWatch("pos(0)");
+
+    ASSERT_TRUE(project.SaveProject());
+    EXPECT_FALSE(project.IsModified());
+    EXPECT_EQ(dir.Read("demo.tvp"), Golden("demo_example.tvp"));
+}
+
+TEST_F(ProjectFileFormatTest, WorkedExampleIsReadBack) {
+    OpenWith(Golden("demo_example.tvp"));
+    EXPECT_EQ(project.GetTypeName(), "RHX100");
+    EXPECT_EQ(project.GetUserVersion(), "2.1");
+    EXPECT_EQ(project.GetFileName(), "demo.tvp");
+    EXPECT_EQ(project.GetDir(), dir.Dir());
+    ASSERT_EQ(project.Files().size(), 4u);
+    const char* names[] = {"main.bas", "motion.bas", "tools.tvb", "logo.bmp"};
+    const int types[] = {1, 1, 2, 21};
+    const int autoRuns[] = {0, -1, -1, -1};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(project.Files()[i].name, names[i]);
+        EXPECT_EQ(project.Files()[i].path, dir.File(names[i]));
+        EXPECT_EQ(project.Files()[i].type, types[i]);
+        EXPECT_EQ(project.Files()[i].autoRun, autoRuns[i]);
+    }
+    ASSERT_EQ(project.Breakpoints().size(), 2u);
+    EXPECT_EQ(project.Breakpoints()[0].path, dir.File("main.bas"));
+    EXPECT_EQ(project.Breakpoints()[0].line, 11);
+    EXPECT_EQ(project.Breakpoints()[0].enabled, 1);
+    EXPECT_EQ(project.Breakpoints()[1].line, 39);
+    EXPECT_EQ(project.Breakpoints()[1].enabled, 0);
+    EXPECT_EQ(project.Watches(), std::vector<std::string>{"pos(0)"});
+    EXPECT_EQ(host.opened, std::vector<std::string>{dir.File("main.bas")});
+    EXPECT_FALSE(project.IsModified());
+}
+
+struct ReadCase {
+    const char* what;
+    const char* text;
+    size_t files, breaks, watches;
+    const char* version;
+};
+
+TEST_F(ProjectFileFormatTest, ReadingLimitsAndDefaults) {
+    // 1200 listed files behind a count that the reader must limit.
+    std::string many = "[FileList]\n";
+    for (int i = 1; i <= 1200; ++i)
+        many += "File" + std::to_string(i) + "=f" + std::to_string(i) + ".bas\n";
+    const std::string hugeCount = "[Controller]\nFiles=5000\n" + many;
+    const std::string negativeCount = "[Controller]\nFiles=-3\n" + many;
+    const ReadCase cases[] = {
+        {"missing keys take defaults", "", 0, 0, 0, "1.0"},
+        {"file count limited to 1000", hugeCount.c_str(), 1000, 0, 0, "1.0"},
+        {"negative count reads none", negativeCount.c_str(), 0, 0, 0, "1.0"},
+        {"long version cut to 8", "[Controller]\nUserVersion=123456789AB\n", 0, 0, 0, "12345678"},
+        {"empty file entry skipped", "[Controller]\nFiles=2\n[FileList]\nFile2=b.bas\n", 1, 0, 0,
+         "1.0"},
+        {"watches differing in case read as one",
+         "[Controller]\nWatches=2\n[WatchList]\nWatch1=POS(0)\nWatch2=pos(0)\n", 0, 0, 1, "1.0"},
+        {"watch count independent of file count",
+         "[Controller]\nFiles=1\nWatches=3\n[FileList]\nFile1=a.bas\n"
+         "[WatchList]\nWatch1=a\nWatch2=b\nWatch3=c\n",
+         1, 0, 3, "1.0"},
+        {"breakpoint in a file not listed is dropped",
+         "[Controller]\nFiles=1\nBreaks=2\n[FileList]\nFile1=a.bas\n"
+         "[BreakList]\nBreakFile1=gone.bas\nBreakLine1=3\nBreakFile2=a.bas\nBreakLine2=4\n",
+         1, 1, 0, "1.0"},
+        {"names reaching outside the folder are skipped",
+         "[Controller]\nFiles=4\nBreaks=1\n[FileList]\nFile1=../../etc/passwd\nFile2=..\n"
+         "File3=sub\\x.bas\nFile4=ok.bas\n[BreakList]\nBreakFile1=../ok.bas\nBreakLine1=1\n",
+         1, 0, 0, "1.0"},
+        {"non-numeric count reads as 0", "[Controller]\nFiles=x5\n[FileList]\nFile1=a.bas\n", 0, 0,
+         0, "1.0"},
+    };
+    for (const ReadCase& c : cases) {
+        OpenWith(c.text);
+        EXPECT_EQ(project.Files().size(), c.files) << c.what;
+        EXPECT_EQ(project.Breakpoints().size(), c.breaks) << c.what;
+        EXPECT_EQ(project.Watches().size(), c.watches) << c.what;
+        EXPECT_EQ(project.GetUserVersion(), c.version) << c.what;
+    }
+}
+
+TEST_F(ProjectFileFormatTest, ExtensionDecidesTheStoredType) {
+    OpenWith("[Controller]\nFiles=1\n[FileList]\nFile1=main.bas\nFileType1=7\n");
+    ASSERT_EQ(project.Files().size(), 1u);
+    EXPECT_EQ(project.Files()[0].type, FileTypeBasic);
+}
+
+TEST_F(ProjectFileFormatTest, ForeignSectionsSurviveASave) {
+    OpenWith("[Vendor]\nnote=keep me\n[Controller]\nTypeName=RHX200\n[Tail]\nz=1\n");
+    project.SetUserVersion("3.0");
+    ASSERT_TRUE(project.SaveProject());
+    std::string text = dir.Read("demo.tvp");
+    EXPECT_EQ(text.find("[Vendor]\nnote=keep me\n[Tail]\nz=1\n[Controller]\n"), 0u) << text;
+}
+
+TEST_F(ProjectFileFormatTest, BreakpointOutsideTheFolderLeavesAGapAndIsLost) {
+    ASSERT_TRUE(project.OpenProject(dir.File("demo.tvp")));
+    project.AddFile("a.bas");
+    project.ToggleBreakpoint("/elsewhere/b.bas", 1);
+    project.ToggleBreakpoint(dir.File("a.bas"), 2);
+    ASSERT_TRUE(project.SaveProject());
+    std::string text = dir.Read("demo.tvp");
+    EXPECT_NE(text.find("Breaks=2"), std::string::npos);
+    EXPECT_EQ(text.find("BreakFile1"), std::string::npos);
+    EXPECT_NE(text.find("BreakFile2=a.bas"), std::string::npos);
+
+    CProject reread;
+    ASSERT_TRUE(reread.OpenProject(dir.File("demo.tvp")));
+    ASSERT_EQ(reread.Breakpoints().size(), 1u);
+    EXPECT_EQ(reread.Breakpoints()[0].line, 2);
+}
+
+TEST_F(ProjectFileFormatTest, ReadOnlyProjectFileFailsTheSaveAndStaysModified) {
+    OpenWith("[Controller]\nTypeName=RHX100\n");
+    std::filesystem::permissions(dir.File("demo.tvp"), std::filesystem::perms::owner_read);
+    project.SetUserVersion("9");
+    EXPECT_FALSE(project.SaveProject());
+    EXPECT_TRUE(project.IsModified());
+    EXPECT_EQ(dir.Read("demo.tvp"), "[Controller]\nTypeName=RHX100\n");
+}
+
+} // namespace
