@@ -32,6 +32,10 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
 bool IsPathSeparator(char c) {
     return c == '/' || c == '\\';
 }

@@ -13,6 +13,8 @@ char FoldCase(char c);
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 bool EqualNoCase(std::string_view a, std::string_view b);
+// True when text begins with prefix, without regard to case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 // True for '/' and, as projects travel between systems, '\\' too.
 bool IsPathSeparator(char c);

@@ -1,0 +1,31 @@
+#include "panes/SelectionText.h"
+
+std::vector<bool> ReadSelectionText(std::string_view text, int limit) {
+    std::vector<bool> chosen(limit > 0 ? static_cast<std::size_t>(limit) : 0, false);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        std::size_t begin = i;
+        long long value = 0;
+        bool digits = true;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t') {
+            char c = text[i++];
+            if (c < '0' || c > '9')
+                digits = false;
+            else if (value <= limit)
+                value = value * 10 + (c - '0');
+        }
+        if (i > begin && digits && value < limit)
+            chosen[static_cast<std::size_t>(value)] = true;
+    }
+    return chosen;
+}
+
+std::string WriteSelectionText(const std::vector<bool>& chosen) {
+    std::string text;
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        if (chosen[i])
+            text += std::to_string(i) + ' ';
+    return text;
+}

@@ -1,0 +1,110 @@
+// Tokenizer of the controller's BASIC dialect, as used by the label scanner.
+// Plain functions over a cursor that return numeric error codes (0 = success).
+// The cursor never reads past the end of the text: the text ends at its given
+// length or at its first zero byte, whichever comes first.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace basicscan {
+
+// Error codes shared with the rest of the program's number space.
+enum ScanError : int {
+    kOk = 0,
+    kErrNotOperator = 2000,
+    kErrExpected = 2002,
+    kErrNotAName = 2029,
+    kErrNameTooLong = 2030,
+    kErrNoCloseParen = 2031,
+    kErrBadCharacter = 2032,
+    kErrOpenString = 2046,
+    kErrUnexpectedToken = 2057,
+    kErrMissingToken = 2060,
+    kErrNoEquals = 2072,
+    kErrGsubParamTooLong = 2089,
+    kErrTooLong = 3201,
+    kErrEndOfText = 3202,
+    kErrNoText = 3206,
+};
+
+// Token kinds exchanged between the tokenizer functions.
+enum TokenKind : int {
+    kComma = 0,
+    kSemicolon = 1,
+    kApostrophe = 2,
+    kColon = 3,
+    kLineEnd = 4,
+    kOpenParen = 5,
+    kCloseParen = 6,
+    kOpenBracket = 7,
+    kCloseBracket = 8,
+    kQuote = 9,
+    kHash = 10,
+    kDollar = 12,
+    kQuestion = 13,
+    kCaret = 15,
+    kSlash = 16,
+    kStar = 17,
+    kBackslash = 18,
+    kPercent = 19,
+    kPlus = 20,
+    kMinus = 21,
+    kAmpersand = 22,
+    kEqual = 23,
+    kNotEqual = 24,
+    kLess = 25,
+    kGreater = 26,
+    kLessEqual = 27,
+    kGreaterEqual = 28,
+    kBar = 31,
+    kNumber = 100,
+    kWord = 118,
+};
+
+// Longest word, number or quoted constant the scanner keeps.
+inline constexpr std::size_t kMaxTokenLength = 17;
+// Longest line SkipToNextLine walks before giving up on it.
+inline constexpr std::size_t kMaxLineLength = 10240;
+// Longest string SkipQuoted passes over.
+inline constexpr std::size_t kMaxSkippedString = 255;
+
+struct SourceCursor {
+    const char* start = nullptr;
+    const char* pos = nullptr;
+    const char* end = nullptr; // one past the last byte of the text
+    int line = 0;              // zero-based, counts the line ends passed
+};
+
+// A token's text in a fixed buffer.
+struct TokenText {
+    char text[kMaxTokenLength + 1] = {};
+    std::size_t length = 0;
+    std::string_view View() const { return {text, length}; }
+};
+
+inline bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool IsWordChar(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '$'; }
+
+int CursorInit(SourceCursor& cursor, const char* text, std::size_t length);
+void CursorAdvance(SourceCursor& cursor);
+void CursorBack(SourceCursor& cursor);
+inline bool AtEnd(const SourceCursor& cursor) { return cursor.pos >= cursor.end; }
+
+int SkipBlanks(SourceCursor& cursor);
+int SkipBlanksAndComment(SourceCursor& cursor);
+int SkipEmptyLines(SourceCursor& cursor);
+int SkipToNextLine(SourceCursor& cursor);
+int PeekTokenKind(SourceCursor& cursor, int& kind);
+int ReadToken(SourceCursor& cursor, TokenText& text, int& kind);
+int ConsumeToken(SourceCursor& cursor);
+int ExpectToken(SourceCursor& cursor, int kind);
+bool IsNextToken(SourceCursor& cursor, int kind);
+int SkipPastToken(SourceCursor& cursor, int kind);
+int ReadQuoted(SourceCursor& cursor, TokenText& text, std::size_t limit);
+int SkipQuoted(SourceCursor& cursor);
+int ReadName(SourceCursor& cursor, TokenText& text);
+void UpperCaseAscii(char* text, std::size_t length);
+
+} // namespace basicscan
