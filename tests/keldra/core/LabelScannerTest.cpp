@@ -12,7 +12,13 @@ namespace {
 // e.g. "S+move@0" for a global SUB move on line 0.
 std::string Describe(const LabelEntry& e) {
     std::string s;
-    s += e.label ? 'L' : e.sub ? 'S' : e.gsub ? 'G' : e.array ? 'A' : e.variable ? 'V' : e.local ? 'l' : '?';
+    s += e.label      ? 'L'
+         : e.sub      ? 'S'
+         : e.gsub     ? 'G'
+         : e.array    ? 'A'
+         : e.variable ? 'V'
+         : e.local    ? 'l'
+                      : '?';
     s += e.global ? "+" : " ";
     s += e.name + "@" + std::to_string(e.line);
     return s;
@@ -43,45 +49,34 @@ INSTANTIATE_TEST_SUITE_P(
     Statements, LabelScannerCases,
     ::testing::Values(
         ScanCase{"sub Foo(a, b)\n", {"S Foo@0", "l a@0", "l b@0"}, 0},
-        ScanCase{"Sub Foo\n", {}, 2060},
-        ScanCase{"SUB Foo(a, b\n", {}, 2031},
+        ScanCase{"Sub Foo\n", {}, 2060}, ScanCase{"SUB Foo(a, b\n", {}, 2031},
         ScanCase{"SUB Foo(a b)\n", {"S Foo@0", "l a@0", "l b@0"}, 0},
         ScanCase{"SUB Foo(a; b)\n", {"S Foo@0", "l a@0"}, 2057},
         ScanCase{"GSUB g(ab)\n", {"G g@0"}, 2089},
         ScanCase{"GSUB g(a, b)\n", {"G g@0", "l a@0", "l b@0"}, 0},
         ScanCase{"GLOBAL SUB move(x,y)\n", {"S+move@0", "l x@0", "l y@0"}, 0},
         ScanCase{"global gsub h()\n", {"G+h@0"}, 0},
-        ScanCase{"GLOBAL x(10), y\n", {"A+x@0", "V+y@0"}, 0},
-        ScanCase{"GLOBAL x(10\n", {}, 2031},
+        ScanCase{"GLOBAL x(10), y\n", {"A+x@0", "V+y@0"}, 0}, ScanCase{"GLOBAL x(10\n", {}, 2031},
         ScanCase{"GLOBAL a = 5\n", {"V+a@0"}, 2057},
-        ScanCase{"DIM a, b(3)\n", {"V a@0", "A b@0"}, 0},
-        ScanCase{"DIM a, 3\n", {"V a@0"}, 2057},
-        ScanCase{"DIM a", {"V a@0"}, 0},
-        ScanCase{"CONST max = 10\n", {"V max@0"}, 0},
+        ScanCase{"DIM a, b(3)\n", {"V a@0", "A b@0"}, 0}, ScanCase{"DIM a, 3\n", {"V a@0"}, 2057},
+        ScanCase{"DIM a", {"V a@0"}, 0}, ScanCase{"CONST max = 10\n", {"V max@0"}, 0},
         ScanCase{"CONST max 10\n", {}, 2072},
         ScanCase{"GLOBAL CONST limit = 3\n", {"V+limit@0"}, 0},
         ScanCase{"CONSTANT \"speed\", 100\n", {"V+SPEED@0"}, 0},
         ScanCase{"GLOBAL \"Accel\", 2\n", {"V+ACCEL@0"}, 0},
-        ScanCase{"CONSTANT \"speed\" 100\n", {}, 2060},
-        ScanCase{"CONSTANT speed, 100\n", {}, 2060},
+        ScanCase{"CONSTANT \"speed\" 100\n", {}, 2060}, ScanCase{"CONSTANT speed, 100\n", {}, 2060},
         ScanCase{"CONSTANT \"speed\n", {}, 2046},
         ScanCase{"CONSTANT \"abcdefghijklmnopq\", 1\n", {"V+ABCDEFGHIJKLMNOPQ@0"}, 0},
         ScanCase{"CONSTANT \"abcdefghijklmnopqr\", 1\n", {}, 3201},
-        ScanCase{"LOCAL i, buf(10)\n", {"l i@0"}, 0},
-        ScanCase{"LOCAL buf(n), j\n", {"l j@0"}, 0},
-        ScanCase{"loop1:\n", {"L loop1@0"}, 0},
-        ScanCase{"loop1: x = 1\n", {"L loop1@0"}, 0},
-        ScanCase{"x = 1 : loop2:\n", {}, 0},
-        ScanCase{"abcdefghijklmnopqr: \n", {}, 2030},
+        ScanCase{"LOCAL i, buf(10)\n", {"l i@0"}, 0}, ScanCase{"LOCAL buf(n), j\n", {"l j@0"}, 0},
+        ScanCase{"loop1:\n", {"L loop1@0"}, 0}, ScanCase{"loop1: x = 1\n", {"L loop1@0"}, 0},
+        ScanCase{"x = 1 : loop2:\n", {}, 0}, ScanCase{"abcdefghijklmnopqr: \n", {}, 2030},
         ScanCase{"abcdefghijklmnopq:\n", {"L abcdefghijklmnopq@0"}, 0},
-        ScanCase{"' SUB hidden()\n", {}, 0},
-        ScanCase{"   \t' SUB hidden()", {}, 0},
+        ScanCase{"' SUB hidden()\n", {}, 0}, ScanCase{"   \t' SUB hidden()", {}, 0},
         ScanCase{"SUB joined(a, _\n b)\n", {"S joined@0", "l a@0", "l b@1"}, 0},
-        ScanCase{"10 PRINT x\n", {}, 2029},
-        ScanCase{"SUB f(a[1])\n", {}, 2031},
+        ScanCase{"10 PRINT x\n", {}, 2029}, ScanCase{"SUB f(a[1])\n", {}, 2031},
         ScanCase{"SUB s(\"a)\", b)\n", {"S s@0"}, 2057},
-        ScanCase{"\r\n\r\nDIM a\r\n", {"V a@2"}, 0},
-        ScanCase{"_x:\n", {"L _x@0"}, 0},
+        ScanCase{"\r\n\r\nDIM a\r\n", {"V a@2"}, 0}, ScanCase{"_x:\n", {"L _x@0"}, 0},
         ScanCase{"?:\n", {"L ?@0"}, 0}));
 
 TEST(LabelScanner, OnlyTheFirstStatementOfEachLineCounts) {
@@ -152,10 +147,10 @@ TEST(SourceTokenizer, ReadsOperatorsWordsAndNumbers) {
         int kind;
         const char* text;
     };
-    const Want wants[] = {{0, kWord, "abc_1$"}, {0, kNumber, "12.5"}, {0, kLessEqual, "<="},
-                          {0, kNotEqual, "<>"}, {0, kGreaterEqual, ">="}, {0, kLess, "<"},
-                          {0, kGreater, ">"},   {0, kEqual, "="},       {2032, -1, "["},
-                          {2032, -1, "@"},      {3202, -1, ""}};
+    const Want wants[] = {
+        {0, kWord, "abc_1$"},     {0, kNumber, "12.5"}, {0, kLessEqual, "<="}, {0, kNotEqual, "<>"},
+        {0, kGreaterEqual, ">="}, {0, kLess, "<"},      {0, kGreater, ">"},    {0, kEqual, "="},
+        {2032, -1, "["},          {2032, -1, "@"},      {3202, -1, ""}};
     for (const Want& w : wants) {
         TokenText t;
         int kind = -1;

@@ -20,7 +20,8 @@ TEST_P(SelectionTextCases, ReadsAndWritesBack) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, SelectionTextCases,
     ::testing::Values(SelectionCase{"0 ", 256, "0 "}, SelectionCase{"", 256, ""},
-                      SelectionCase{"3 1 ", 16, "1 3 "}, SelectionCase{"100 7 255 256 ", 256, "7 100 255 "},
+                      SelectionCase{"3 1 ", 16, "1 3 "},
+                      SelectionCase{"100 7 255 256 ", 256, "7 100 255 "},
                       SelectionCase{"15 16 17 ", 16, "15 "}, SelectionCase{"  2   5", 16, "2 5 "},
                       SelectionCase{"x 4 -1 3a 99999999999999999999 ", 16, "4 "},
                       SelectionCase{"1 2 ", 0, ""}));

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-std::string CFindState::HistoryKey(std::size_t i) { return "Find" + std::to_string(i + 1); }
+std::string CFindState::HistoryKey(std::size_t i) {
+    return "Find" + std::to_string(i + 1);
+}
 
 void CFindState::AddToHistory(const std::string& text) {
     if (text.empty())

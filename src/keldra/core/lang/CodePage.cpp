@@ -19,20 +19,36 @@ struct KnownCharset {
 
 // Names the locale or iconv may use for the code pages we know by number.
 const KnownCharset kKnownCharsets[] = {
-    {"UTF-8", kCodePageUtf8},  {"UTF8", kCodePageUtf8},      {"CP936", 936},
-    {"GBK", 936},              {"GB2312", 936},              {"EUC-CN", 936},
-    {"WINDOWS-936", 936},      {"CP950", 950},               {"BIG5", 950},
-    {"BIG5-HKSCS", 950},       {"CP932", 932},               {"SHIFT_JIS", 932},
-    {"CP949", 949},            {"EUC-KR", 949},              {"ANSI_X3.4-1968", 20127},
-    {"ASCII", 20127},          {"US-ASCII", 20127},          {"ISO-8859-1", 28591},
-    {"ISO-8859-15", 28605},    {"KOI8-R", 20866},            {"CP437", 437},
-    {"CP850", 850},            {"CP874", 874},
+    {"UTF-8", kCodePageUtf8},
+    {"UTF8", kCodePageUtf8},
+    {"CP936", 936},
+    {"GBK", 936},
+    {"GB2312", 936},
+    {"EUC-CN", 936},
+    {"WINDOWS-936", 936},
+    {"CP950", 950},
+    {"BIG5", 950},
+    {"BIG5-HKSCS", 950},
+    {"CP932", 932},
+    {"SHIFT_JIS", 932},
+    {"CP949", 949},
+    {"EUC-KR", 949},
+    {"ANSI_X3.4-1968", 20127},
+    {"ASCII", 20127},
+    {"US-ASCII", 20127},
+    {"ISO-8859-1", 28591},
+    {"ISO-8859-15", 28605},
+    {"KOI8-R", 20866},
+    {"CP437", 437},
+    {"CP850", 850},
+    {"CP874", 874},
 };
 
 // iconv descriptor that is closed when it goes out of scope.
 struct Iconv {
     iconv_t cd;
-    Iconv(const std::string& to, const std::string& from) : cd(iconv_open(to.c_str(), from.c_str())) {}
+    Iconv(const std::string& to, const std::string& from)
+        : cd(iconv_open(to.c_str(), from.c_str())) {}
     ~Iconv() {
         if (ok())
             iconv_close(cd);
@@ -117,12 +133,18 @@ const ChineseMapping& ToSimplified() {
 
 std::string CodePageCharset(int codePage) {
     switch (codePage) {
-    case kCodePageUtf8: return "UTF-8";
-    case 20127: return "ASCII";
-    case 28591: return "ISO-8859-1";
-    case 28605: return "ISO-8859-15";
-    case 20866: return "KOI8-R";
-    default: return "CP" + std::to_string(codePage);
+    case kCodePageUtf8:
+        return "UTF-8";
+    case 20127:
+        return "ASCII";
+    case 28591:
+        return "ISO-8859-1";
+    case 28605:
+        return "ISO-8859-15";
+    case 20866:
+        return "KOI8-R";
+    default:
+        return "CP" + std::to_string(codePage);
     }
 }
 
@@ -155,7 +177,9 @@ int SystemCodePage() {
     return fromLocale != 0 ? fromLocale : kCodePageUtf8;
 }
 
-void SetSystemCodePage(int codePage) { g_systemCodePage = codePage > 0 ? codePage : 0; }
+void SetSystemCodePage(int codePage) {
+    g_systemCodePage = codePage > 0 ? codePage : 0;
+}
 
 std::string ConvertCodePage(std::string_view text, int from, int to) {
     if (from == to || text.empty())

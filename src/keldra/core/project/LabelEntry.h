@@ -4,8 +4,8 @@
 #include <string>
 
 struct LabelEntry {
-    std::string name; // as written; upper-cased for quoted constants
-    int line = -1;    // zero-based line where the entry was made
+    std::string name;      // as written; upper-cased for quoted constants
+    int line = -1;         // zero-based line where the entry was made
     bool global = false;   // visible from every project file
     bool label = false;    // a line label
     bool sub = false;      // declared with SUB

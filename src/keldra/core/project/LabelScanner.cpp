@@ -87,10 +87,14 @@ private:
                     return kErrGsubParamTooLong;
                 Add(token.View(), Kind::Local, false);
                 break;
-            case kComma: break;
-            case kCloseParen: return kOk;
-            case kLineEnd: return kErrNoCloseParen;
-            default: return kErrUnexpectedToken;
+            case kComma:
+                break;
+            case kCloseParen:
+                return kOk;
+            case kLineEnd:
+                return kErrNoCloseParen;
+            default:
+                return kErrUnexpectedToken;
             }
         }
     }
@@ -144,9 +148,13 @@ private:
                 if (r != kOk)
                     return r;
                 break;
-            case kComma: break;
-            case kLineEnd: CursorBack(c_); return kOk;
-            default: return kErrUnexpectedToken;
+            case kComma:
+                break;
+            case kLineEnd:
+                CursorBack(c_);
+                return kOk;
+            default:
+                return kErrUnexpectedToken;
             }
         }
     }

@@ -10,7 +10,9 @@ unsigned char CharAt(const SourceCursor& c, std::size_t offset = 0) {
     return c.pos + offset < c.end ? static_cast<unsigned char>(c.pos[offset]) : 0;
 }
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // Kind and length of the operator at the cursor; kind -1 when the character is
 // not in the operator table.
@@ -21,27 +23,48 @@ struct Operator {
 
 Operator OperatorAt(const SourceCursor& c) {
     switch (CharAt(c)) {
-    case ',': return {kComma, 1};
-    case ';': return {kSemicolon, 1};
-    case '\'': return {kApostrophe, 1};
-    case ':': return {kColon, 1};
-    case '\n': return {kLineEnd, 1};
-    case '(': return {kOpenParen, 1};
-    case ')': return {kCloseParen, 1};
-    case '"': return {kQuote, 1};
-    case '#': return {kHash, 1};
-    case '$': return {kDollar, 1};
-    case '?': return {kQuestion, 1};
-    case '^': return {kCaret, 1};
-    case '/': return {kSlash, 1};
-    case '*': return {kStar, 1};
-    case '\\': return {kBackslash, 1};
-    case '%': return {kPercent, 1};
-    case '+': return {kPlus, 1};
-    case '-': return {kMinus, 1};
-    case '&': return {kAmpersand, 1};
-    case '=': return {kEqual, 1};
-    case '|': return {kBar, 1};
+    case ',':
+        return {kComma, 1};
+    case ';':
+        return {kSemicolon, 1};
+    case '\'':
+        return {kApostrophe, 1};
+    case ':':
+        return {kColon, 1};
+    case '\n':
+        return {kLineEnd, 1};
+    case '(':
+        return {kOpenParen, 1};
+    case ')':
+        return {kCloseParen, 1};
+    case '"':
+        return {kQuote, 1};
+    case '#':
+        return {kHash, 1};
+    case '$':
+        return {kDollar, 1};
+    case '?':
+        return {kQuestion, 1};
+    case '^':
+        return {kCaret, 1};
+    case '/':
+        return {kSlash, 1};
+    case '*':
+        return {kStar, 1};
+    case '\\':
+        return {kBackslash, 1};
+    case '%':
+        return {kPercent, 1};
+    case '+':
+        return {kPlus, 1};
+    case '-':
+        return {kMinus, 1};
+    case '&':
+        return {kAmpersand, 1};
+    case '=':
+        return {kEqual, 1};
+    case '|':
+        return {kBar, 1};
     case '<':
         if (CharAt(c, 1) == '>')
             return {kNotEqual, 2};
@@ -52,42 +75,72 @@ Operator OperatorAt(const SourceCursor& c) {
         if (CharAt(c, 1) == '=')
             return {kGreaterEqual, 2};
         return {kGreater, 1};
-    default: return {-1, 1};
+    default:
+        return {-1, 1};
     }
 }
 
 // The characters that ExpectToken looks for, per kind; nullptr outside the table.
 const char* KindText(int kind) {
     switch (kind) {
-    case kComma: return ",";
-    case kSemicolon: return ";";
-    case kApostrophe: return "'";
-    case kColon: return ":";
-    case kLineEnd: return "\n";
-    case kOpenParen: return "(";
-    case kCloseParen: return ")";
-    case kOpenBracket: return "[";
-    case kCloseBracket: return "]";
-    case kQuote: return "\"";
-    case kHash: return "#";
-    case kDollar: return "$";
-    case kQuestion: return "?";
-    case kCaret: return "^";
-    case kSlash: return "/";
-    case kStar: return "*";
-    case kBackslash: return "\\";
-    case kPercent: return "%";
-    case kPlus: return "+";
-    case kMinus: return "-";
-    case kAmpersand: return "&";
-    case kEqual: return "=";
-    case kNotEqual: return "<>";
-    case kLess: return "<";
-    case kGreater: return ">";
-    case kLessEqual: return "<=";
-    case kGreaterEqual: return ">=";
-    case kBar: return "|";
-    default: return nullptr;
+    case kComma:
+        return ",";
+    case kSemicolon:
+        return ";";
+    case kApostrophe:
+        return "'";
+    case kColon:
+        return ":";
+    case kLineEnd:
+        return "\n";
+    case kOpenParen:
+        return "(";
+    case kCloseParen:
+        return ")";
+    case kOpenBracket:
+        return "[";
+    case kCloseBracket:
+        return "]";
+    case kQuote:
+        return "\"";
+    case kHash:
+        return "#";
+    case kDollar:
+        return "$";
+    case kQuestion:
+        return "?";
+    case kCaret:
+        return "^";
+    case kSlash:
+        return "/";
+    case kStar:
+        return "*";
+    case kBackslash:
+        return "\\";
+    case kPercent:
+        return "%";
+    case kPlus:
+        return "+";
+    case kMinus:
+        return "-";
+    case kAmpersand:
+        return "&";
+    case kEqual:
+        return "=";
+    case kNotEqual:
+        return "<>";
+    case kLess:
+        return "<";
+    case kGreater:
+        return ">";
+    case kLessEqual:
+        return "<=";
+    case kGreaterEqual:
+        return ">=";
+    case kBar:
+        return "|";
+    default:
+        return nullptr;
     }
 }
 
@@ -105,7 +158,9 @@ template <typename Pred> int ReadRun(SourceCursor& c, TokenText& text, Pred pred
     return n > kMaxTokenLength ? tooLong : kOk;
 }
 
-bool IsNumberChar(unsigned char c) { return IsDigit(c) || c == '.'; }
+bool IsNumberChar(unsigned char c) {
+    return IsDigit(c) || c == '.';
+}
 
 } // namespace
 
@@ -167,7 +222,8 @@ int SkipBlanksAndComment(SourceCursor& cursor) {
         return r;
     if (CharAt(cursor) != '\'')
         return kOk;
-    const void* nl = std::memchr(cursor.pos, '\n', static_cast<std::size_t>(cursor.end - cursor.pos));
+    const void* nl =
+        std::memchr(cursor.pos, '\n', static_cast<std::size_t>(cursor.end - cursor.pos));
     if (nl == nullptr) {
         cursor.pos = cursor.end;
         return kErrEndOfText;
@@ -348,7 +404,9 @@ int ReadQuoted(SourceCursor& cursor, TokenText& text, std::size_t limit) {
     return QuotedString(cursor, &text, maxChars);
 }
 
-int SkipQuoted(SourceCursor& cursor) { return QuotedString(cursor, nullptr, kMaxSkippedString); }
+int SkipQuoted(SourceCursor& cursor) {
+    return QuotedString(cursor, nullptr, kMaxSkippedString);
+}
 
 int ReadName(SourceCursor& cursor, TokenText& text) {
     int r = SkipEmptyLines(cursor);

@@ -83,14 +83,22 @@ struct TokenText {
     std::string_view View() const { return {text, length}; }
 };
 
-inline bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline bool IsWordChar(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '$'; }
+inline bool IsLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+inline bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool IsWordChar(unsigned char c) {
+    return IsLetter(c) || IsDigit(c) || c == '_' || c == '$';
+}
 
 int CursorInit(SourceCursor& cursor, const char* text, std::size_t length);
 void CursorAdvance(SourceCursor& cursor);
 void CursorBack(SourceCursor& cursor);
-inline bool AtEnd(const SourceCursor& cursor) { return cursor.pos >= cursor.end; }
+inline bool AtEnd(const SourceCursor& cursor) {
+    return cursor.pos >= cursor.end;
+}
 
 int SkipBlanks(SourceCursor& cursor);
 int SkipBlanksAndComment(SourceCursor& cursor);
