@@ -1,0 +1,71 @@
+#include "app/AppProjectHost.h"
+
+#include "app/CKeldraApp.h"
+#include "app/CMainFrame.h"
+#include "editor/CKeldraView.h"
+#include "ui/UserMessages.h"
+#include "util/TextUtil.h"
+
+#include <wx/docview.h>
+#include <wx/filename.h>
+
+bool AppProjectHost::OpenDocument(const std::string& path) {
+    return wxGetApp().OpenDocumentFile(wxString::FromUTF8(path));
+}
+
+template <typename Match> CKeldraView* AppProjectHost::FindView(Match match) {
+    if (!m_docManager)
+        return nullptr;
+    for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
+        std::string path = doc->GetFilename().utf8_string();
+        if (match(path))
+            return wxDynamicCast(doc->GetFirstView(), CKeldraView);
+    }
+    return nullptr;
+}
+
+IProjectView* AppProjectHost::FindFirstView(const std::string& path) {
+    return FindView([&](const std::string& p) { return TextUtil::EqualNoCase(p, path); });
+}
+
+IProjectView* AppProjectHost::FindViewByFileName(const std::string& name) {
+    return FindView(
+        [&](const std::string& p) { return TextUtil::EqualNoCase(TextUtil::NamePart(p), name); });
+}
+
+IProjectView* AppProjectHost::ActiveView() {
+    return m_docManager ? wxDynamicCast(m_docManager->GetCurrentView(), CKeldraView) : nullptr;
+}
+
+SaveAnswer AppProjectHost::AskSaveChanges(const std::string& fileName) {
+    int answer =
+        UserMessages::Show(wxString::Format("Save changes to %s?", wxString::FromUTF8(fileName)),
+                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    if (answer == wxYES)
+        return SaveAnswer::Yes;
+    if (answer == wxNO)
+        return SaveAnswer::No;
+    return SaveAnswer::Cancel;
+}
+
+bool AppProjectHost::SaveModifiedDocuments() {
+    if (!m_docManager)
+        return true;
+    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+        if (!doc->OnSaveModified())
+            return false;
+    return true;
+}
+
+void AppProjectHost::CloseAllDocuments() {
+    if (!m_docManager)
+        return;
+    for (wxDocument* doc : m_docManager->GetDocumentsVector())
+        doc->Modify(false);
+    m_docManager->CloseDocuments(true);
+}
+
+void AppProjectHost::ProjectChanged() {
+    if (CMainFrame* frame = wxGetApp().MainFrame())
+        frame->UpdateTitle();
+}

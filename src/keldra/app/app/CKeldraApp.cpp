@@ -1,0 +1,159 @@
+#include "app/CKeldraApp.h"
+
+#include "app/AppSettings.h"
+#include "app/CKeldraDocManager.h"
+#include "app/CMainFrame.h"
+#include "app/CommandIds.h"
+#include "editor/CKeldraDoc.h"
+#include "editor/CKeldraView.h"
+#include "ui/UserMessages.h"
+
+#include <wx/cmdline.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/stc/stc.h>
+#include <wx/stdpaths.h>
+
+wxIMPLEMENT_APP_NO_MAIN(CKeldraApp);
+
+wxBEGIN_EVENT_TABLE(CKeldraApp, wxApp) EVT_MENU(wxID_ABOUT, CKeldraApp::OnAbout)
+    EVT_MENU(ID_LANG_ENGLISH, CKeldraApp::OnEnglish)
+        EVT_MENU(ID_LANG_CHINESE, CKeldraApp::OnChinese)
+            EVT_UPDATE_UI(ID_LANG_ENGLISH, CKeldraApp::OnUpdateEnglish)
+                EVT_UPDATE_UI(ID_LANG_CHINESE, CKeldraApp::OnUpdateChinese) wxEND_EVENT_TABLE()
+
+                    CKeldraApp::CKeldraApp()
+    : m_projectHost(m_docManager) {}
+
+wxDocManager* CKeldraApp::DocManager() const {
+    return m_docManager;
+}
+
+wxString CKeldraApp::DataDir() const {
+    for (const wxString& dir : {m_programDir, m_programDir + "../share/keldra/"})
+        if (wxFileName::DirExists(dir + "demo") || wxFileName::FileExists(dir + "tvlang.dat"))
+            return dir;
+    return m_programDir;
+}
+
+bool CKeldraApp::OnInit() {
+    // Settings: vendor and application name of the per-user store.
+    SetVendorName(AppSettings::kVendorName);
+    SetAppName(AppSettings::kAppName);
+    AppSettings::Install();
+
+    m_modulePath = wxStandardPaths::Get().GetExecutablePath();
+    m_programDir = wxFileName(m_modulePath).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+
+    // The language file is chosen now; a missing file leaves the texts in English.
+    int language = AppSettings::ReadLanguage(AppSettings::SystemDefaultLanguage());
+    m_languageFilePath =
+        DataDir() + (language == AppSettings::English ? "tvlang.dat" : "tvlang2.dat");
+
+    if (!wxApp::OnInit()) // parses the command line
+        return false;
+
+    // The editing component must be available before any source window opens.
+    {
+        wxFrame probe(nullptr, wxID_ANY, wxEmptyString);
+        auto* editor = new wxStyledTextCtrl(&probe, wxID_ANY);
+        if (!editor->GetHandle()) {
+            UserMessages::Show("The editing component cannot be created.", wxOK | wxICON_ERROR);
+            return false;
+        }
+    }
+
+    m_docManager = new CKeldraDocManager;
+    m_docManager->SetMaxDocsOpen(1000);
+    m_project.SetHost(&m_projectHost);
+    new wxDocTemplate(m_docManager, "Basic Files", "*.bas;*.tvb", "", "bas", "Basic Document",
+                      "Basic View", CLASSINFO(CKeldraDoc), CLASSINFO(CKeldraView));
+    // The recent list holds projects only (4 entries).
+    m_docManager->FileHistoryLoad(*wxConfigBase::Get());
+
+    m_mainFrame = new CMainFrame(m_docManager, CMainFrame::ProductTitle());
+    SetTopWindow(m_mainFrame);
+
+    if (!m_commandLineFile.empty()) {
+        wxFileName file(m_commandLineFile);
+        file.MakeAbsolute();
+        if (!OpenDocumentFile(file.GetFullPath()))
+            return false;
+    }
+
+    m_mainFrame->Maximize(true);
+    m_mainFrame->Show(true);
+    return true;
+}
+
+int CKeldraApp::OnExit() {
+    if (m_docManager) {
+        m_docManager->FileHistorySave(*wxConfigBase::Get());
+        delete m_docManager;
+        m_docManager = nullptr;
+    }
+    m_project.SetHost(nullptr);
+    delete wxConfigBase::Set(nullptr);
+    return wxApp::OnExit();
+}
+
+void CKeldraApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool CKeldraApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (parser.GetParamCount() > 0)
+        m_commandLineFile = parser.GetParam(0);
+    return wxApp::OnCmdLineParsed(parser);
+}
+
+bool CKeldraApp::OpenDocumentFile(const wxString& path) {
+    wxString ext = path.Right(4).Lower();
+    if (ext == ".tvp") {
+        if (!m_project.OpenProject(path.utf8_string()))
+            return false;
+        m_docManager->AddFileToHistory(path);
+        return true;
+    }
+    if (ext == ".bas" || ext == ".tvb")
+        return static_cast<CKeldraDocManager*>(m_docManager)->CreateSourceDocument(path) != nullptr;
+    UserMessages::Show("not supported file type.", wxOK | wxICON_WARNING);
+    return false;
+}
+
+bool CKeldraApp::SaveAllModified() {
+    if (!m_project.SaveModified())
+        return false;
+    return m_projectHost.SaveModifiedDocuments();
+}
+
+void CKeldraApp::OnAbout(wxCommandEvent&) {
+    UserMessages::Show("Tarvel Development Tools V1.7", wxOK | wxICON_INFORMATION);
+}
+
+void CKeldraApp::ChooseLanguage(int language) {
+    // The menu reads the setting with default 2, whatever start-up chose.
+    bool isEnglish = AppSettings::ReadLanguage(AppSettings::Chinese) == AppSettings::English;
+    if (isEnglish == (language == AppSettings::English))
+        return;
+    AppSettings::WriteLanguage(language);
+    UserMessages::Show("Change will come into effect after restart the application.",
+                       wxOK | wxICON_INFORMATION);
+}
+
+void CKeldraApp::OnEnglish(wxCommandEvent&) {
+    ChooseLanguage(AppSettings::English);
+}
+
+void CKeldraApp::OnChinese(wxCommandEvent&) {
+    ChooseLanguage(AppSettings::Chinese);
+}
+
+void CKeldraApp::OnUpdateEnglish(wxUpdateUIEvent& event) {
+    event.Check(AppSettings::ReadLanguage(AppSettings::Chinese) == AppSettings::English);
+}
+
+void CKeldraApp::OnUpdateChinese(wxUpdateUIEvent& event) {
+    event.Check(AppSettings::ReadLanguage(AppSettings::Chinese) != AppSettings::English);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The application object: brings the program up in a fixed order, routes
+// opened files by extension, owns the application commands and takes
+// everything down again at exit.
+
+#include "app/AppProjectHost.h"
+#include "project/CProject.h"
+
+#include <wx/app.h>
+
+class CKeldraDocManager;
+class CMainFrame;
+class wxCmdLineParser;
+
+class CKeldraApp : public wxApp {
+public:
+    CKeldraApp();
+
+    bool OnInit() override;
+    int OnExit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+    // Routes a path by extension: .tvp opens the project, .bas and .tvb a
+    // source document; anything else is refused with a message.
+    bool OpenDocumentFile(const wxString& path);
+    // The project is asked first, then each modified document; false = cancelled.
+    bool SaveAllModified();
+
+    CProject& Project() { return m_project; }
+    CMainFrame* MainFrame() const { return m_mainFrame; }
+    wxDocManager* DocManager() const;
+    const wxString& ProgramDir() const { return m_programDir; }
+    // Where data files live: beside the executable or in ../share/keldra.
+    wxString DataDir() const;
+    const wxString& LanguageFilePath() const { return m_languageFilePath; }
+
+private:
+    void OnAbout(wxCommandEvent&);
+    void OnEnglish(wxCommandEvent&);
+    void OnChinese(wxCommandEvent&);
+    void OnUpdateEnglish(wxUpdateUIEvent& event);
+    void OnUpdateChinese(wxUpdateUIEvent& event);
+    void ChooseLanguage(int language);
+
+    wxDocManager* m_docManager = nullptr;
+    CMainFrame* m_mainFrame = nullptr;
+    CProject m_project;
+    AppProjectHost m_projectHost;
+    wxString m_modulePath;
+    wxString m_programDir;
+    wxString m_languageFilePath;
+    wxString m_commandLineFile;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(CKeldraApp);

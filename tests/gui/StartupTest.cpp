@@ -1,0 +1,108 @@
+#include "app/AppSettings.h"
+#include "app/CKeldraApp.h"
+#include "app/CMainFrame.h"
+#include "app/CommandIds.h"
+
+#include "GuiTestSupport.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"demo.tvp", "main.bas", "motion.bas", "blink.bas"})
+            std::filesystem::copy_file(std::string(KELDRA_DEMO_DIR) + "/" + name,
+                                       dir.Path() / name);
+    }
+    void TearDown() override { CloseEverything(); }
+    void CloseEverything() {
+        wxGetApp().Project().CloseProject();
+        for (wxDocument* doc : Docs()->GetDocumentsVector())
+            doc->Modify(false);
+        Docs()->CloseDocuments(true);
+        PumpEvents();
+    }
+    static wxDocManager* Docs() { return wxGetApp().DocManager(); }
+    static std::vector<std::string> OpenDocumentNames() {
+        std::vector<std::string> names;
+        for (wxDocument* doc : Docs()->GetDocumentsVector())
+            names.push_back(wxFileName(doc->GetFilename()).GetFullName().utf8_string());
+        return names;
+    }
+    TempDir dir;
+};
+
+TEST_F(StartupTest, StartsWithTheProductTitleAndNothingOpen) {
+    CMainFrame* frame = wxGetApp().MainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Keldra V1.7");
+    EXPECT_TRUE(OpenDocumentNames().empty());
+    EXPECT_FALSE(wxGetApp().Project().IsOpen());
+}
+
+TEST_F(StartupTest, OpeningTheDemoProjectTitlesTheWindowAndReopensItsFiles) {
+    ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
+    PumpEvents();
+    EXPECT_EQ(wxGetApp().MainFrame()->GetTitle(), "demo.tvp - Keldra V1.7");
+    EXPECT_EQ(OpenDocumentNames(), std::vector<std::string>{"main.bas"});
+    EXPECT_EQ(Docs()->GetFileHistory()->GetHistoryFile(0), dir.File("demo.tvp"));
+
+    ASSERT_TRUE(wxGetApp().Project().CloseProject());
+    EXPECT_EQ(wxGetApp().MainFrame()->GetTitle(), "Keldra V1.7");
+    EXPECT_TRUE(OpenDocumentNames().empty());
+}
+
+TEST_F(StartupTest, FilesAreRoutedByExtension) {
+    dir.Write("notes.txt", "hello");
+    std::filesystem::copy_file(dir.File("main.bas"), dir.File("UPPER.BAS"));
+    size_t historyBefore = Docs()->GetFileHistory()->GetCount();
+
+    MessageRecorder messages;
+    EXPECT_TRUE(wxGetApp().OpenDocumentFile(dir.File("UPPER.BAS")));
+    EXPECT_FALSE(wxGetApp().OpenDocumentFile(dir.File("notes.txt")));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"not supported file type."});
+    EXPECT_EQ(OpenDocumentNames(), std::vector<std::string>{"UPPER.BAS"});
+    EXPECT_EQ(Docs()->GetFileHistory()->GetCount(), historyBefore);
+}
+
+TEST_F(StartupTest, LanguageChoiceWritesOnceAndAsksForARestart) {
+    wxConfigBase::Get()->DeleteEntry("View/Language");
+    wxMenuBar* bar = wxGetApp().MainFrame()->GetMenuBar();
+    wxGetApp().MainFrame()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxGetApp().MainFrame()->GetMenuBar()->UpdateMenus();
+    EXPECT_TRUE(bar->IsChecked(ID_LANG_CHINESE));
+    EXPECT_FALSE(bar->IsChecked(ID_LANG_ENGLISH));
+
+    MessageRecorder messages;
+    wxCommandEvent english(wxEVT_MENU, ID_LANG_ENGLISH);
+    wxGetApp().MainFrame()->GetEventHandler()->ProcessEvent(english);
+    EXPECT_EQ(AppSettings::ReadLanguage(0), AppSettings::English);
+    wxGetApp().MainFrame()->GetEventHandler()->ProcessEvent(english); // already English
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "Change will come into effect after restart the application.");
+}
+
+TEST_F(StartupTest, CancellingTheSaveQuestionKeepsTheWindowOpen) {
+    ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
+    wxGetApp().Project().SetUserVersion("2.0");
+    {
+        MessageRecorder cancel(wxCANCEL);
+        EXPECT_FALSE(wxGetApp().MainFrame()->Close(false));
+        EXPECT_EQ(cancel.shown, std::vector<std::string>{"Save changes to demo.tvp?"});
+    }
+    EXPECT_TRUE(wxGetApp().MainFrame()->IsShown());
+    EXPECT_TRUE(wxGetApp().Project().IsModified());
+    MessageRecorder no(wxNO);
+    ASSERT_TRUE(wxGetApp().Project().CloseProject());
+}
+
+} // namespace
