@@ -40,7 +40,7 @@ const KnownCharset kKnownCharsets[] = {
     {"ISO-8859-15", 28605},
     {"KOI8-R", 20866},
     {"CP437", 437},
-    {"CP850", 850},
+    {"CP850", 850}, {"GB18030", 54936},
     {"CP874", 874},
 };
 
@@ -143,6 +143,8 @@ std::string CodePageCharset(int codePage) {
         return "ISO-8859-15";
     case 20866:
         return "KOI8-R";
+    case 54936:
+        return "GB18030";
     default:
         return "CP" + std::to_string(codePage);
     }
