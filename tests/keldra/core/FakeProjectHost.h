@@ -25,6 +25,12 @@ public:
         varNames = vars;
     }
     void Activate() override { ++activations; }
+    bool GetWholeText(std::string& text) const override {
+        if (hasWholeText)
+            text = wholeText;
+        return hasWholeText;
+    }
+    void ClearRescanPending() override { ++rescansCleared; }
 
     std::string path;
     int caretPos = 0;
@@ -32,6 +38,9 @@ public:
     int lastMode = -1;
     int activations = 0;
     std::string subNames, varNames;
+    bool hasWholeText = false;
+    std::string wholeText;
+    int rescansCleared = 0;
 };
 
 class FakeProjectHost : public IProjectHost {
@@ -89,8 +98,15 @@ public:
         calls.push_back("rename " + a + "->" + b);
     }
     const ProjectImage* ControllerImage() const override { return image.get(); }
+    bool GetTvbGlobalDefine(const std::string& path, std::string& text) override {
+        if (!libraryGlobals)
+            return false;
+        text = *libraryGlobals;
+        return true;
+    }
 
     bool debugging = false;
     std::vector<std::string> calls;
     std::unique_ptr<ProjectImage> image;
+    const std::string* libraryGlobals = nullptr;
 };

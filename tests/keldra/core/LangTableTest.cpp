@@ -32,7 +32,9 @@ TEST(CodePage, ConvertsBothWaysAndMapsBetweenSimplifiedAndTraditional) {
 
 TEST(CodePage, UnconvertibleAndInvalidTextBecomesQuestionMarks) {
     // A Chinese character has no place in code page 1252.
-    EXPECT_EQ("a?b", ConvertCodePage("a\xe4\xb8\xad" "b", kCodePageUtf8, 1252));
+    EXPECT_EQ("a?b", ConvertCodePage("a\xe4\xb8\xad"
+                                     "b",
+                                     kCodePageUtf8, 1252));
     // A lone lead byte at the end of 936 text.
     EXPECT_EQ("x?", ConvertCodePage("x\xd6", 936, kCodePageUtf8));
 }
@@ -101,7 +103,8 @@ TEST_F(LangTableFile, KeysComeFromLinesWithEqualsSigns) {
 }
 
 TEST_F(LangTableFile, ChineseFileIsConvertedToTheSystemCodePage) {
-    std::string file = "[Info]\r\nLang=936\r\nKeldra=" + kGbk + "\r\n[Menu]\r\n&File=" + kGbk + "\r\n";
+    std::string file =
+        "[Info]\r\nLang=936\r\nKeldra=" + kGbk + "\r\n[Menu]\r\n&File=" + kGbk + "\r\n";
     {
         SystemCodePageGuard guard(kCodePageUtf8);
         CLangTable t = Loaded(file);

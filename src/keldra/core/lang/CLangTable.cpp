@@ -107,8 +107,11 @@ int CLangTable::ShowMessage(const std::string& text, int style, int helpId) {
         return m_messageHandler(shown, style, helpId);
     switch (style & 0xF) {
     case kMbOkCancel:
-    case kMbYesNoCancel: return kIdCancel;
-    case kMbYesNo: return kIdNo;
-    default: return kIdOk;
+    case kMbYesNoCancel:
+        return kIdCancel;
+    case kMbYesNo:
+        return kIdNo;
+    default:
+        return kIdOk;
     }
 }

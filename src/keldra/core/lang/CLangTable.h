@@ -76,7 +76,9 @@ public:
     bool LookupTooltip(const std::string& text, std::string& out) {
         return Lookup(TooltipPrompt, text, out);
     }
-    bool LookupDialog(const std::string& text, std::string& out) { return Lookup(Dialog, text, out); }
+    bool LookupDialog(const std::string& text, std::string& out) {
+        return Lookup(Dialog, text, out);
+    }
     bool LookupControl(const std::string& text, std::string& out) {
         return Lookup(Control, text, out);
     }

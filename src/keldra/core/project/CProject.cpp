@@ -25,7 +25,10 @@ bool CProject::OpenProject(const std::string& path) {
     std::vector<std::string> reopen;
     ReadProjectFile(path, reopen);
     SortFilesByType();
-    // The label index of every file is built here once the scanner exists.
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        std::string name = m_files[i].name;
+        ScanFile(name);
+    }
 
     // From the last to the first, so that the first ends up in front.
     if (m_host)
@@ -140,8 +143,13 @@ bool CProject::AddFile(const std::string& name) {
     m_files.push_back(std::move(file));
     SortFilesByType();
     SetModified();
-    // The new file's label index, and the visible names of its open view,
-    // are built here once the scanner exists.
+    ScanFile(name);
+    int index = FindFile(name);
+    if (IProjectView* view = index >= 0 ? FindFileView(m_files[index]) : nullptr) {
+        std::string names, variables;
+        GetVisibleNames(view->DocumentPath(), names, variables);
+        view->SetVisibleNames(names, variables);
+    }
     return true;
 }
 
@@ -196,13 +204,13 @@ bool CProject::GoToSource(const std::string& name, int line, int mode) {
 bool CProject::GoToPath(const std::string& path, int line, int mode) {
     if (!m_host)
         return false;
-    // Navigation history: the position being left is recorded here.
+    RecordActiveViewSource();
     m_host->OpenDocument(path);
     IProjectView* view = m_host->FindFirstView(path);
     if (!view || !EqualNoCase(view->DocumentPath(), path))
         return false;
     view->GoToLine(line, mode);
-    // Navigation history: the position reached is recorded here.
+    RecordJumpTarget(path, line);
     return true;
 }
 
@@ -212,9 +220,9 @@ bool CProject::GoToOpenDocument(const std::string& fileName, int line, int mode)
     IProjectView* view = m_host->FindViewByFileName(fileName);
     if (!view)
         return false;
-    // Navigation history: the position being left is recorded here.
+    RecordActiveViewSource();
     view->GoToLine(line, mode);
-    // Navigation history: the position reached is recorded here.
+    RecordJumpTarget(view->DocumentPath(), line);
     view->Activate();
     return true;
 }

@@ -4,6 +4,7 @@
 // the last project image. At most one project is open at a time; all of it
 // runs on the user-interface thread.
 
+#include "editor/CNavigationHistory.h"
 #include "project/IProjectController.h"
 #include "project/IProjectHost.h"
 #include "project/ProjectFile.h"
@@ -73,6 +74,28 @@ public:
     bool GoToOpenDocument(const std::string& fileName, int line, int mode);
     bool GoToPath(const std::string& path, int line, int mode);
 
+    // --- label index (CProjectLabels.cpp) ---
+    // Rebuilds the label index of a project file from its open view or from
+    // disk; false when the file is unknown, has no index or cannot be read.
+    bool ScanFile(const std::string& name);
+    // Description of a word as seen from the document at path, e.g.
+    // "Global Sub move(x,y), file: motion.bas,line:12".
+    bool DescribeSymbol(const std::string& path, const std::string& word, std::string& text) const;
+    // Shows the definition of word as seen from the document at path.
+    bool FindDefinition(const std::string& path, const std::string& word, int caretLine);
+    // Lower-cased names, each followed by a blank: subs and labels, and
+    // variables and arrays, visible from the document at path.
+    void GetVisibleNames(const std::string& path, std::string& names,
+                         std::string& variables) const;
+
+    // --- navigation history (CProjectNavigation.cpp) ---
+    bool RecordJumpSource(const std::string& path, int line);
+    bool RecordJumpTarget(const std::string& path, int line);
+    // Moves back (-1) or forward (+1) and shows that position; false when
+    // nothing was opened.
+    bool NavigateHistory(int direction);
+    const CNavigationHistory& Navigation() const { return m_navigation; }
+
     // --- watches ---
     const std::vector<std::string>& Watches() const { return m_watches; }
     int FindWatch(const std::string& expression) const;
@@ -119,6 +142,12 @@ private:
     std::unique_ptr<ProjectImage> m_pImage;
     int m_bIfUpload = 0;
 
+    // Records the active view's position before a jump.
+    void RecordActiveViewSource();
+    // Index of the project file of the document at path; -1 outside the project.
+    int AskingFile(const std::string& path) const;
+
+    CNavigationHistory m_navigation;
     IProjectHost* m_host = nullptr;
     IProjectController* m_controller = nullptr;
 };

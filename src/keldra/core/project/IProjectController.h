@@ -19,6 +19,9 @@ public:
     virtual void RemoveWatch(const std::string& expression) = 0;
     virtual void RenameWatch(const std::string& oldExpression,
                              const std::string& newExpression) = 0;
+    // The global definitions of a library file (.tvb) as BASIC text, for the
+    // label index; false when the library cannot give them.
+    virtual bool GetTvbGlobalDefine(const std::string& path, std::string& text) { return false; }
     // The image of the program stored in the controller; null when unknown.
     virtual const ProjectImage* ControllerImage() const = 0;
 };

@@ -19,6 +19,11 @@ public:
                                  const std::string& variables) = 0;
     // Brings the view's frame and the main window to the front.
     virtual void Activate() = 0;
+    // The whole text of the view in the editor's encoding, for the label
+    // index; false when the view has none to give (the file is read instead).
+    virtual bool GetWholeText(std::string& text) const { return false; }
+    // The label index of the view's file has just been rebuilt.
+    virtual void ClearRescanPending() {}
 };
 
 enum class SaveAnswer { Yes, No, Cancel };

@@ -1,0 +1,136 @@
+// The project's label index: scanning files and answering questions about
+// the names they declare.
+#include "project/CProject.h"
+#include "project/LabelScanner.h"
+#include "util/TextUtil.h"
+
+#include <fstream>
+#include <iterator>
+
+using TextUtil::EqualNoCase;
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+} // namespace
+
+int CProject::AskingFile(const std::string& path) const {
+    std::string name = RelativeName(path);
+    return name.empty() ? -1 : FindFile(name);
+}
+
+bool CProject::ScanFile(const std::string& name) {
+    int index = FindFile(name);
+    if (index < 0)
+        return false;
+    ProjectFile& file = m_files[static_cast<size_t>(index)];
+    if (file.type != FileTypeBasic && file.type != FileTypeLibrary)
+        return false;
+
+    std::string text;
+    IProjectView* view = FindFileView(file);
+    if (view && view->GetWholeText(text)) {
+        view->ClearRescanPending();
+    } else if (file.type == FileTypeBasic) {
+        if (!ReadWholeFile(file.path, text))
+            return false;
+    } else if (!m_controller || !m_controller->GetTvbGlobalDefine(file.path, text)) {
+        text.clear(); // a library that gives nothing has an empty index
+    }
+
+    file.labels.clear();
+    ScanLabels(text.data(), text.size(), file.labels);
+    return true;
+}
+
+bool CProject::DescribeSymbol(const std::string& path, const std::string& word,
+                              std::string& text) const {
+    text.clear();
+    int asking = AskingFile(path);
+    if (asking < 0)
+        return false;
+    for (size_t f = 0; f < m_files.size(); ++f) {
+        const std::vector<LabelEntry>& labels = m_files[f].labels;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const LabelEntry& e = labels[i];
+            if (e.local || !(e.global || static_cast<int>(f) == asking) ||
+                !EqualNoCase(e.name, word))
+                continue;
+            if (e.sub || e.gsub) {
+                text = e.global ? "Global " : "";
+                text += (e.sub ? "Sub " : "Gsub ") + e.name + "(";
+                bool first = true;
+                for (size_t j = i + 1;
+                     j < labels.size() && labels[j].local && labels[j].line == e.line; ++j) {
+                    text += (first ? "" : ",") + labels[j].name;
+                    first = false;
+                }
+                text += ")";
+            } else if (e.label) {
+                text = e.name + ":";
+            } else if (e.array || e.variable) {
+                text = e.global ? "Global Dim " : "Dim ";
+                text += e.name;
+                if (e.array)
+                    text += "(Arraysize)";
+            } else {
+                continue;
+            }
+            if (static_cast<int>(f) == asking)
+                text += ", line:" + std::to_string(e.line + 1);
+            else
+                text += ", file: " + m_files[f].name + ",line:" + std::to_string(e.line + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CProject::FindDefinition(const std::string& path, const std::string& word, int caretLine) {
+    int asking = AskingFile(path);
+    if (asking < 0)
+        return false;
+    int localLine = -1;
+    for (size_t f = 0; f < m_files.size(); ++f) {
+        for (const LabelEntry& e : m_files[f].labels) {
+            if (!(e.global || static_cast<int>(f) == asking) || !EqualNoCase(e.name, word))
+                continue;
+            if (!e.local) {
+                // Copy: showing the file may rescan it.
+                std::string target = m_files[f].path;
+                return GoToPath(target, e.line, 0);
+            }
+            if (e.line <= caretLine && e.line > localLine)
+                localLine = e.line;
+        }
+    }
+    if (localLine < 0)
+        return false;
+    return GoToPath(path, localLine, 0);
+}
+
+void CProject::GetVisibleNames(const std::string& path, std::string& names,
+                               std::string& variables) const {
+    names.clear();
+    variables.clear();
+    int asking = AskingFile(path);
+    if (asking < 0)
+        return;
+    for (size_t f = 0; f < m_files.size(); ++f) {
+        for (const LabelEntry& e : m_files[f].labels) {
+            if (!(e.global || static_cast<int>(f) == asking))
+                continue;
+            if (e.sub || e.gsub || e.label)
+                names += TextUtil::ToLower(e.name) + ' ';
+            else if (e.array || e.variable)
+                variables += TextUtil::ToLower(e.name) + ' ';
+        }
+    }
+}
