@@ -2,6 +2,8 @@
 
 #include "tarvel.h"
 
+#include "tvbasic/ErrorCodes.h"
+
 #include <array>
 #include <map>
 #include <memory>
@@ -89,6 +91,10 @@ const char* FixedDescription(int32_t code) {
         if (entry.code == code)
             return entry.text;
     }
+    // The language's compile and run-time codes.
+    const char* language = tvbasic::ErrorDescription(code);
+    if (language != nullptr && language[0] != '\0')
+        return language;
     return nullptr;
 }
 

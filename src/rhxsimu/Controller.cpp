@@ -1,0 +1,618 @@
+#include "Controller.h"
+
+#include "Crc32.h"
+#include "PackFormat.h"
+#include "Payload.h"
+#include "Protocol.h"
+#include "Sha256.h"
+#include "tarvel.h"
+#include "tvbasic/ErrorCodes.h"
+#include "tvbasic/Program.h"
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <utility>
+
+namespace rhxsimu {
+
+using tarvel::wire::Op;
+using tarvel::wire::Reader;
+using tarvel::wire::Writer;
+
+namespace {
+
+constexpr size_t kMessageLimit = 256 * 1024;
+constexpr size_t kTextLimit = 64 * 1024;
+constexpr int64_t kVrSaveEveryMs = 1000;
+
+void AppendBounded(std::string& buffer, std::string_view text) {
+    buffer.append(text);
+    if (buffer.size() > kMessageLimit)
+        buffer.erase(0, buffer.size() - kMessageLimit); // the oldest text goes first
+}
+
+std::string RandomBytes(size_t n) {
+    std::random_device rd;
+    std::string out(n, '\0');
+    for (char& c : out)
+        c = char(rd() & 0xFF);
+    return out;
+}
+
+std::string Status(int32_t code) {
+    return Writer().I32(code).Take();
+}
+
+std::string FixedText(const std::string& s, size_t size) {
+    return s.substr(0, size - 1);
+}
+
+} // namespace
+
+Controller::Controller(ControllerModel model, std::string stateDir, bool virtualTime)
+    : m_model(std::move(model)), m_state(std::move(stateDir)), m_virtualTime(virtualTime),
+      m_machine(m_model) {
+    tvbasic::VmConfig config;
+    config.taskSlots = m_model.taskSlots;
+    config.maxBreakpoints = m_model.maxBreakpoints;
+    m_vm = std::make_unique<tvbasic::Vm>(m_machine, *this, config);
+    m_state.ReadVr(m_machine.Vr());
+    if (auto lock = m_state.ReadLock()) {
+        m_lockSalt = lock->first;
+        m_lockVerifier = lock->second;
+    }
+}
+
+Controller::~Controller() {
+    Shutdown();
+}
+
+void Controller::Start() {
+    {
+        std::lock_guard guard(m_lock);
+        ResetLocked();
+    }
+    m_servo = std::thread([this] { ServoLoop(); });
+}
+
+void Controller::Shutdown() {
+    if (m_stop.exchange(true))
+        return;
+    m_wake.notify_all();
+    if (m_servo.joinable())
+        m_servo.join();
+    std::lock_guard guard(m_lock);
+    if (m_machine.VrDirty())
+        m_state.WriteVr(m_machine.Vr());
+}
+
+void Controller::Print(int, std::string_view text) {
+    AppendBounded(m_messages, text);
+}
+
+void Controller::RuntimeError(int, int code, std::string_view line) {
+    AppendBounded(m_messages, line);
+    AppendBounded(m_messages, "\r\n");
+    m_pendingError = code;
+}
+
+int Controller::LoadPack(const std::string& packBytes, bool autorun) {
+    tarvel::Pack pack;
+    if (int32_t code = tarvel::DecodePack(packBytes, pack); code != 0)
+        return code;
+    std::vector<tvbasic::SourceFile> sources;
+    for (const tarvel::PackFile& f : pack.files) {
+        if (f.entry.type != 1 && f.entry.type != 2)
+            continue;
+        tvbasic::SourceFile s;
+        s.name = f.entry.name;
+        s.type = f.entry.type == 1 ? tvbasic::FileType::Basic : tvbasic::FileType::Library;
+        s.text = f.bytes;
+        s.autorun = f.entry.autorun;
+        sources.push_back(std::move(s));
+    }
+    if (sources.empty()) {
+        // Only data files: stored, nothing to run.
+        m_vm->StopAll();
+        m_vm->Load(nullptr);
+        m_image = pack.image;
+        return 0;
+    }
+    tvbasic::CompileResult compiled = tvbasic::Compile(sources);
+    if (!compiled.ok())
+        return compiled.error.code != 0 ? compiled.error.code : TVL_ERR_PROGRAM;
+    m_vm->StopAll();
+    m_vm->Load(compiled.program);
+    m_image = pack.image;
+    if (autorun)
+        m_vm->StartProgram();
+    return 0;
+}
+
+void Controller::ResetLocked() {
+    m_vm->StopAll();
+    m_ramPack.clear();
+    m_image.clear();
+    m_vm->Load(nullptr);
+    if (auto rom = m_state.ReadRom()) {
+        if (LoadPack(*rom, true) != 0)
+            AppendBounded(m_messages, "The program in ROM can not be loaded\r\n");
+    }
+}
+
+int Controller::LoadAndRun(const std::string& pack) {
+    std::lock_guard guard(m_lock);
+    int code = LoadPack(pack, true);
+    if (code == 0)
+        m_ramPack = pack;
+    return code;
+}
+
+std::string Controller::TakeMessages() {
+    std::lock_guard guard(m_lock);
+    return std::exchange(m_messages, {});
+}
+
+int Controller::State() {
+    std::lock_guard guard(m_lock);
+    return m_vm->GetControllerState();
+}
+
+void Controller::TickOnce() {
+    m_machine.Tick();
+    m_vm->Tick();
+    if (m_machine.VrDirty() && m_machine.NowMs() - m_lastVrSave >= kVrSaveEveryMs) {
+        m_state.WriteVr(m_machine.Vr());
+        m_machine.ClearVrDirty();
+        m_lastVrSave = m_machine.NowMs();
+    }
+}
+
+void Controller::ServoLoop() {
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    while (!m_stop) {
+        if (m_virtualTime) {
+            std::unique_lock guard(m_lock);
+            bool busy = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving();
+            if (!busy) {
+                // Nothing to simulate: wait for a request instead of spinning.
+                m_wake.wait_for(guard, std::chrono::milliseconds(20));
+                continue;
+            }
+            int64_t wake = m_vm->NextWakeTime();
+            if (m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && wake > m_machine.NowMs() + 1) {
+                while (m_machine.NowMs() + 1 < wake)
+                    m_machine.Tick(); // every task sleeps in DELAY: jump to the first wake-up
+            }
+            for (int i = 0; i < 50 && m_waitingClients == 0; ++i)
+                TickOnce();
+            bool idleWait =
+                m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && m_vm->NextWakeTime() < 0;
+            guard.unlock();
+            if (idleWait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // waits for an input
+            else
+                std::this_thread::yield();
+            continue;
+        }
+        next += std::chrono::milliseconds(1);
+        {
+            std::lock_guard guard(m_lock);
+            TickOnce();
+            // Catch up after a stall, but never run away: beyond 100 ms the clock is reset.
+            auto now = Clock::now();
+            int catchUp = 0;
+            while (now > next + std::chrono::milliseconds(1) && catchUp < 100) {
+                next += std::chrono::milliseconds(1);
+                TickOnce();
+                ++catchUp;
+            }
+            if (now > next + std::chrono::milliseconds(100))
+                next = now;
+        }
+        std::this_thread::sleep_until(next);
+    }
+}
+
+std::string Controller::Handle(uint16_t op, const std::string& payload, ClientSession& session,
+                               bool noReply) {
+    ++m_waitingClients;
+    std::string reply;
+    {
+        std::lock_guard guard(m_lock);
+        --m_waitingClients;
+        reply = Dispatch(op, payload, session, noReply);
+    }
+    m_wake.notify_all();
+    return reply;
+}
+
+std::string Controller::Dispatch(uint16_t op, const std::string& payload, ClientSession& session,
+                                 bool noReply) {
+    Reader in(payload);
+    Writer out;
+    auto ok = [&]() { return Writer().I32(0).Take() + out.Data(); };
+    auto bad = [&]() { return Status(TVL_ERR_BAD_ARGUMENT); };
+
+    switch (Op(op)) {
+    case Op::Hello: {
+        uint16_t low = in.U16(), high = in.U16();
+        if (!in.Ok() || low > tarvel::wire::kProtocolVersion ||
+            high < tarvel::wire::kProtocolVersion)
+            return Status(TVL_ERR_PROTOCOL_VERSION);
+        session.greeted = true;
+        out.U16(tarvel::wire::kProtocolVersion).Bytes(m_model.typeText);
+        return ok();
+    }
+    case Op::GetSpecification: {
+        TVL_SYS_SPECIFICATION s = m_model.Specification(Locked());
+        out.Raw(&s, sizeof s);
+        return ok();
+    }
+    case Op::GetVersion: {
+        uint32_t bits;
+        std::memcpy(&bits, &m_model.version, 4);
+        out.U32(bits).Bytes(FixedText(m_model.typeText, TVL_TYPE_TEXT_SIZE)).U32(m_model.date);
+        return ok();
+    }
+    case Op::GetHardId:
+        out.U32(m_model.hardId);
+        return ok();
+    case Op::GetIdDate:
+        out.U32(m_model.controllerId)
+            .U32(m_model.madeYear)
+            .U32(m_model.madeMonth)
+            .U32(m_model.madeDay);
+        return ok();
+    case Op::GetIpAddress: {
+        std::string ip = m_model.ipAddress.empty() ? m_listenAddress : m_model.ipAddress;
+        if (ip.empty() || ip == "none")
+            return Status(TVL_ERR_NO_IP_ADDRESS);
+        out.Bytes(FixedText(ip, TVL_IP_TEXT_SIZE));
+        return ok();
+    }
+    case Op::GetAxisFeatures: {
+        uint32_t axis = in.U32();
+        if (!in.Ok())
+            return bad();
+        if (axis >= uint32_t(m_model.virtualAxes))
+            return Status(TVL_ERR_BAD_AXIS);
+        out.U32(m_model.AxisFeatures(int(axis)));
+        return ok();
+    }
+    case Op::EnumCard: {
+        uint16_t previous = in.U16();
+        if (!in.Ok())
+            return bad();
+        for (const CardModel& c : m_model.cards) {
+            if (previous == TVL_ENUM_FIRST_CARD || c.canId > previous) {
+                TVL_CHILD_CARD card{};
+                card.hardId = c.hardId;
+                card.canId = c.canId;
+                card.digitalInputs = c.inputs;
+                card.digitalOutputs = c.outputs;
+                card.analogueInputs = c.analogueInputs;
+                card.analogueOutputs = c.analogueOutputs;
+                card.axes = c.axes;
+                out.Raw(&card, sizeof card);
+                return ok();
+            }
+        }
+        return Status(TVL_ERR_NO_MORE_CARDS);
+    }
+    case Op::GetAxes:
+        out.U8(uint8_t(std::min(m_model.virtualAxes, 255)));
+        return ok();
+    case Op::GetError:
+        out.I32(std::exchange(m_pendingError, 0));
+        return ok();
+    case Op::GetState:
+        out.U8(uint8_t(m_vm->GetControllerState()));
+        return ok();
+    case Op::Stop:
+        m_vm->StopAll();
+        m_machine.RapidStop();
+        return ok();
+    case Op::Pause:
+        m_vm->PauseAll();
+        return ok();
+    case Op::Resume:
+        m_vm->ResumeAll();
+        return ok();
+    case Op::Reset:
+        ResetLocked();
+        return ok();
+    case Op::RunProgram: {
+        if (!m_vm->HasProgram())
+            return Status(TVL_ERR_NO_PROGRAM);
+        m_vm->StopAll();
+        const std::string& pack = m_ramPack;
+        if (!pack.empty())
+            return Status(LoadPack(pack, true));
+        if (auto rom = m_state.ReadRom())
+            return Status(LoadPack(*rom, true));
+        return Status(m_vm->StartProgram());
+    }
+    case Op::LockChallenge: {
+        if (!Locked())
+            m_lockSalt = RandomBytes(32); // a fresh salt for the next lock
+        session.challenge = RandomBytes(32);
+        out.U8(Locked() ? 1 : 0).Bytes(m_lockSalt).Bytes(session.challenge);
+        return ok();
+    }
+    case Op::Lock: {
+        // The client echoes the salt it was given, so that two clients asking for a challenge
+        // at once cannot mix up salt and verifier.
+        std::string salt = in.Bytes(64), verifier = in.Bytes(64);
+        if (!in.Ok() || salt.size() != 32 || verifier.size() != 32)
+            return bad();
+        if (Locked())
+            return Status(TVL_ERR_ALREADY_LOCKED);
+        if (!m_state.WriteLock(salt, verifier))
+            return Status(TVL_ERR_ROM_WRITE);
+        m_lockSalt = salt;
+        m_lockVerifier = verifier;
+        return ok();
+    }
+    case Op::Unlock: {
+        std::string response = in.Bytes(64);
+        if (!in.Ok() || response.size() != 32)
+            return bad();
+        if (!Locked())
+            return Status(TVL_ERR_NOT_LOCKED);
+        if (session.challenge.empty())
+            return Status(TVL_ERR_WRONG_PASSWORD);
+        tarvel::Digest stored;
+        std::memcpy(stored.data(), m_lockVerifier.data(), 32);
+        tarvel::Digest expected = tarvel::ChallengeResponse(stored, session.challenge);
+        session.challenge.clear(); // one try per challenge
+        // Compare without an early exit.
+        uint8_t diff = 0;
+        for (size_t i = 0; i < 32; ++i)
+            diff |= uint8_t(expected[i] ^ uint8_t(response[i]));
+        if (diff != 0)
+            return Status(TVL_ERR_WRONG_PASSWORD);
+        m_state.RemoveLock();
+        m_lockVerifier.clear();
+        return ok();
+    }
+    case Op::Execute:
+    case Op::DirectCommand: {
+        std::string command = in.Bytes(kTextLimit);
+        if (!in.Ok())
+            return bad();
+        std::string reply;
+        int code = m_vm->Execute(command, reply);
+        if (noReply)
+            AppendBounded(m_received, reply);
+        out.Bytes(reply);
+        if (code != 0) {
+            Writer failed;
+            failed.I32(code).Bytes(reply);
+            return failed.Take();
+        }
+        return ok();
+    }
+    case Op::GetReceive:
+        out.Bytes(std::exchange(m_received, {}));
+        return ok();
+    case Op::ReadMessage: {
+        uint32_t limit = in.U32();
+        if (!in.Ok())
+            return bad();
+        size_t n = std::min<size_t>(
+            limit, std::min(m_messages.size(), size_t(tarvel::wire::kMaxPayload - 64)));
+        out.Bytes(m_messages.substr(0, n));
+        m_messages.erase(0, n);
+        return ok();
+    }
+    case Op::GetBits: {
+        uint32_t first = in.U32(), count = in.U32();
+        if (!in.Ok() || count > 65536)
+            return bad();
+        std::string bits((count + 7) / 8, '\0');
+        for (uint32_t i = 0; i < count; ++i) {
+            bool on = false;
+            if (m_machine.GetBit(first + i, on) != 0)
+                return Status(TVL_ERR_BAD_MODBUS_ADDRESS);
+            if (on)
+                bits[i / 8] = char(uint8_t(bits[i / 8]) | (1u << (i % 8)));
+        }
+        out.Bytes(bits);
+        return ok();
+    }
+    case Op::SetBits: {
+        uint32_t first = in.U32(), count = in.U32();
+        std::string bits = in.Bytes(8192);
+        if (!in.Ok() || bits.size() < (count + 7) / 8)
+            return bad();
+        for (uint32_t i = 0; i < count; ++i) {
+            bool probe;
+            if (m_machine.GetBit(first + i, probe) != 0)
+                return Status(TVL_ERR_BAD_MODBUS_ADDRESS);
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            m_machine.SetBit(first + i, (uint8_t(bits[i / 8]) >> (i % 8)) & 1);
+        return ok();
+    }
+    case Op::GetRegisters: {
+        uint32_t first = in.U32(), count = in.U32();
+        if (!in.Ok() || count > 65536)
+            return bad();
+        for (uint32_t i = 0; i < count; ++i) {
+            uint16_t v = 0;
+            if (m_machine.GetRegister(first + i, v) != 0)
+                return Status(TVL_ERR_BAD_MODBUS_ADDRESS);
+            out.U16(v);
+        }
+        return ok();
+    }
+    case Op::SetRegisters: {
+        uint32_t first = in.U32(), count = in.U32();
+        if (!in.Ok() || count > 65536)
+            return bad();
+        for (uint32_t i = 0; i < count; ++i) {
+            uint16_t v = in.U16();
+            if (!in.Ok())
+                return bad();
+            if (m_machine.SetRegister(first + i, v) != 0)
+                return Status(TVL_ERR_BAD_MODBUS_ADDRESS);
+        }
+        return ok();
+    }
+    case Op::BreakAdd:
+    case Op::BreakDel: {
+        std::string file = in.Bytes(256);
+        uint32_t line = in.U32();
+        if (!in.Ok() || line > 10000000)
+            return bad();
+        if (Locked())
+            return Status(TVL_ERR_LOCKED);
+        int code = Op(op) == Op::BreakAdd ? m_vm->AddBreakpoint(file, int(line))
+                                          : m_vm->DeleteBreakpoint(file, int(line));
+        return Status(code);
+    }
+    case Op::BreakClear:
+        if (Locked())
+            return Status(TVL_ERR_LOCKED);
+        m_vm->ClearBreakpoints();
+        return ok();
+    case Op::StepRun: {
+        uint32_t task = in.U32(), mode = in.U32(), fileIndex = in.U32(), line = in.U32();
+        if (!in.Ok())
+            return bad();
+        if (Locked())
+            return Status(TVL_ERR_LOCKED);
+        if (mode < 1 || mode > 4)
+            return Status(TVL_ERR_BAD_STEP_MODE);
+        return Status(m_vm->Step(int(task), int(mode), mode == 4 ? int(fileIndex) : -1,
+                                 mode == 4 ? int(line) : -1));
+    }
+    case Op::GetTaskState: {
+        uint32_t task = in.U32();
+        if (!in.Ok())
+            return bad();
+        if (task >= uint32_t(m_model.taskSlots))
+            return Status(TVL_ERR_NO_SUCH_TASK);
+        tvbasic::TaskInfo info = m_vm->GetTaskInfo(int(task));
+        out.U8(uint8_t(info.state))
+            .U8(uint8_t(info.fileIndex < 0 ? 0xFF : info.fileIndex))
+            .U16(uint16_t(info.stackDepth))
+            .I32(info.line)
+            .Bytes(info.fileIndex >= 0 ? FixedText(m_vm->FileName(info.fileIndex), TVL_NAME_SIZE)
+                                       : "");
+        return ok();
+    }
+    case Op::GetStackLevel: {
+        uint32_t task = in.U32(), level = in.U32();
+        if (!in.Ok())
+            return bad();
+        if (task >= uint32_t(m_model.taskSlots))
+            return Status(TVL_ERR_NO_SUCH_TASK);
+        tvbasic::StackLevelInfo info;
+        if (!m_vm->GetStackLevel(int(task), int(level), info))
+            return Status(TVL_ERR_NO_SUCH_LEVEL);
+        out.U8(uint8_t(info.fileIndex < 0 ? 0xFF : info.fileIndex))
+            .I32(info.line)
+            .Bytes(FixedText(info.subName, TVL_NAME_SIZE));
+        return ok();
+    }
+    case Op::EnumLocal: {
+        uint32_t index = in.U32(), task = in.U32(), level = in.U32();
+        if (!in.Ok())
+            return bad();
+        if (task >= uint32_t(m_model.taskSlots))
+            return Status(TVL_ERR_NO_SUCH_TASK);
+        if (level >= uint32_t(std::max(0, m_vm->StackDepth(int(task)))))
+            return Status(TVL_ERR_NO_SUCH_LEVEL);
+        auto locals = m_vm->GetLocals(int(task), int(level));
+        uint32_t next = index == TVL_ENUM_FIRST ? 0 : index + 1;
+        if (next >= locals.size())
+            return Status(TVL_ERR_NO_MORE_LOCALS);
+        out.U32(next).F64(locals[next].value).Bytes(FixedText(locals[next].name, TVL_NAME_SIZE));
+        return ok();
+    }
+    case Op::GetStoppedTask: {
+        int task = m_vm->StopPauseTask();
+        out.U8(uint8_t(task < 0 ? 0xFF : task));
+        return ok();
+    }
+    case Op::GetStringType: {
+        std::string word = in.Bytes(256);
+        uint16_t fileIndex = in.U16();
+        if (!in.Ok())
+            return bad();
+        int type = 0;
+        double value = 0;
+        int code = m_vm->GetStringType(word, fileIndex, type, value);
+        if (code != 0)
+            return Status(code);
+        out.U16(uint16_t(type)).F64(value);
+        return ok();
+    }
+    case Op::UploadImage:
+        if (m_image.empty())
+            return Status(TVL_ERR_NO_PROGRAM);
+        out.Bytes(m_image);
+        return ok();
+    case Op::DownloadBegin: {
+        uint8_t toRom = in.U8(), run = in.U8();
+        uint32_t size = in.U32(), crc = in.U32();
+        if (!in.Ok())
+            return bad();
+        if (Locked())
+            return Status(TVL_ERR_LOCKED);
+        if (!toRom && !m_model.ramDownload)
+            return Status(TVL_ERR_RAM_DOWNLOAD_NOT_ALLOWED);
+        if (uint64_t(size) > uint64_t(m_model.romKb) * 1024)
+            return Status(TVL_ERR_PROGRAM_TOO_LARGE);
+        session.downloading = true;
+        session.toRom = toRom != 0;
+        session.runAfter = run != 0;
+        session.expectedSize = size;
+        session.expectedCrc = crc;
+        session.received.clear();
+        session.received.reserve(size);
+        return ok();
+    }
+    case Op::DownloadChunk: {
+        uint32_t offset = in.U32();
+        std::string bytes = in.Bytes();
+        if (!in.Ok() || !session.downloading || offset != session.received.size() ||
+            bytes.size() > session.expectedSize - session.received.size()) {
+            session.downloading = false;
+            return bad();
+        }
+        session.received += bytes;
+        return ok();
+    }
+    case Op::DownloadEnd: {
+        if (!session.downloading)
+            return bad();
+        session.downloading = false;
+        std::string pack = std::move(session.received);
+        session.received.clear();
+        if (pack.size() != session.expectedSize ||
+            tarvel::Crc32(pack.data(), pack.size()) != session.expectedCrc)
+            return Status(TVL_ERR_BAD_PACK);
+        if (Locked())
+            return Status(TVL_ERR_LOCKED);
+        int code = LoadPack(pack, session.runAfter);
+        if (code != 0)
+            return Status(code);
+        if (session.toRom) {
+            if (!m_state.WriteRom(pack))
+                return Status(TVL_ERR_ROM_WRITE);
+            m_ramPack.clear();
+        } else {
+            m_ramPack = pack;
+        }
+        return ok();
+    }
+    }
+    return Status(TVL_ERR_COMMAND);
+}
+
+} // namespace rhxsimu

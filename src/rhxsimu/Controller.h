@@ -1,0 +1,88 @@
+// The simulated RHX controller: the machine, the TvBasic VM running the program in its task
+// slots, the program store, the message buffers, the error state and the lock. Requests of the
+// wire protocol are answered by Handle; the servo thread ticks machine and VM every 1 ms.
+#pragma once
+
+#include "ControllerModel.h"
+#include "SimMachine.h"
+#include "StateDirectory.h"
+#include "tvbasic/Vm.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace rhxsimu {
+
+// What the controller remembers about one client between its requests.
+struct ClientSession {
+    bool greeted = false;
+    std::string challenge; // for the next unlock
+    // A download in progress
+    bool downloading = false;
+    bool toRom = false;
+    bool runAfter = false;
+    uint32_t expectedSize = 0;
+    uint32_t expectedCrc = 0;
+    std::string received;
+};
+
+class Controller : public tvbasic::IMessageSink {
+public:
+    Controller(ControllerModel model, std::string stateDir, bool virtualTime);
+    ~Controller() override;
+
+    // Loads ROM and starts it (autorun), then starts the servo thread.
+    void Start();
+    void Shutdown();
+
+    // Answers one request: the reply payload (status first). Safe from any thread.
+    // A request sent without waiting (noReply) leaves a command's reply text for GetReceive.
+    std::string Handle(uint16_t op, const std::string& payload, ClientSession& session,
+                       bool noReply = false);
+
+    // The address reported by TVL_GetCurIpAddr when the model does not name one.
+    void SetListenAddress(std::string address) { m_listenAddress = std::move(address); }
+
+    // For run mode and tests: load a program directly, and read the message buffer.
+    int LoadAndRun(const std::string& pack);
+    std::string TakeMessages();
+    int State();
+
+private:
+    void Print(int task, std::string_view text) override;
+    void RuntimeError(int task, int code, std::string_view line) override;
+    void ServoLoop();
+    void TickOnce();
+    int LoadPack(const std::string& pack, bool autorun);
+    void ResetLocked();
+    std::string Dispatch(uint16_t op, const std::string& payload, ClientSession& session,
+                         bool noReply);
+    bool Locked() const { return !m_lockVerifier.empty(); }
+
+    ControllerModel m_model;
+    StateDirectory m_state;
+    bool m_virtualTime;
+    std::string m_listenAddress;
+
+    std::mutex m_lock;
+    std::atomic<int> m_waitingClients{0};
+    std::condition_variable m_wake;
+    SimMachine m_machine;
+    std::unique_ptr<tvbasic::Vm> m_vm;
+    std::string m_ramPack;  // the program in RAM (empty: none)
+    std::string m_image;    // image of the running program
+    std::string m_messages; // PRINT output of tasks
+    std::string m_received; // replies of commands sent without waiting
+    int32_t m_pendingError = 0;
+    std::string m_lockSalt, m_lockVerifier;
+    int64_t m_lastVrSave = 0;
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_servo;
+};
+
+} // namespace rhxsimu

@@ -1,0 +1,268 @@
+#include "MotionAxis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rhxsimu {
+
+using namespace tvbasic;
+
+MotionAxis::MotionAxis() {
+    P(kAtype) = 1;
+    P(kUnits) = 1;
+    P(kAccel) = 1000;
+    P(kDecel) = 1000;
+    P(kSpeed) = 100;
+    P(kCreep) = 10;
+    P(kLspeed) = 0;
+    P(kFsLimit) = 200000000;
+    P(kRsLimit) = -200000000;
+    P(kDatumIn) = -1;
+    P(kFwdIn) = -1;
+    P(kRevIn) = -1;
+    P(kIdle) = -1;
+    P(kLoaded) = -1;
+}
+
+double MotionAxis::Param(int index) const {
+    if (index < 0 || index >= kAxisParamCount)
+        return 0;
+    return P(index);
+}
+
+bool MotionAxis::SetParam(int index, double value) {
+    if (index < 0 || index >= kAxisParamCount || !AxisParamAt(index).writable)
+        return false;
+    if (index == kDpos || index == kMpos) {
+        // Redefines the position: a move in progress keeps its distance.
+        double shift = value - P(kDpos);
+        if (m_current.active)
+            m_current.target += shift;
+        if (m_buffered.active)
+            m_buffered.target += shift;
+        P(kDpos) = P(kMpos) = value;
+        m_profilePos += shift;
+        P(kEndmove) += shift;
+        return true;
+    }
+    if (index == kUnits && value == 0)
+        return false;
+    P(index) = value;
+    return true;
+}
+
+MotionAxis::Segment MotionAxis::Plan(MoveKind kind, double value, double from) const {
+    Segment m;
+    m.active = true;
+    m.kind = kind;
+    m.mark = P(kMoveMark);
+    switch (kind) {
+    case MoveKind::Relative:
+        m.target = from + value;
+        break;
+    case MoveKind::Absolute:
+        m.target = value;
+        break;
+    case MoveKind::Forward:
+        m.direction = 1;
+        break;
+    case MoveKind::Reverse:
+        m.direction = -1;
+        break;
+    }
+    return m;
+}
+
+void MotionAxis::Move(MoveKind kind, double value, bool& busy) {
+    busy = false;
+    if (!m_current.active) {
+        m_current = Plan(kind, value, m_profilePos);
+        Promote();
+        return;
+    }
+    if (m_buffered.active) {
+        busy = true;
+        return;
+    }
+    double from = m_current.direction == 0 ? m_current.target : m_profilePos;
+    m_buffered = Plan(kind, value, from);
+    Promote();
+}
+
+void MotionAxis::Promote() {
+    if (!m_current.active && m_buffered.active) {
+        m_current = m_buffered;
+        m_buffered = Segment{};
+    }
+    auto typeOf = [](const Segment& m) {
+        if (!m.active)
+            return 0;
+        switch (m.kind) {
+        case MoveKind::Relative:
+            return 1;
+        case MoveKind::Absolute:
+            return 2;
+        case MoveKind::Forward:
+            return 10;
+        case MoveKind::Reverse:
+            return 11;
+        }
+        return 0;
+    };
+    P(kMtype) = typeOf(m_current);
+    P(kNtype) = typeOf(m_buffered);
+    P(kIdle) = Idle() ? -1 : 0;
+    P(kLoaded) = m_buffered.active ? 0 : -1;
+    P(kMoveCurmark) = m_current.active ? m_current.mark : P(kMoveCurmark);
+    if (m_current.active && m_current.direction == 0)
+        P(kEndmove) = m_current.target;
+}
+
+void MotionAxis::Cancel() {
+    if (m_current.active)
+        m_current.stopping = true;
+}
+
+void MotionAxis::Stop() {
+    m_buffered = Segment{};
+    Cancel();
+    Promote();
+}
+
+void MotionAxis::EndMove(bool clearBuffer) {
+    m_current = Segment{};
+    m_velocity = 0;
+    if (clearBuffer)
+        m_buffered = Segment{};
+    Promote();
+}
+
+void MotionAxis::CheckLimits(const std::function<bool(int)>& inputOn) {
+    if (!m_current.active)
+        return;
+    double v = m_velocity;
+    int dir = m_current.direction != 0
+                  ? m_current.direction
+                  : (m_current.target > P(kDpos) ? 1 : (m_current.target < P(kDpos) ? -1 : 0));
+    if (v != 0)
+        dir = v > 0 ? 1 : -1;
+    int status = 0;
+    if (dir > 0 && P(kFsLimit) > P(kRsLimit) && P(kDpos) >= P(kFsLimit))
+        status = kStatusFwdSoft, P(kDpos) = P(kFsLimit);
+    else if (dir < 0 && P(kFsLimit) > P(kRsLimit) && P(kDpos) <= P(kRsLimit))
+        status = kStatusRevSoft, P(kDpos) = P(kRsLimit);
+    else if (dir > 0 && P(kFwdIn) >= 0 && inputOn(int(P(kFwdIn))))
+        status = kStatusFwdIn;
+    else if (dir < 0 && P(kRevIn) >= 0 && inputOn(int(P(kRevIn))))
+        status = kStatusRevIn;
+    if (status != 0) {
+        P(kAxisStatus) = double(int(P(kAxisStatus)) | status);
+        m_profilePos = P(kDpos);
+        m_filtered = 0;
+        m_window.clear();
+        m_windowSum = 0;
+        EndMove(true);
+    }
+}
+
+void MotionAxis::Tick(double dtMs, const std::function<bool(int)>& inputOn) {
+    const double dt = dtMs / 1000.0;
+    // Limits that are no longer touched clear their status bits.
+    int status = int(P(kAxisStatus));
+    if ((status & kStatusFwdSoft) && P(kDpos) < P(kFsLimit))
+        status &= ~kStatusFwdSoft;
+    if ((status & kStatusRevSoft) && P(kDpos) > P(kRsLimit))
+        status &= ~kStatusRevSoft;
+    if ((status & kStatusFwdIn) && !(P(kFwdIn) >= 0 && inputOn(int(P(kFwdIn)))))
+        status &= ~kStatusFwdIn;
+    if ((status & kStatusRevIn) && !(P(kRevIn) >= 0 && inputOn(int(P(kRevIn)))))
+        status &= ~kStatusRevIn;
+    P(kAxisStatus) = status;
+
+    double speed = std::max(0.0, std::fabs(P(kSpeed)));
+    double accel = P(kAccel) > 0 ? P(kAccel) : 1e12;
+    double decel = P(kDecel) > 0 ? P(kDecel) : 1e12;
+    double raw = 0;
+    if (m_current.active) {
+        Segment& m = m_current;
+        if (m.stopping) {
+            double dv = decel * dt;
+            if (std::fabs(m_velocity) <= dv) {
+                m_velocity = 0;
+                EndMove(false);
+            } else {
+                m_velocity -= (m_velocity > 0 ? dv : -dv);
+            }
+        } else if (m.direction != 0) {
+            double want = m.direction * speed;
+            double dv = (std::fabs(want) >= std::fabs(m_velocity) ? accel : decel) * dt;
+            if (std::fabs(want - m_velocity) <= dv)
+                m_velocity = want;
+            else
+                m_velocity += want > m_velocity ? dv : -dv;
+        } else {
+            double remaining = m.target - m_profilePos;
+            int dir = remaining > 0 ? 1 : (remaining < 0 ? -1 : 0);
+            double v = m_velocity * dir; // speed towards the target
+            double stopping = v > 0 ? v * v / (2 * decel) : 0;
+            double next;
+            if (std::fabs(remaining) <= stopping + v * dt * 0.5)
+                next = std::max(0.0, v - decel * dt);
+            else
+                next = std::min(speed, v + accel * dt);
+            // Never step past the target; a tiny remainder finishes the move.
+            double step = next * dt;
+            if (step >= std::fabs(remaining) || std::fabs(remaining) < 1e-9 ||
+                (next == 0 && v <= decel * dt)) {
+                next = std::fabs(remaining) / dt;
+                m_velocity = dir * next;
+                raw = m_velocity;
+                m_profilePos = m.target;
+                EndMove(false);
+                goto filter;
+            }
+            m_velocity = dir * next;
+        }
+        if (m_current.active || m_velocity != 0) {
+            raw = m_velocity;
+            m_profilePos += raw * dt;
+        }
+    }
+filter:
+    // S-curve: a moving average of the trapezoid over SRAMP ms keeps the distance and rounds
+    // every corner of the velocity.
+    size_t window = P(kSramp) > 0 ? size_t(std::max(1.0, std::round(P(kSramp) / dtMs))) : 1;
+    m_window.push_back(raw);
+    m_windowSum += raw;
+    while (m_window.size() > window) {
+        m_windowSum -= m_window.front();
+        m_window.pop_front();
+    }
+    m_filtered = m_windowSum / double(m_window.size());
+    if (std::fabs(m_filtered) < 1e-12 && Idle()) {
+        m_filtered = 0;
+        m_windowSum = 0;
+    }
+    P(kDpos) += m_filtered * dt;
+    if (Idle() && m_filtered == 0)
+        P(kDpos) = m_profilePos; // no rounding drift once the axis stands
+    m_profilePos = Idle() && m_filtered == 0 ? P(kDpos) : m_profilePos;
+    P(kMpos) = P(kDpos);
+    P(kMspeed) = std::fabs(m_filtered);
+    P(kVpSpeed) = std::fabs(m_filtered);
+    if (m_current.active && m_current.direction == 0) {
+        P(kRemain) = std::fabs(m_current.target - P(kDpos));
+        double buffered = m_buffered.active && m_buffered.direction == 0
+                              ? std::fabs(m_buffered.target - m_current.target)
+                              : 0;
+        P(kVectorBuffered) = P(kRemain) + buffered;
+    } else {
+        P(kRemain) = 0;
+        P(kVectorBuffered) = 0;
+    }
+    CheckLimits(inputOn);
+    if (!m_current.active)
+        Promote();
+}
+
+} // namespace rhxsimu

@@ -1,0 +1,32 @@
+// What survives a restart of the simulated controller: the ROM program, the VR registers and
+// the lock verifier, kept as files in one directory. Writes are atomic (write, sync, rename).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rhxsimu {
+
+class StateDirectory {
+public:
+    // An empty path keeps nothing (every write succeeds and is forgotten).
+    explicit StateDirectory(std::string path);
+
+    bool Enabled() const { return !m_path.empty(); }
+    std::optional<std::string> ReadRom() const;
+    bool WriteRom(const std::string& pack) const;
+    void ReadVr(std::vector<double>& vr) const;
+    bool WriteVr(const std::vector<double>& vr) const;
+    // The lock: salt and verifier, both as raw bytes; nullopt when not locked.
+    std::optional<std::pair<std::string, std::string>> ReadLock() const;
+    bool WriteLock(const std::string& salt, const std::string& verifier) const;
+    bool RemoveLock() const;
+
+private:
+    bool WriteFile(const std::string& name, const std::string& bytes) const;
+    std::optional<std::string> ReadFile(const std::string& name) const;
+    std::string m_path;
+};
+
+} // namespace rhxsimu

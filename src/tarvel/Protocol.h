@@ -1,0 +1,67 @@
+// The wire protocol between tarvel and a controller (docs/protocol.md).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvel::wire {
+
+constexpr uint8_t kMagic0 = 'T';
+constexpr uint8_t kMagic1 = 'V';
+constexpr uint8_t kFrameVersion = 1;
+constexpr uint16_t kProtocolVersion = 1;
+constexpr size_t kHeaderSize = 16;
+constexpr size_t kTrailerSize = 4;
+constexpr uint32_t kMaxPayload = 256 * 1024;
+constexpr size_t kDownloadChunk = 32 * 1024;
+
+enum class Kind : uint8_t {
+    Request = 1,
+    Reply = 2,
+    RequestNoReply = 3,
+};
+
+enum class Op : uint16_t {
+    Hello = 1,
+    GetSpecification = 10,
+    GetVersion,
+    GetHardId,
+    GetIdDate,
+    GetIpAddress,
+    GetAxisFeatures,
+    EnumCard,
+    GetAxes,
+    GetError,
+    GetState = 30,
+    Stop,
+    Pause,
+    Resume,
+    Reset,
+    RunProgram,
+    LockChallenge,
+    Lock,
+    Unlock,
+    Execute = 50,
+    DirectCommand,
+    GetReceive,
+    ReadMessage,
+    GetBits,
+    SetBits,
+    GetRegisters,
+    SetRegisters,
+    BreakAdd = 70,
+    BreakDel,
+    BreakClear,
+    StepRun,
+    GetTaskState,
+    GetStackLevel,
+    EnumLocal,
+    GetStoppedTask,
+    GetStringType,
+    UploadImage,
+    DownloadBegin = 90,
+    DownloadChunk,
+    DownloadEnd,
+};
+
+} // namespace tarvel::wire

@@ -1,0 +1,148 @@
+// Breakpoints, stepping, tasks, stack levels, locals and names.
+#include "ApiSupport.h"
+
+using namespace tarvel;
+using wire::Op;
+
+extern "C" {
+
+int32_t TVL_CALL TVL_BreakAdd(TVL_HANDLE handle, const char* file, uint32_t line, uint32_t) {
+    if (file == nullptr || file[0] == '\0' || std::strlen(file) > 255)
+        return TVL_ERR_BAD_ARGUMENT;
+    return Request(handle, Op::BreakAdd, wire::Writer().Bytes(file).U32(line).Take());
+}
+
+int32_t TVL_CALL TVL_BreakDel(TVL_HANDLE handle, const char* file, uint32_t line) {
+    if (file == nullptr || file[0] == '\0' || std::strlen(file) > 255)
+        return TVL_ERR_BAD_ARGUMENT;
+    return Request(handle, Op::BreakDel, wire::Writer().Bytes(file).U32(line).Take());
+}
+
+int32_t TVL_CALL TVL_StepRun(TVL_HANDLE handle, uint16_t task, uint32_t mode, uint32_t,
+                             uint32_t fileIndex, uint32_t line) {
+    return Request(handle, Op::StepRun,
+                   wire::Writer().U32(task).U32(mode).U32(fileIndex).U32(line).Take());
+}
+
+int32_t TVL_CALL TVL_GetTaskState(TVL_HANDLE handle, uint32_t task, uint8_t* state,
+                                  uint8_t* fileIndex, uint16_t* stackDepth, int32_t* line,
+                                  char* fileName) {
+    std::string reply;
+    if (int32_t code = Request(handle, Op::GetTaskState, wire::Writer().U32(task).Take(), reply);
+        code != 0)
+        return code;
+    wire::Reader r(reply);
+    uint8_t s = r.U8(), f = r.U8();
+    uint16_t depth = r.U16();
+    int32_t l = r.I32();
+    std::string name = r.Bytes(4096);
+    if (!r.Ok())
+        return TVL_ERR_BAD_REPLY;
+    if (state != nullptr)
+        *state = s;
+    if (fileIndex != nullptr)
+        *fileIndex = f;
+    if (stackDepth != nullptr)
+        *stackDepth = depth;
+    if (line != nullptr)
+        *line = l;
+    CopyText(name, fileName, TVL_NAME_SIZE);
+    return 0;
+}
+
+int32_t TVL_CALL TVL_GetTaskStackState(TVL_HANDLE handle, uint32_t task, uint32_t level,
+                                       uint8_t* fileIndex, int32_t* line, char* subName) {
+    std::string reply;
+    if (int32_t code =
+            Request(handle, Op::GetStackLevel, wire::Writer().U32(task).U32(level).Take(), reply);
+        code != 0)
+        return code;
+    wire::Reader r(reply);
+    uint8_t f = r.U8();
+    int32_t l = r.I32();
+    std::string name = r.Bytes(4096);
+    if (!r.Ok())
+        return TVL_ERR_BAD_REPLY;
+    if (fileIndex != nullptr)
+        *fileIndex = f;
+    if (line != nullptr)
+        *line = l;
+    CopyText(name, subName, TVL_NAME_SIZE);
+    return 0;
+}
+
+int32_t TVL_CALL TVL_EnumLocal(TVL_HANDLE handle, uint32_t index, uint32_t task, uint32_t level,
+                               uint32_t* nextIndex, double* value, char* name) {
+    std::string reply;
+    if (int32_t code = Request(handle, Op::EnumLocal,
+                               wire::Writer().U32(index).U32(task).U32(level).Take(), reply);
+        code != 0)
+        return code;
+    wire::Reader r(reply);
+    uint32_t next = r.U32();
+    double v = r.F64();
+    std::string n = r.Bytes(4096);
+    if (!r.Ok())
+        return TVL_ERR_BAD_REPLY;
+    if (nextIndex != nullptr)
+        *nextIndex = next;
+    if (value != nullptr)
+        *value = v;
+    CopyText(n, name, TVL_NAME_SIZE);
+    return 0;
+}
+
+int32_t TVL_CALL TVL_GetStopPauseTaskid(TVL_HANDLE handle, uint8_t* task) {
+    std::string reply;
+    if (int32_t code = Request(handle, Op::GetStoppedTask, {}, reply); code != 0)
+        return code;
+    if (reply.size() != 1)
+        return TVL_ERR_BAD_REPLY;
+    if (task != nullptr)
+        *task = uint8_t(reply[0]);
+    return 0;
+}
+
+int32_t TVL_CALL TVL_GetStringType(TVL_HANDLE handle, const char* word, uint16_t fileIndex,
+                                   uint16_t* type, uint32_t* intValue, double* value) {
+    if (word == nullptr || std::strlen(word) > 255)
+        return TVL_ERR_BAD_ARGUMENT;
+    std::string reply;
+    if (int32_t code = Request(handle, Op::GetStringType,
+                               wire::Writer().Bytes(word).U16(fileIndex).Take(), reply);
+        code != 0)
+        return code;
+    wire::Reader r(reply);
+    uint16_t t = r.U16();
+    double v = r.F64();
+    if (!r.Ok())
+        return TVL_ERR_BAD_REPLY;
+    if (type != nullptr)
+        *type = t;
+    if (intValue != nullptr)
+        *intValue = uint32_t(int64_t(v));
+    if (value != nullptr)
+        *value = v;
+    return 0;
+}
+
+int32_t TVL_CALL TVL_UpCurTvjToMem(TVL_HANDLE handle, uint8_t* buffer, uint32_t size,
+                                   uint32_t* length) {
+    if (buffer == nullptr)
+        return TVL_ERR_BAD_ARGUMENT;
+    std::string reply;
+    if (int32_t code = Request(handle, Op::UploadImage, {}, reply); code != 0)
+        return code;
+    wire::Reader r(reply);
+    std::string image = r.Bytes();
+    if (!r.Ok())
+        return TVL_ERR_BAD_REPLY;
+    if (image.size() > size)
+        return TVL_ERR_BUFFER_TOO_SMALL;
+    std::memcpy(buffer, image.data(), image.size());
+    if (length != nullptr)
+        *length = uint32_t(image.size());
+    return 0;
+}
+
+} // extern "C"

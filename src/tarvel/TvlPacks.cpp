@@ -1,0 +1,207 @@
+// Packs, downloads, libraries, progress and time-outs.
+#include "ApiSupport.h"
+#include "Crc32.h"
+#include "ErrorTable.h"
+#include "PackFormat.h"
+#include "ProgramCheck.h"
+#include "tvbasic/Program.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace tarvel;
+using wire::Op;
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    bytes = s.str();
+    return !in.bad();
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    // Replace the old file only once the new one is complete.
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+int32_t BuildCheckedPack(const uint8_t* image, const char* projectDir, std::string& bytes) {
+    if (image == nullptr || projectDir == nullptr)
+        return TVL_ERR_BAD_ARGUMENT;
+    Pack pack;
+    if (int32_t code = ReadPackFiles(image, projectDir, pack); code != 0)
+        return code;
+    if (int32_t code = CheckProgram(pack); code != 0)
+        return code;
+    bytes = EncodePack(pack);
+    return 0;
+}
+
+int32_t Download(TVL_HANDLE handle, const uint8_t* image, const char* projectDir, bool toRom) {
+    auto connection = FindConnection(handle);
+    if (!connection)
+        return TVL_ERR_BAD_HANDLE;
+    std::lock_guard operation(connection->OperationLock());
+    connection->SetProgress(0.0f);
+    std::string pack;
+    if (int32_t code = BuildCheckedPack(image, projectDir, pack); code != 0)
+        return code;
+    std::string reply;
+    std::string begin = wire::Writer()
+                            .U8(toRom ? 1 : 0)
+                            .U8(1)
+                            .U32(uint32_t(pack.size()))
+                            .U32(Crc32(pack.data(), pack.size()))
+                            .Take();
+    if (int32_t code = connection->Call(Op::DownloadBegin, begin, reply); code != 0)
+        return code;
+    // Chunk by chunk, so that other threads' requests get through in between and the
+    // progress follows the bytes actually delivered.
+    for (size_t offset = 0; offset < pack.size(); offset += wire::kDownloadChunk) {
+        size_t n = std::min(wire::kDownloadChunk, pack.size() - offset);
+        std::string chunk = wire::Writer()
+                                .U32(uint32_t(offset))
+                                .Bytes(std::string_view(pack).substr(offset, n))
+                                .Take();
+        if (int32_t code = connection->Call(Op::DownloadChunk, chunk, reply); code != 0)
+            return code;
+        connection->SetProgress(float(double(offset + n) / double(pack.size())));
+    }
+    if (int32_t code = connection->Call(Op::DownloadEnd, {}, reply); code != 0)
+        return code;
+    connection->SetProgress(1.0f);
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t TVL_CALL TVL_MakeRealTvjMem(const char* projectDir, uint8_t* image) {
+    if (projectDir == nullptr || image == nullptr)
+        return TVL_ERR_BAD_ARGUMENT;
+    size_t size = 0;
+    if (int32_t code = ImageSize(image, TVL_IMAGE_MAX, size); code != 0)
+        return code;
+    auto entries = ImageEntries(std::string(reinterpret_cast<const char*>(image), size));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::string bytes;
+        const std::string& name = entries[i].name;
+        bool safe = !name.empty() && name[0] != '/' && name.find("..") == std::string::npos;
+        if (safe && ReadWholeFile(ProjectPath(projectDir, name), bytes))
+            SetImageEntryValues(image, i, uint32_t(bytes.size()),
+                                Crc32(bytes.data(), bytes.size()));
+        else
+            SetImageEntryValues(image, i, 0, 0);
+    }
+    return 0;
+}
+
+int32_t TVL_CALL TVL_MakeTpk2(const uint8_t* image, const char* projectDir, const char* packPath,
+                              const char*, uint32_t) {
+    if (packPath == nullptr || packPath[0] == '\0')
+        return TVL_ERR_BAD_ARGUMENT;
+    std::string pack;
+    if (int32_t code = BuildCheckedPack(image, projectDir, pack); code != 0)
+        return code;
+    if (!WriteWholeFile(packPath, pack))
+        return RecordDetail(TVL_ERR_FILE_WRITE,
+                            std::string("A file can not be written: ") + packPath);
+    return 0;
+}
+
+int32_t TVL_CALL TVL_MakeTpkAndRamRun2(TVL_HANDLE handle, const uint8_t* image,
+                                       const char* projectDir, uint32_t, uint32_t) {
+    return Download(handle, image, projectDir, false);
+}
+
+int32_t TVL_CALL TVL_MakeTpkAndDown2(TVL_HANDLE handle, const uint8_t* image,
+                                     const char* projectDir, uint32_t, uint32_t) {
+    return Download(handle, image, projectDir, true);
+}
+
+float TVL_CALL TVL_GetProgress(TVL_HANDLE handle) {
+    auto connection = FindConnection(handle);
+    return connection ? connection->Progress() : 0.0f;
+}
+
+int32_t TVL_CALL TVL_GetTimeOut(TVL_HANDLE handle, uint32_t* ms) {
+    auto connection = FindConnection(handle);
+    if (!connection)
+        return TVL_ERR_BAD_HANDLE;
+    if (ms == nullptr)
+        return TVL_ERR_BAD_ARGUMENT;
+    *ms = connection->TimeOut();
+    return 0;
+}
+
+int32_t TVL_CALL TVL_SetTimeOut(TVL_HANDLE handle, uint32_t ms) {
+    auto connection = FindConnection(handle);
+    if (!connection)
+        return TVL_ERR_BAD_HANDLE;
+    if (ms == 0)
+        return TVL_ERR_BAD_ARGUMENT;
+    connection->SetTimeOut(ms);
+    return 0;
+}
+
+int32_t TVL_CALL TVL_MakeTvb(const char* sourcePath, const char* libraryPath) {
+    if (sourcePath == nullptr || libraryPath == nullptr || libraryPath[0] == '\0')
+        return TVL_ERR_BAD_ARGUMENT;
+    std::string source;
+    if (!ReadWholeFile(sourcePath, source))
+        return RecordDetail(TVL_ERR_FILE_READ,
+                            std::string("A file can not be read: ") + sourcePath);
+    std::string name = sourcePath;
+    if (size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    tvbasic::LibraryResult library = tvbasic::MakeLibrary(name, source);
+    if (!library.ok()) {
+        std::string text = library.error.Message();
+        std::string prefix = "ERROR " + std::to_string(library.error.code) + ": ";
+        if (text.rfind(prefix, 0) == 0)
+            text.erase(0, prefix.size());
+        return RecordDetail(library.error.code, text);
+    }
+    if (!WriteWholeFile(libraryPath, library.bytes))
+        return RecordDetail(TVL_ERR_FILE_WRITE,
+                            std::string("A file can not be written: ") + libraryPath);
+    return 0;
+}
+
+int32_t TVL_CALL TVL_GetTvbGlobalDefine(const char* libraryPath, char* buffer, uint32_t size) {
+    if (libraryPath == nullptr || buffer == nullptr || size == 0)
+        return TVL_ERR_BAD_ARGUMENT;
+    std::string bytes, text;
+    if (!ReadWholeFile(libraryPath, bytes))
+        return RecordDetail(TVL_ERR_FILE_READ,
+                            std::string("A file can not be read: ") + libraryPath);
+    if (!tvbasic::LibraryGlobalDefinitions(bytes, text))
+        return TVL_ERR_BAD_LIBRARY;
+    if (text.size() + 1 > size)
+        return TVL_ERR_BUFFER_TOO_SMALL;
+    CopyText(text, buffer, size);
+    return 0;
+}
+
+} // extern "C"

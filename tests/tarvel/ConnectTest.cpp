@@ -1,0 +1,94 @@
+#include "LibraryFixture.h"
+
+#include <cstdlib>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using ConnectTest = LibraryFixture;
+
+TEST_F(ConnectTest, OpensClosesAndRefusesStaleHandles) {
+    StartSimulator();
+    EXPECT_EQ(TVL_GetConnectType(m_handle), TVL_CONNECT_ETHERNET);
+    uint8_t state = 77;
+    EXPECT_EQ(TVL_GetState(m_handle, &state), 0);
+    EXPECT_EQ(state, TVL_STATE_IDLE);
+    ASSERT_EQ(TVL_Close(m_handle), 0);
+    EXPECT_EQ(TVL_GetState(m_handle, &state), TVL_ERR_BAD_HANDLE);
+    EXPECT_EQ(TVL_GetConnectType(m_handle), 0);
+    EXPECT_EQ(TVL_Close(m_handle), TVL_ERR_BAD_HANDLE);
+    m_handle = nullptr;
+}
+
+TEST_F(ConnectTest, BadAddressesFailWithTheirOwnCodes) {
+    // A port that nobody listens on: bind one, learn its number, close it again.
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    std::string closed = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+
+    struct Case {
+        std::string address;
+        int32_t code;
+    } cases[] = {{closed, TVL_ERR_CONNECT_FAILED},
+                 {"127.0.0.1:99999", TVL_ERR_BAD_ADDRESS},
+                 {"127.0.0.1:port", TVL_ERR_BAD_ADDRESS},
+                 {"[::1", TVL_ERR_BAD_ADDRESS},
+                 {"", TVL_ERR_BAD_ADDRESS}};
+    for (const Case& c : cases) {
+        TVL_HANDLE h = nullptr;
+        EXPECT_EQ(TVL_OpenEth(c.address.c_str(), &h), c.code) << c.address;
+        EXPECT_EQ(h, nullptr);
+    }
+    EXPECT_EQ(TVL_OpenEth(nullptr, nullptr), TVL_ERR_BAD_ARGUMENT);
+}
+
+TEST_F(ConnectTest, SearchFindsTheSimulatorOnLoopbackOnly) {
+    StartSimulator();
+    std::string targets = "127.0.0.1:" + std::to_string(m_sim->Port());
+    setenv("TVL_SEARCH_TARGETS", targets.c_str(), 1);
+    char buffer[10230] = {};
+    ASSERT_EQ(TVL_SearchEth(buffer, sizeof buffer, 300), 0);
+    EXPECT_EQ(std::string(buffer), targets);
+    // What the search lists opens.
+    TVL_HANDLE second = nullptr;
+    ASSERT_EQ(TVL_OpenEth(buffer, &second), 0);
+    TVL_Close(second);
+    unsetenv("TVL_SEARCH_TARGETS");
+}
+
+TEST_F(ConnectTest, SeveralClientsAtOnce) {
+    StartSimulator();
+    TVL_HANDLE others[3] = {};
+    for (auto& h : others)
+        ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &h), 0);
+    for (auto& h : others) {
+        uint8_t state = 9;
+        EXPECT_EQ(TVL_GetState(h, &state), 0);
+        TVL_Close(h);
+    }
+}
+
+TEST_F(ConnectTest, ProtocolGarbageCostsOnlyThatClient) {
+    StartSimulator();
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(m_sim->Port()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    // A header that claims a 4 GB payload, then junk.
+    const char hostile[] = "TV\x01\x01\x01\x00\x00\x00\x01\x00\x00\x00\xff\xff\xff\xffjunkjunk";
+    ASSERT_GT(write(s, hostile, sizeof hostile - 1), 0);
+    char c;
+    EXPECT_EQ(read(s, &c, 1), 0) << "the simulator keeps a hostile client";
+    close(s);
+    uint8_t state = 9;
+    EXPECT_EQ(TVL_GetState(m_handle, &state), 0);
+}
