@@ -60,7 +60,8 @@ std::vector<LookedUp> LookupsInSources() {
         std::ifstream in(entry.path(), std::ios::binary);
         std::string text(std::istreambuf_iterator<char>(in), {});
         for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
-            found.push_back({tableOf((*it)[1]), Unescape((*it)[2]), entry.path().filename().string()});
+            found.push_back(
+                {tableOf((*it)[1]), Unescape((*it)[2]), entry.path().filename().string()});
     }
     return found;
 }
