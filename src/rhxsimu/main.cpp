@@ -1,5 +1,6 @@
 // rhxsimu: the simulated RHX controller.
 #include "Controller.h"
+#include "RunMode.h"
 #include "ControllerModel.h"
 #include "Server.h"
 #include "tarvel.h"
@@ -58,6 +59,8 @@ std::atomic<bool> g_parentGone{false};
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--run") == 0)
+        return rhxsimu::RunModeMain(argc - 2, argv + 2);
     std::string listen = "127.0.0.1:" + std::to_string(TVL_DEFAULT_PORT);
     std::string serial, modelPath, stateDir = "\x01";
     bool virtualTime = false;

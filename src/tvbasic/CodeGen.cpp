@@ -1,0 +1,1605 @@
+#include "CodeGen.h"
+
+#include <cctype>
+#include <cmath>
+#include <set>
+
+#include "Bytecode.h"
+#include "Parser.h"
+#include "tvbasic/AxisParams.h"
+#include "tvbasic/ErrorCodes.h"
+#include "tvbasic/IMachine.h"
+
+namespace tvbasic {
+
+std::string FileKey(const std::string& name) {
+    std::string k = name;
+    for (auto& c : k) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (k.size() > 4 && k.compare(k.size() - 4, 4, ".BAS") == 0) {
+        k.resize(k.size() - 4);
+    }
+    return k;
+}
+
+namespace {
+
+struct Fail {
+    int code;
+    int line;
+    std::string detail;
+};
+
+[[noreturn]] void Throw(int code, int line, std::string detail = {}) {
+    throw Fail{code, line, std::move(detail)};
+}
+
+constexpr int kMaxArraySize = 16 * 1024 * 1024;
+constexpr int kMaxLocalSlots = 4096;
+
+struct BuiltinInfo {
+    const char* name;
+    Builtin id;
+    int argc;
+};
+constexpr BuiltinInfo kBuiltins[] = {
+    {"ABS", FN_ABS, 1},     {"INT", FN_INT, 1}, {"FRAC", FN_FRAC, 1}, {"SQR", FN_SQR, 1},
+    {"SIN", FN_SIN, 1},     {"COS", FN_COS, 1}, {"TAN", FN_TAN, 1},   {"ATAN", FN_ATAN, 1},
+    {"ATAN2", FN_ATAN2, 2}, {"EXP", FN_EXP, 1}, {"LN", FN_LN, 1},     {"LOG", FN_LOG, 1},
+    {"MIN", FN_MIN, 2},     {"MAX", FN_MAX, 2}, {"SGN", FN_SGN, 1},
+};
+
+const BuiltinInfo* FindBuiltin(const std::string& n) {
+    for (const auto& b : kBuiltins) {
+        if (n == b.name) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+struct RegisterInfo {
+    const char* name;
+    Register reg;
+    bool writable;
+};
+constexpr RegisterInfo kRegisters[] = {
+    {"IN", Register::In, false},
+    {"OP", Register::Op, true},
+    {"AIN", Register::Ain, false},
+    {"AOUT", Register::Aout, true},
+    {"VR", Register::Vr, true},
+    {"TABLE", Register::Table, true},
+    {"MODBUS_BIT", Register::ModbusBit, true},
+    {"MODBUS_REG", Register::ModbusReg, true},
+    {"MODBUS_IEEE", Register::ModbusIeee, true},
+};
+
+const RegisterInfo* FindRegister(const std::string& n) {
+    for (const auto& r : kRegisters) {
+        if (n == r.name) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+bool SystemConstant(const std::string& n, double& v) {
+    if (n == "PI") {
+        v = M_PI;
+    } else if (n == "TRUE") {
+        v = -1;
+    } else if (n == "FALSE") {
+        v = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool IsSystemName(const std::string& n) {
+    double v;
+    static const std::set<std::string> cmds = {"MOVE",        "MOVEABS", "VMOVE", "CANCEL",
+                                               "RAPIDSTOP",   "BASE",    "AXIS",  "INVERT_IN",
+                                               "PROC_STATUS", "IDLE"};
+    return SystemConstant(n, v) || FindBuiltin(n) || FindRegister(n) || FindAxisParam(n) >= 0 ||
+           cmds.count(n) || IsReservedWord(n);
+}
+
+double ApplyFn(Builtin id, double a, double b) {
+    switch (id) {
+    case FN_ABS:
+        return std::fabs(a);
+    case FN_INT:
+        return std::floor(a);
+    case FN_FRAC:
+        return a - std::floor(a);
+    case FN_SQR:
+        return std::sqrt(a);
+    case FN_SIN:
+        return std::sin(a);
+    case FN_COS:
+        return std::cos(a);
+    case FN_TAN:
+        return std::tan(a);
+    case FN_ATAN:
+        return std::atan(a);
+    case FN_ATAN2:
+        return std::atan2(a, b);
+    case FN_EXP:
+        return std::exp(a);
+    case FN_LN:
+        return std::log(a);
+    case FN_LOG:
+        return std::log10(a);
+    case FN_MIN:
+        return a < b ? a : b;
+    case FN_MAX:
+        return a > b ? a : b;
+    case FN_SGN:
+        return a > 0 ? 1 : a < 0 ? -1 : 0;
+    }
+    return 0;
+}
+
+// Constant expressions: numbers, constants and built-in functions.
+using ConstLookup = std::function<bool(const std::string&, double&)>;
+double EvalConst(const Expr& e, const ConstLookup& look) {
+    switch (e.kind) {
+    case Expr::Number:
+        return e.number;
+    case Expr::Name: {
+        double v;
+        if (!e.hasParens && (look(e.name, v) || SystemConstant(e.name, v))) {
+            return v;
+        }
+        if (e.hasParens) {
+            if (auto* b = FindBuiltin(e.name); b && static_cast<int>(e.args.size()) == b->argc) {
+                double a = EvalConst(*e.args[0], look);
+                double c = b->argc > 1 ? EvalConst(*e.args[1], look) : 0;
+                return ApplyFn(b->id, a, c);
+            }
+        }
+        Throw(kErrNotConstant, e.line, e.name);
+    }
+    case Expr::Unary: {
+        double a = EvalConst(*e.args[0], look);
+        if (e.name == "-") {
+            return -a;
+        }
+        return static_cast<double>(~static_cast<int32_t>(static_cast<int64_t>(a)));
+    }
+    case Expr::Binary: {
+        double a = EvalConst(*e.args[0], look);
+        double b = EvalConst(*e.args[1], look);
+        const std::string& o = e.name;
+        auto i32 = [](double x) { return static_cast<int32_t>(static_cast<int64_t>(x)); };
+        if (o == "+")
+            return a + b;
+        if (o == "-")
+            return a - b;
+        if (o == "*")
+            return a * b;
+        if (o == "/" || o == "\\" || o == "MOD") {
+            if (b == 0) {
+                Throw(kErrDivisionByZero, e.line);
+            }
+            if (o == "/")
+                return a / b;
+            if (o == "\\")
+                return std::trunc(a / b);
+            int64_t x = static_cast<int64_t>(a), y = static_cast<int64_t>(b);
+            if (y == 0)
+                Throw(kErrDivisionByZero, e.line);
+            return static_cast<double>(x % y);
+        }
+        if (o == "^")
+            return std::pow(a, b);
+        if (o == "=")
+            return a == b ? -1 : 0;
+        if (o == "<>")
+            return a != b ? -1 : 0;
+        if (o == "<")
+            return a < b ? -1 : 0;
+        if (o == ">")
+            return a > b ? -1 : 0;
+        if (o == "<=")
+            return a <= b ? -1 : 0;
+        if (o == ">=")
+            return a >= b ? -1 : 0;
+        if (o == "AND")
+            return i32(a) & i32(b);
+        if (o == "OR")
+            return i32(a) | i32(b);
+        if (o == "XOR")
+            return i32(a) ^ i32(b);
+        Throw(kErrSyntax, e.line, o);
+    }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------
+// Declarations.
+
+class Declarer {
+public:
+    Declarer(Unit& u, FileDecls& f, GlobalDecls& g) : u_(u), f_(f), g_(g) {}
+
+    void Walk(const Block& b, int sub) {
+        for (const auto& s : b) {
+            Stmt(*s, sub);
+        }
+    }
+
+private:
+    ConstLookup Look() {
+        return [this](const std::string& n, double& v) {
+            if (auto it = f_.consts.find(n); it != f_.consts.end()) {
+                v = it->second;
+                return true;
+            }
+            if (auto it = g_.consts.find(n); it != g_.consts.end()) {
+                v = it->second;
+                return true;
+            }
+            return false;
+        };
+    }
+    bool InFile(const std::string& n) const {
+        return f_.vars.count(n) || f_.arrays.count(n) || f_.consts.count(n) || f_.subs.count(n) ||
+               f_.labels.count(n);
+    }
+    bool InGlobal(const std::string& n) const {
+        return g_.vars.count(n) || g_.arrays.count(n) || g_.consts.count(n) || g_.subs.count(n);
+    }
+    void CheckNew(const std::string& n, int line, bool global) {
+        if (IsSystemName(n)) {
+            Throw(kErrReservedName, line, n);
+        }
+        if (global ? InGlobal(n) : InFile(n)) {
+            Throw(kErrDuplicateName, line, n);
+        }
+    }
+    int ArraySize(const Expr& e) {
+        double v = EvalConst(e, Look());
+        if (!(v >= 1 && v <= kMaxArraySize) || v != std::floor(v)) {
+            Throw(kErrBadArraySize, e.line);
+        }
+        return static_cast<int>(v);
+    }
+    void Stmt(const tvbasic::Stmt& s, int sub) {
+        switch (s.kind) {
+        case tvbasic::Stmt::Dim:
+            for (const auto& d : s.decls) {
+                CheckNew(d.name, d.line, s.global);
+                if (s.global) {
+                    if (d.size) {
+                        int n = ArraySize(*d.size);
+                        g_.arrays[d.name] = n;
+                        u_.globalArrays.emplace_back(d.name, n);
+                    } else {
+                        g_.vars[d.name] = 0;
+                        u_.globalVars.push_back(d.name);
+                    }
+                } else if (d.size) {
+                    f_.arrays[d.name] = static_cast<int>(u_.fileArrays.size());
+                    u_.fileArrays.emplace_back(d.name, ArraySize(*d.size));
+                } else {
+                    f_.vars[d.name] = static_cast<int>(u_.fileVars.size());
+                    u_.fileVars.push_back(d.name);
+                }
+            }
+            break;
+        case tvbasic::Stmt::Const: {
+            CheckNew(s.name, s.line, s.global);
+            double v = EvalConst(*s.value, Look());
+            if (s.global) {
+                g_.consts[s.name] = v;
+                u_.globalConsts.emplace_back(s.name, v);
+            } else {
+                f_.consts[s.name] = v;
+                u_.fileConsts.emplace_back(s.name, v);
+            }
+            break;
+        }
+        case tvbasic::Stmt::Constant: {
+            CheckNew(s.name, s.line, true);
+            double v = EvalConst(*s.value, Look());
+            g_.consts[s.name] = v;
+            u_.globalConsts.emplace_back(s.name, v);
+            break;
+        }
+        case tvbasic::Stmt::Sub: {
+            CheckNew(s.name, s.line, s.global);
+            if (!s.global && g_.subs.count(s.name)) {
+                // a file SUB may shadow nothing global of the same name
+            }
+            std::set<std::string> seen;
+            for (const auto& p : s.params) {
+                if (!seen.insert(p).second) {
+                    Throw(kErrDuplicateName, s.line, p);
+                }
+            }
+            int idx = static_cast<int>(u_.subs.size());
+            SubInfo info;
+            info.name = s.name;
+            info.global = s.global;
+            info.nparams = static_cast<int>(s.params.size());
+            info.line = s.line;
+            u_.subs.push_back(info);
+            f_.subs[s.name] = idx;
+            if (s.global) {
+                g_.subs[s.name] = info.nparams;
+            }
+            Walk(s.body, idx);
+            break;
+        }
+        case tvbasic::Stmt::Label:
+            CheckNew(s.name, s.line, false);
+            f_.labels[s.name] = static_cast<int>(u_.labels.size());
+            u_.labels.push_back(LabelInfo{s.name, -1, sub});
+            break;
+        case tvbasic::Stmt::If:
+            for (const auto& b : s.blocks) {
+                Walk(b, sub);
+            }
+            break;
+        case tvbasic::Stmt::For:
+        case tvbasic::Stmt::While:
+        case tvbasic::Stmt::Repeat:
+            Walk(s.body, sub);
+            break;
+        default:
+            break;
+        }
+    }
+
+    Unit& u_;
+    FileDecls& f_;
+    GlobalDecls& g_;
+};
+
+// ---------------------------------------------------------------------
+// Code generation.
+
+// An operand that names something: either known now (absolute) or filled
+// in by the linker.
+struct Ref {
+    bool abs = true;
+    RelocKind kind = RelocKind::FileVar;
+    int32_t a = 0, b = 0; // absolute words (b for arrays), or the reloc symbol in a
+};
+
+struct Found {
+    enum K { None, Var, Array, Const, Sub, Label } k = None;
+    Ref ref;
+    double value = 0;
+    int nparams = 0;
+    int size = 0;
+};
+
+// Answers what names mean in the file being compiled.
+class Scope {
+public:
+    virtual ~Scope() = default;
+    virtual Found File(const std::string& n) = 0;
+    virtual Found Global(const std::string& n) = 0;
+    // Creates an implicit file variable; false when not allowed.
+    virtual bool NewVar(const std::string& n, Ref& out) = 0;
+    // A file index for RUN.
+    virtual bool FileRef(const std::string& name, Ref& out) = 0;
+    // Unit-level string table.
+    virtual int String(const std::string& s) = 0;
+};
+
+class Gen {
+public:
+    Gen(Scope& scope, std::vector<int32_t>& code, std::vector<Reloc>* relocs,
+        std::vector<LineEntry>* lines)
+        : sc_(scope), code_(code), relocs_(relocs), lines_(lines) {}
+
+    // Locals of the code being generated (a SUB or a command's eval context).
+    struct Local {
+        int slot;
+        int size; // 0 for a scalar
+    };
+    std::unordered_map<std::string, Local> locals;
+    int nextSlot = 0;
+    int maxSlot = 0;
+    bool inSub = false;
+    int subIndex = -1; // unit sub index for label scoping
+    std::function<int(const std::string&, int line, int& sub)> findLabel; // label index
+    std::vector<std::pair<int, int>> labelFixups; // (operand pos, label index)
+    std::vector<int> labelPos;                    // by label index, -1 unknown
+    SubInfo* sub = nullptr;
+    std::vector<std::pair<int, std::string>> unknownReads; // (pos of OP word, name)
+    std::set<int> linesWithFirst;
+
+    int Pc() const { return static_cast<int>(code_.size()); }
+
+    void Block(const tvbasic::Block& b) {
+        for (const auto& s : b) {
+            Statement(*s);
+        }
+    }
+
+    void EmitEnd(Op op) { code_.push_back(op); }
+
+    int AllocTemp() {
+        int s = nextSlot++;
+        maxSlot = std::max(maxSlot, nextSlot);
+        if (maxSlot > kMaxLocalSlots) {
+            Throw(kErrTooManyLocals, 0);
+        }
+        return s;
+    }
+
+private:
+    struct Loop {
+        bool isFor;
+        bool isWhile;
+        std::vector<int> exits;
+    };
+    std::vector<Loop> loops_;
+
+    void W(int32_t w) { code_.push_back(w); }
+    void K(double d) {
+        W(OP_PUSHK);
+        W(0);
+        W(0);
+        PutDouble(&code_[code_.size() - 2], d);
+    }
+    void D(double d) {
+        W(0);
+        W(0);
+        PutDouble(&code_[code_.size() - 2], d);
+    }
+    void R(const Ref& r, bool twoWords) {
+        if (r.abs) {
+            W(r.a);
+            if (twoWords) {
+                W(r.b);
+            }
+        } else {
+            relocs_->push_back(Reloc{Pc(), r.kind, r.a});
+            W(0);
+            if (twoWords) {
+                W(0);
+            }
+        }
+    }
+    int JumpOperand() {
+        W(0);
+        return Pc() - 1;
+    }
+    void Patch(int pos, int target) { code_[pos] = target - (pos + 1); }
+    void JumpTo(Op op, int target) {
+        W(op);
+        W(0);
+        Patch(Pc() - 1, target);
+    }
+
+    void BeginStmt(int line) {
+        if (lines_) {
+            int first = linesWithFirst.insert(line).second ? 1 : 0;
+            lines_->push_back(LineEntry{Pc(), line, first});
+        }
+        W(OP_STMT);
+    }
+
+    // --- names ---
+    Found Lookup(const std::string& n) {
+        Found f = sc_.File(n);
+        if (f.k != Found::None) {
+            return f;
+        }
+        return sc_.Global(n);
+    }
+
+    void Call(const Found& f, const Expr& e) {
+        if (static_cast<int>(e.args.size()) != f.nparams) {
+            Throw(kErrArgCount, e.line, e.name);
+        }
+        for (const auto& a : e.args) {
+            Expression(*a);
+        }
+        W(OP_CALL);
+        R(f.ref, false);
+        W(static_cast<int32_t>(e.args.size()));
+    }
+
+    void Index(const Expr& e) {
+        if (e.args.size() != 1) {
+            Throw(kErrArgCount, e.line, e.name);
+        }
+        Expression(*e.args[0]);
+    }
+
+    // Pushes the value of a name expression.
+    void NameValue(const Expr& e) {
+        const std::string& n = e.name;
+        if (auto it = locals.find(n); it != locals.end()) {
+            if (it->second.size == 0) {
+                if (e.hasParens) {
+                    Throw(kErrSyntax, e.line, n);
+                }
+                W(OP_PUSHL);
+                W(it->second.slot);
+            } else {
+                if (!e.hasParens) {
+                    Throw(kErrSyntax, e.line, n);
+                }
+                Index(e);
+                W(OP_ALOADL);
+                W(it->second.slot);
+                W(it->second.size);
+            }
+            return;
+        }
+        Found f = Lookup(n);
+        switch (f.k) {
+        case Found::Var:
+            if (e.hasParens) {
+                Throw(kErrSyntax, e.line, n);
+            }
+            W(OP_PUSHG);
+            R(f.ref, false);
+            return;
+        case Found::Const:
+            if (e.hasParens) {
+                Throw(kErrSyntax, e.line, n);
+            }
+            K(f.value);
+            return;
+        case Found::Array:
+            if (!e.hasParens) {
+                Throw(kErrSyntax, e.line, n);
+            }
+            Index(e);
+            W(OP_ALOADG);
+            R(f.ref, true);
+            return;
+        case Found::Sub:
+            Call(f, e);
+            return;
+        case Found::Label:
+            Throw(kErrSyntax, e.line, n);
+        case Found::None:
+            break;
+        }
+        double v;
+        if (SystemConstant(n, v) && !e.hasParens) {
+            K(v);
+            return;
+        }
+        if (int p = FindAxisParam(n); p >= 0) {
+            if (e.hasParens) {
+                Index(e);
+                W(OP_AXREAD);
+            } else {
+                W(OP_AXREADB);
+            }
+            W(p);
+            return;
+        }
+        if (auto* r = FindRegister(n); r && e.hasParens) {
+            Index(e);
+            W(OP_REGREAD);
+            W(static_cast<int32_t>(r->reg));
+            return;
+        }
+        if (auto* b = FindBuiltin(n); b && e.hasParens) {
+            if (static_cast<int>(e.args.size()) != b->argc) {
+                Throw(kErrArgCount, e.line, n);
+            }
+            bool allConst = true;
+            for (const auto& a : e.args) {
+                allConst = allConst && a->kind == Expr::Number;
+            }
+            if (allConst) {
+                K(ApplyFn(b->id, e.args[0]->number, b->argc > 1 ? e.args[1]->number : 0));
+                return;
+            }
+            for (const auto& a : e.args) {
+                Expression(*a);
+            }
+            W(OP_FN);
+            W(b->id);
+            return;
+        }
+        if (n == "PROC_STATUS" && e.hasParens) {
+            Index(e);
+            W(OP_PROCSTATUS);
+            return;
+        }
+        if (e.hasParens || IsSystemName(n)) {
+            Throw(kErrUnknownName, e.line, n);
+        }
+        // Not declared (yet): an implicit file variable if the file assigns
+        // it anywhere, else a run-time error. Decided when the file is done.
+        unknownReads.emplace_back(Pc(), n);
+        W(OP_UNDECLARED);
+        W(sc_.String(n));
+    }
+
+    static Op BinaryOp(const std::string& o) {
+        if (o == "+")
+            return OP_ADD;
+        if (o == "-")
+            return OP_SUB;
+        if (o == "*")
+            return OP_MUL;
+        if (o == "/")
+            return OP_DIV;
+        if (o == "\\")
+            return OP_IDIV;
+        if (o == "MOD")
+            return OP_MOD;
+        if (o == "^")
+            return OP_POW;
+        if (o == "=")
+            return OP_EQ;
+        if (o == "<>")
+            return OP_NE;
+        if (o == "<")
+            return OP_LT;
+        if (o == ">")
+            return OP_GT;
+        if (o == "<=")
+            return OP_LE;
+        if (o == ">=")
+            return OP_GE;
+        if (o == "AND")
+            return OP_AND;
+        if (o == "OR")
+            return OP_OR;
+        return OP_XOR;
+    }
+
+    static bool Foldable(const Expr& e) {
+        if (e.kind == Expr::Number) {
+            return true;
+        }
+        if (e.kind == Expr::Unary || e.kind == Expr::Binary) {
+            for (const auto& a : e.args) {
+                if (!Foldable(*a)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        return false;
+    }
+
+public:
+    void Expression(const Expr& e) {
+        switch (e.kind) {
+        case Expr::Number:
+            K(e.number);
+            return;
+        case Expr::Name:
+            NameValue(e);
+            return;
+        case Expr::Unary:
+        case Expr::Binary:
+            if (Foldable(e)) {
+                try {
+                    K(EvalConst(e, [](const std::string&, double&) { return false; }));
+                    return;
+                } catch (const Fail&) {
+                    // leave it to run time (division by zero)
+                }
+            }
+            if (e.kind == Expr::Unary) {
+                Expression(*e.args[0]);
+                W(e.name == "-" ? OP_NEG : OP_NOT);
+            } else {
+                Expression(*e.args[0]);
+                Expression(*e.args[1]);
+                W(BinaryOp(e.name));
+            }
+            return;
+        }
+    }
+
+    // Where a scalar assignment goes.
+    struct Target {
+        enum K { Local, Var, AxisBase } k;
+        Ref ref;
+        int slot = 0;
+        int param = 0;
+    };
+    Target ScalarTarget(const std::string& n, int line, bool create) {
+        if (auto it = locals.find(n); it != locals.end()) {
+            if (it->second.size != 0) {
+                Throw(kErrNotAssignable, line, n);
+            }
+            return Target{Target::Local, {}, it->second.slot};
+        }
+        Found f = Lookup(n);
+        if (f.k == Found::Var) {
+            return Target{Target::Var, f.ref};
+        }
+        if (f.k != Found::None) {
+            Throw(kErrNotAssignable, line, n);
+        }
+        if (int p = FindAxisParam(n); p >= 0) {
+            if (!AxisParamAt(p).writable) {
+                Throw(kErrNotAssignable, line, n);
+            }
+            Target t{Target::AxisBase, {}};
+            t.param = p;
+            return t;
+        }
+        if (IsSystemName(n) || !create) {
+            Throw(kErrNotAssignable, line, n);
+        }
+        Ref r;
+        if (!sc_.NewVar(n, r)) {
+            Throw(kErrUnknownName, line, n);
+        }
+        return Target{Target::Var, r};
+    }
+    void StoreScalar(const Target& t) {
+        switch (t.k) {
+        case Target::Local:
+            W(OP_STOREL);
+            W(t.slot);
+            break;
+        case Target::Var:
+            W(OP_STOREG);
+            R(t.ref, false);
+            break;
+        case Target::AxisBase:
+            W(OP_AXWRITEB);
+            W(t.param);
+            break;
+        }
+    }
+
+private:
+    void Assign(const tvbasic::Stmt& s) {
+        const Expr& t = *s.target;
+        const std::string& n = t.name;
+        if (t.kind != Expr::Name) {
+            Throw(kErrNotAssignable, s.line);
+        }
+        if (!t.hasParens) {
+            Target tg = ScalarTarget(n, s.line, true);
+            // x = x + k
+            const Expr& v = *s.value;
+            if (tg.k != Target::AxisBase && v.kind == Expr::Binary &&
+                (v.name == "+" || v.name == "-") && v.args[0]->kind == Expr::Name &&
+                !v.args[0]->hasParens && v.args[0]->name == n && v.args[1]->kind == Expr::Number) {
+                double k = v.name == "+" ? v.args[1]->number : -v.args[1]->number;
+                if (tg.k == Target::Local) {
+                    W(OP_ADDLK);
+                    W(tg.slot);
+                } else {
+                    W(OP_ADDGK);
+                    R(tg.ref, false);
+                }
+                D(k);
+                return;
+            }
+            Expression(v);
+            StoreScalar(tg);
+            return;
+        }
+        if (auto it = locals.find(n); it != locals.end()) {
+            if (it->second.size == 0) {
+                Throw(kErrNotAssignable, s.line, n);
+            }
+            Index(t);
+            Expression(*s.value);
+            W(OP_ASTOREL);
+            W(it->second.slot);
+            W(it->second.size);
+            return;
+        }
+        Found f = Lookup(n);
+        if (f.k == Found::Array) {
+            Index(t);
+            Expression(*s.value);
+            W(OP_ASTOREG);
+            R(f.ref, true);
+            return;
+        }
+        if (f.k != Found::None) {
+            Throw(kErrNotAssignable, s.line, n);
+        }
+        if (int p = FindAxisParam(n); p >= 0) {
+            if (!AxisParamAt(p).writable) {
+                Throw(kErrNotAssignable, s.line, n);
+            }
+            Index(t);
+            Expression(*s.value);
+            W(OP_AXWRITE);
+            W(p);
+            return;
+        }
+        if (auto* r = FindRegister(n); r && r->writable) {
+            Index(t);
+            Expression(*s.value);
+            W(OP_REGWRITE);
+            W(static_cast<int32_t>(r->reg));
+            return;
+        }
+        Throw(IsSystemName(n) ? kErrNotAssignable : kErrUnknownName, s.line, n);
+    }
+
+    void Axis(const tvbasic::Stmt& s) {
+        if (s.axis) {
+            Expression(*s.axis);
+        }
+    }
+
+    void CallStmt(const tvbasic::Stmt& s) {
+        const Expr& t = *s.target;
+        const std::string& n = t.name;
+        if (t.kind != Expr::Name) {
+            Throw(kErrUnknownStatement, s.line);
+        }
+        if (!locals.count(n)) {
+            Found f = Lookup(n);
+            if (f.k == Found::Sub) {
+                if (s.axis) {
+                    Throw(kErrUnexpectedToken, s.line, "AXIS");
+                }
+                Call(f, t);
+                W(OP_POP);
+                return;
+            }
+            if (f.k != Found::None) {
+                Throw(kErrUnknownStatement, s.line, n);
+            }
+        } else {
+            Throw(kErrUnknownStatement, s.line, n);
+        }
+        if (n == "MOVE" || n == "MOVEABS" || n == "VMOVE") {
+            if (t.args.empty()) {
+                Throw(kErrArgCount, s.line, n);
+            }
+            for (const auto& a : t.args) {
+                Expression(*a);
+            }
+            Axis(s);
+            W(OP_MOVE);
+            W(n == "MOVE" ? 0 : n == "MOVEABS" ? 1 : 2);
+            W(static_cast<int32_t>(t.args.size()));
+            W(s.axis ? 1 : 0);
+            return;
+        }
+        if (n == "CANCEL" || n == "RAPIDSTOP") {
+            if (!t.args.empty()) {
+                Throw(kErrArgCount, s.line, n);
+            }
+            if (n == "RAPIDSTOP") {
+                W(OP_RAPIDSTOP);
+                return;
+            }
+            Axis(s);
+            W(OP_CANCEL);
+            W(s.axis ? 1 : 0);
+            return;
+        }
+        if (s.axis) {
+            Throw(kErrUnexpectedToken, s.line, "AXIS");
+        }
+        if (n == "BASE") {
+            Index(t);
+            W(OP_BASE);
+            return;
+        }
+        if (n == "OP" || n == "INVERT_IN") {
+            if (t.args.size() != 2) {
+                Throw(kErrArgCount, s.line, n);
+            }
+            Expression(*t.args[0]);
+            Expression(*t.args[1]);
+            W(OP_REGWRITE);
+            W(static_cast<int32_t>(n == "OP" ? Register::Op : Register::InvertIn));
+            return;
+        }
+        Throw(IsSystemName(n) ? kErrUnknownStatement : kErrUnknownName, s.line, n);
+    }
+
+    void Print(const tvbasic::Stmt& s) {
+        char last = 0;
+        for (const auto& it : s.items) {
+            if (it.expr) {
+                Expression(*it.expr);
+                W(OP_PRINTN);
+            } else if (!it.text.empty()) {
+                W(OP_PRINTS);
+                W(sc_.String(it.text));
+            }
+            if (it.sep == ',') {
+                W(OP_PRINTTAB);
+            }
+            last = it.sep;
+        }
+        if (last == 0) {
+            W(OP_PRINTNL);
+        }
+    }
+
+    void If(const tvbasic::Stmt& s) {
+        std::vector<int> ends;
+        for (size_t i = 0; i < s.conds.size(); ++i) {
+            if (i > 0) {
+                BeginStmt(s.conds[i]->line);
+            }
+            Expression(*s.conds[i]);
+            W(OP_JZ);
+            int skip = JumpOperand();
+            Block(s.blocks[i]);
+            if (i + 1 < s.blocks.size()) {
+                W(OP_JMP);
+                ends.push_back(JumpOperand());
+            }
+            Patch(skip, Pc());
+        }
+        if (s.hasElse) {
+            Block(s.blocks.back());
+        }
+        for (int p : ends) {
+            Patch(p, Pc());
+        }
+    }
+
+    void For(const tvbasic::Stmt& s) {
+        Target v = ScalarTarget(s.name, s.line, true);
+        if (v.k == Target::AxisBase) {
+            Throw(kErrNotAssignable, s.line, s.name);
+        }
+        int limit = AllocTemp();
+        int step = AllocTemp();
+        Expression(*s.value);
+        StoreScalar(v);
+        Expression(*s.value2);
+        W(OP_STOREL);
+        W(limit);
+        if (s.value3) {
+            Expression(*s.value3);
+        } else {
+            K(1);
+        }
+        W(OP_STOREL);
+        W(step);
+        bool local = v.k == Target::Local;
+        W(local ? OP_FORPREPL : OP_FORPREPG);
+        if (local) {
+            W(v.slot);
+        } else {
+            R(v.ref, false);
+        }
+        W(limit);
+        W(step);
+        int exit = JumpOperand();
+        int body = Pc();
+        loops_.push_back(Loop{true, false, {}});
+        Block(s.body);
+        if (s.body.empty()) {
+            BeginStmt(s.endLine); // keeps an empty loop interruptible
+        }
+        W(local ? OP_FORNEXTL : OP_FORNEXTG);
+        if (local) {
+            W(v.slot);
+        } else {
+            R(v.ref, false);
+        }
+        W(limit);
+        W(step);
+        int back = JumpOperand();
+        Patch(back, body);
+        Patch(exit, Pc());
+        for (int p : loops_.back().exits) {
+            Patch(p, Pc());
+        }
+        loops_.pop_back();
+    }
+
+    void While(const tvbasic::Stmt& s) {
+        int top = Pc() - 1; // the WHILE's own statement start
+        Expression(*s.value);
+        W(OP_JZ);
+        int exit = JumpOperand();
+        loops_.push_back(Loop{false, true, {}});
+        Block(s.body);
+        JumpTo(OP_JMP, top);
+        Patch(exit, Pc());
+        for (int p : loops_.back().exits) {
+            Patch(p, Pc());
+        }
+        loops_.pop_back();
+    }
+
+    void Repeat(const tvbasic::Stmt& s) {
+        int top = Pc();
+        loops_.push_back(Loop{false, false, {}});
+        Block(s.body);
+        BeginStmt(s.endLine);
+        Expression(*s.value);
+        JumpTo(OP_JZ, top);
+        for (int p : loops_.back().exits) {
+            Patch(p, Pc());
+        }
+        loops_.pop_back();
+    }
+
+    void Exit(const tvbasic::Stmt& s) {
+        if (s.name == "SUB") {
+            if (!inSub) {
+                Throw(kErrExitOutside, s.line, s.name);
+            }
+            K(0);
+            W(OP_RET);
+            return;
+        }
+        for (auto it = loops_.rbegin(); it != loops_.rend(); ++it) {
+            bool match = (s.name == "FOR" && it->isFor) || (s.name == "WHILE" && it->isWhile) ||
+                         (s.name == "REPEAT" && !it->isFor && !it->isWhile);
+            if (match) {
+                W(OP_JMP);
+                it->exits.push_back(JumpOperand());
+                return;
+            }
+        }
+        Throw(kErrExitOutside, s.line, s.name);
+    }
+
+    void GotoLike(const tvbasic::Stmt& s) {
+        int labelSub = -2;
+        int idx = findLabel ? findLabel(s.name, s.line, labelSub) : -1;
+        if (idx < 0) {
+            Throw(kErrUnknownLabel, s.line, s.name);
+        }
+        if (labelSub != subIndex) {
+            Throw(kErrGotoOutOfScope, s.line, s.name);
+        }
+        W(s.kind == tvbasic::Stmt::Goto ? OP_JMP : OP_GOSUB);
+        labelFixups.emplace_back(JumpOperand(), idx);
+    }
+
+    void Statement(const tvbasic::Stmt& s) {
+        using S = tvbasic::Stmt;
+        switch (s.kind) {
+        case S::Dim:
+            if (inSub) {
+                for (const auto& d : s.decls) {
+                    (void)d; // file-level declarations were made by the first pass
+                }
+            }
+            return;
+        case S::Const:
+        case S::Constant:
+            return;
+        case S::Sub:
+            return; // generated separately
+        case S::Label:
+            if (s.name.empty()) {
+                return;
+            }
+            {
+                int sub = -2;
+                int idx = findLabel ? findLabel(s.name, s.line, sub) : -1;
+                if (idx >= 0) {
+                    labelPos[idx] = Pc();
+                }
+            }
+            return;
+        case S::Local:
+            if (!inSub) {
+                Throw(kErrLocalOutsideSub, s.line);
+            }
+            for (const auto& d : s.decls) {
+                if (locals.count(d.name) || IsSystemName(d.name)) {
+                    Throw(locals.count(d.name) ? kErrDuplicateName : kErrReservedName, d.line,
+                          d.name);
+                }
+                int size = 0;
+                if (d.size) {
+                    double v = EvalConst(*d.size, [this](const std::string& n, double& out) {
+                        Found f = Lookup(n);
+                        if (f.k == Found::Const) {
+                            out = f.value;
+                            return true;
+                        }
+                        return false;
+                    });
+                    if (!(v >= 1 && v <= kMaxLocalSlots) || v != std::floor(v)) {
+                        Throw(kErrBadArraySize, d.line, d.name);
+                    }
+                    size = static_cast<int>(v);
+                }
+                int slot = nextSlot;
+                nextSlot += size == 0 ? 1 : size;
+                maxSlot = std::max(maxSlot, nextSlot);
+                if (maxSlot > kMaxLocalSlots) {
+                    Throw(kErrTooManyLocals, d.line);
+                }
+                locals[d.name] = Local{slot, size};
+                if (sub) {
+                    if (size == 0) {
+                        sub->localNames.push_back(d.name);
+                        sub->localSlots.push_back(slot);
+                    } else {
+                        sub->localArrays.push_back({d.name, slot, size});
+                    }
+                }
+            }
+            return;
+        default:
+            break;
+        }
+        BeginStmt(s.line);
+        switch (s.kind) {
+        case S::Assign:
+            Assign(s);
+            break;
+        case S::Call:
+            CallStmt(s);
+            break;
+        case S::Print:
+            Print(s);
+            break;
+        case S::If:
+            If(s);
+            break;
+        case S::For:
+            For(s);
+            break;
+        case S::While:
+            While(s);
+            break;
+        case S::Repeat:
+            Repeat(s);
+            break;
+        case S::Exit:
+            Exit(s);
+            break;
+        case S::Goto:
+        case S::Gosub:
+            GotoLike(s);
+            break;
+        case S::Return:
+            if (s.value) {
+                if (!inSub) {
+                    Throw(kErrReturnValueInMain, s.line);
+                }
+                Expression(*s.value);
+                W(OP_RET);
+            } else {
+                W(OP_RETURN);
+            }
+            break;
+        case S::Delay:
+            Expression(*s.value);
+            W(OP_DELAY);
+            break;
+        case S::WaitUntil: {
+            int top = Pc();
+            Expression(*s.value);
+            W(OP_WAITZ);
+            W(0);
+            Patch(Pc() - 1, top);
+            break;
+        }
+        case S::WaitIdle:
+            Axis(s);
+            W(OP_WAITIDLE);
+            W(s.axis ? 1 : 0);
+            break;
+        case S::End:
+            W(OP_END);
+            break;
+        case S::Run: {
+            Ref r;
+            if (!sc_.FileRef(s.name, r)) {
+                Throw(kErrUnknownFile, s.line, s.name);
+            }
+            if (s.value2) {
+                Expression(*s.value2);
+            }
+            W(OP_RUNFILE);
+            R(r, false);
+            W(s.value2 ? 1 : 0);
+            break;
+        }
+        case S::RunTask: {
+            Expression(*s.value);
+            W(OP_RUNLABEL);
+            Found f = sc_.File(s.name);
+            if (f.k == Found::Sub && f.nparams == 0) {
+                W(1);
+                R(f.ref, false);
+            } else if (f.k == Found::Label) {
+                W(0);
+                R(f.ref, false);
+            } else if (f.k == Found::None) {
+                // a label of this file
+                int labelSub = -2;
+                int idx = findLabel ? findLabel(s.name, s.line, labelSub) : -1;
+                if (idx < 0) {
+                    Throw(kErrUnknownLabel, s.line, s.name);
+                }
+                if (labelSub != -1) {
+                    Throw(kErrGotoOutOfScope, s.line, s.name);
+                }
+                W(0);
+                relocs_->push_back(Reloc{Pc(), RelocKind::CodeAddr, idx});
+                W(0);
+            } else {
+                Throw(kErrUnknownLabel, s.line, s.name);
+            }
+            break;
+        }
+        case S::TaskCmd:
+            Expression(*s.value);
+            W(OP_TASKCMD);
+            W(s.name == "STOPTASK" ? 0 : s.name == "PAUSETASK" ? 1 : 2);
+            break;
+        default:
+            Throw(kErrSyntax, s.line);
+        }
+    }
+
+    Scope& sc_;
+    std::vector<int32_t>& code_;
+    std::vector<Reloc>* relocs_;
+    std::vector<LineEntry>* lines_;
+};
+
+// ---------------------------------------------------------------------
+// Scope of a file being compiled into a unit.
+
+class UnitScope : public Scope {
+public:
+    UnitScope(Unit& u, FileDecls& f, const GlobalDecls& g) : u_(u), f_(f), g_(g) {}
+
+    int NameIndex(const std::string& n) {
+        for (size_t i = 0; i < u_.names.size(); ++i) {
+            if (u_.names[i] == n) {
+                return static_cast<int>(i);
+            }
+        }
+        u_.names.push_back(n);
+        return static_cast<int>(u_.names.size() - 1);
+    }
+    Found File(const std::string& n) override {
+        Found f;
+        if (auto it = f_.vars.find(n); it != f_.vars.end()) {
+            f.k = Found::Var;
+            f.ref = Ref{false, RelocKind::FileVar, it->second};
+        } else if (auto it = f_.arrays.find(n); it != f_.arrays.end()) {
+            f.k = Found::Array;
+            f.ref = Ref{false, RelocKind::FileArray, it->second};
+        } else if (auto it = f_.consts.find(n); it != f_.consts.end()) {
+            f.k = Found::Const;
+            f.value = it->second;
+        } else if (auto it = f_.subs.find(n); it != f_.subs.end()) {
+            const SubInfo& s = u_.subs[it->second];
+            f.k = Found::Sub;
+            f.nparams = s.nparams;
+            f.ref = Ref{false, RelocKind::Sub,
+                        NameIndex(s.global ? s.name : "@" + u_.fileName + ":" + s.name)};
+        }
+        return f;
+    }
+    Found Global(const std::string& n) override {
+        Found f;
+        if (g_.vars.count(n)) {
+            f.k = Found::Var;
+            f.ref = Ref{false, RelocKind::GlobalVar, NameIndex(n)};
+        } else if (auto it = g_.arrays.find(n); it != g_.arrays.end()) {
+            f.k = Found::Array;
+            f.ref = Ref{false, RelocKind::GlobalArray, NameIndex(n)};
+        } else if (auto it = g_.consts.find(n); it != g_.consts.end()) {
+            f.k = Found::Const;
+            f.value = it->second;
+        } else if (auto it = g_.subs.find(n); it != g_.subs.end()) {
+            f.k = Found::Sub;
+            f.nparams = it->second;
+            f.ref = Ref{false, RelocKind::Sub, NameIndex(n)};
+        }
+        return f;
+    }
+    bool NewVar(const std::string& n, Ref& out) override {
+        int idx = static_cast<int>(u_.fileVars.size());
+        f_.vars[n] = idx;
+        u_.fileVars.push_back(n);
+        out = Ref{false, RelocKind::FileVar, idx};
+        return true;
+    }
+    bool FileRef(const std::string& name, Ref& out) override {
+        out = Ref{false, RelocKind::File, NameIndex("#" + FileKey(name))};
+        return true;
+    }
+    int String(const std::string& s) override {
+        u_.strings.push_back(s);
+        return static_cast<int>(u_.strings.size() - 1);
+    }
+
+private:
+    Unit& u_;
+    FileDecls& f_;
+    const GlobalDecls& g_;
+};
+
+} // namespace
+
+bool DeclareFile(const FileAst& ast, Unit& unit, FileDecls& file, GlobalDecls& globals,
+                 GenError& error) {
+    try {
+        Declarer d(unit, file, globals);
+        d.Walk(ast.stmts, -1);
+    } catch (const Fail& f) {
+        error = {f.code, f.line, f.detail};
+        return false;
+    }
+    return true;
+}
+
+bool GenerateFile(const FileAst& ast, Unit& unit, FileDecls& file, const GlobalDecls& globals,
+                  GenError& error) {
+    UnitScope scope(unit, file, globals);
+    std::vector<std::pair<int, std::string>> unknown;
+    try {
+        std::vector<int> labelPos(unit.labels.size(), -1);
+        std::vector<std::pair<int, int>> fixups;
+        std::vector<Gen*> gens;
+        auto findLabel = [&](const std::string& n, int, int& sub) {
+            auto it = file.labels.find(n);
+            if (it == file.labels.end()) {
+                return -1;
+            }
+            sub = unit.labels[it->second].sub;
+            return it->second;
+        };
+        std::set<int> firstLines;
+        // Main code.
+        Gen main(scope, unit.code, &unit.relocs, &unit.lines);
+        main.findLabel = findLabel;
+        main.labelPos.assign(unit.labels.size(), -1);
+        main.Block(ast.stmts);
+        main.EmitEnd(OP_END);
+        unit.mainFrame = main.maxSlot;
+        auto collect = [&](Gen& g) {
+            for (size_t i = 0; i < g.labelPos.size(); ++i) {
+                if (g.labelPos[i] >= 0) {
+                    labelPos[i] = g.labelPos[i];
+                }
+            }
+            for (auto& fx : g.labelFixups) {
+                fixups.push_back(fx);
+            }
+            for (auto& u : g.unknownReads) {
+                unknown.push_back(u);
+            }
+            firstLines.insert(g.linesWithFirst.begin(), g.linesWithFirst.end());
+        };
+        collect(main);
+        // SUBs, in declaration order.
+        int subIdx = 0;
+        for (const auto& s : ast.stmts) {
+            if (s->kind != Stmt::Sub) {
+                continue;
+            }
+            SubInfo& info = unit.subs[subIdx];
+            Gen g(scope, unit.code, &unit.relocs, &unit.lines);
+            g.linesWithFirst = firstLines;
+            g.findLabel = findLabel;
+            g.labelPos.assign(unit.labels.size(), -1);
+            g.inSub = true;
+            g.subIndex = subIdx;
+            g.sub = &info;
+            for (const auto& p : s->params) {
+                if (IsSystemName(p)) {
+                    throw Fail{kErrReservedName, s->line, p};
+                }
+                g.locals[p] = Gen::Local{g.nextSlot++, 0};
+                info.localNames.push_back(p);
+                info.localSlots.push_back(g.nextSlot - 1);
+            }
+            g.maxSlot = g.nextSlot;
+            info.entry = g.Pc();
+            g.Block(s->body);
+            // END SUB returns 0.
+            unit.lines.push_back(
+                LineEntry{g.Pc(), s->endLine, g.linesWithFirst.insert(s->endLine).second ? 1 : 0});
+            unit.code.push_back(OP_STMT);
+            unit.code.push_back(OP_PUSHK);
+            unit.code.push_back(0);
+            unit.code.push_back(0);
+            PutDouble(&unit.code[unit.code.size() - 2], 0.0);
+            unit.code.push_back(OP_RET);
+            info.frameSize = g.maxSlot;
+            collect(g);
+            ++subIdx;
+        }
+        for (auto& [pos, idx] : fixups) {
+            if (labelPos[idx] < 0) {
+                throw Fail{kErrUnknownLabel, 0, unit.labels[idx].name};
+            }
+            unit.code[pos] = labelPos[idx] - (pos + 1);
+        }
+        for (size_t i = 0; i < unit.labels.size(); ++i) {
+            unit.labels[i].pc = labelPos[i];
+        }
+        for (auto& r : unit.relocs) {
+            if (r.kind == RelocKind::CodeAddr) {
+                r.sym = labelPos[r.sym];
+            }
+        }
+        for (auto& [pos, name] : unknown) {
+            if (auto it = file.vars.find(name); it != file.vars.end()) {
+                unit.code[pos] = OP_PUSHG;
+                unit.code[pos + 1] = 0;
+                unit.relocs.push_back(Reloc{pos + 1, RelocKind::FileVar, it->second});
+            }
+        }
+        // Global definitions text (the listing of a library).
+        std::string defs;
+        for (const auto& s : ast.stmts) {
+            (void)s;
+        }
+        for (const auto& v : unit.globalVars) {
+            defs += "GLOBAL " + v + "\n";
+        }
+        for (const auto& [n, sz] : unit.globalArrays) {
+            defs += "GLOBAL " + n + "(" + std::to_string(sz) + ")\n";
+        }
+        for (const auto& [n, v] : unit.globalConsts) {
+            char buf[64];
+            snprintf(buf, sizeof buf, "%.17g", v);
+            defs += "GLOBAL CONST " + n + " = " + buf + "\n";
+        }
+        for (const auto& s : unit.subs) {
+            if (!s.global) {
+                continue;
+            }
+            defs += "GLOBAL SUB " + s.name + "(";
+            for (int i = 0; i < s.nparams; ++i) {
+                defs += (i ? ", " : "") + s.localNames[i];
+            }
+            defs += ")\n";
+        }
+        unit.globalDefs = defs;
+    } catch (const Fail& f) {
+        error = {f.code, f.line, f.detail};
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------
+// Commands against a linked program.
+
+namespace {
+
+class ProgramScope : public Scope {
+public:
+    ProgramScope(const CommandContext& c, std::vector<std::string>& strings)
+        : c_(c), strings_(strings) {}
+    static Found FromSym(const Sym& s) {
+        Found f;
+        switch (s.kind) {
+        case Sym::Var:
+            f.k = Found::Var;
+            f.ref = Ref{true, RelocKind::FileVar, s.index};
+            break;
+        case Sym::Array:
+            f.k = Found::Array;
+            f.ref = Ref{true, RelocKind::FileArray, s.index, s.size};
+            break;
+        case Sym::Const:
+            f.k = Found::Const;
+            f.value = s.value;
+            break;
+        case Sym::Sub:
+            f.k = Found::Sub;
+            f.ref = Ref{true, RelocKind::Sub, s.index};
+            f.nparams = s.size;
+            break;
+        case Sym::Label:
+            f.k = Found::Label;
+            f.ref = Ref{true, RelocKind::CodeAddr, s.index};
+            break;
+        }
+        return f;
+    }
+    Found File(const std::string& n) override {
+        if (c_.file >= 0 && c_.file < static_cast<int>(c_.program->files.size())) {
+            const auto& names = c_.program->files[c_.file].names;
+            if (auto it = names.find(n); it != names.end()) {
+                return FromSym(it->second);
+            }
+        }
+        return {};
+    }
+    Found Global(const std::string& n) override {
+        if (auto it = c_.program->globals.find(n); it != c_.program->globals.end()) {
+            return FromSym(it->second);
+        }
+        return {};
+    }
+    bool NewVar(const std::string&, Ref&) override { return false; }
+    bool FileRef(const std::string& name, Ref& out) override {
+        std::string key = FileKey(name);
+        for (size_t i = 0; i < c_.program->files.size(); ++i) {
+            if (FileKey(c_.program->files[i].name) == key) {
+                out = Ref{true, RelocKind::File, static_cast<int32_t>(i)};
+                return true;
+            }
+        }
+        return false;
+    }
+    int String(const std::string& s) override {
+        strings_.push_back(s);
+        return static_cast<int>(strings_.size() - 1);
+    }
+
+private:
+    const CommandContext& c_;
+    std::vector<std::string>& strings_;
+};
+
+} // namespace
+
+bool GenerateCommand(const FileAst& ast, const CommandContext& ctx, std::vector<int32_t>& code,
+                     std::vector<std::string>& strings, GenError& error) {
+    ProgramScope scope(ctx, strings);
+    std::vector<Reloc> relocs;
+    try {
+        for (const auto& s : ast.stmts) {
+            if (s->kind == Stmt::Sub || s->kind == Stmt::Dim || s->kind == Stmt::Const ||
+                s->kind == Stmt::Constant || s->kind == Stmt::Local || s->kind == Stmt::Label ||
+                s->kind == Stmt::Goto || s->kind == Stmt::Gosub) {
+                throw Fail{kErrUnknownStatement, 0, "not allowed in a command"};
+            }
+        }
+        Gen g(scope, code, &relocs, nullptr);
+        if (ctx.program && ctx.sub >= 0 && ctx.sub < static_cast<int>(ctx.program->subs.size())) {
+            const SubInfo& si = ctx.program->subs[ctx.sub];
+            for (size_t i = 0; i < si.localNames.size(); ++i) {
+                g.locals[si.localNames[i]] = Gen::Local{si.localSlots[i], 0};
+            }
+            for (const auto& a : si.localArrays) {
+                g.locals[a.name] = Gen::Local{a.slot, a.size};
+            }
+            g.nextSlot = g.maxSlot = si.frameSize;
+            g.inSub = false;
+        }
+        g.findLabel = [&](const std::string& n, int, int& sub) {
+            sub = -1;
+            if (ctx.file >= 0) {
+                const auto& names = ctx.program->files[ctx.file].names;
+                auto it = names.find(n);
+                if (it != names.end() && it->second.kind == Sym::Label) {
+                    return 0;
+                }
+            }
+            return -1;
+        };
+        g.Block(ast.stmts);
+        code.push_back(OP_HALT);
+        if (!g.unknownReads.empty()) {
+            throw Fail{kErrUnknownWord, 0, g.unknownReads.front().second};
+        }
+        if (!relocs.empty()) {
+            throw Fail{kErrUnknownStatement, 0, "not allowed in a command"};
+        }
+        if (g.maxSlot > (ctx.sub >= 0 ? ctx.program->subs[ctx.sub].frameSize : 0)) {
+            throw Fail{kErrUnknownStatement, 0, "FOR not allowed in a command"};
+        }
+    } catch (const Fail& f) {
+        error = {f.code, f.line, f.detail};
+        return false;
+    }
+    return true;
+}
+
+} // namespace tvbasic
