@@ -150,7 +150,7 @@ int RunProgram(const RunOptions& options) {
 }
 
 int RunModeMain(int argc, char** argv) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);  // a run started by a test ends with it
+    prctl(PR_SET_PDEATHSIG, SIGTERM); // a run started by a test ends with it
     RunOptions options;
     std::string error;
     if (!ParseRunOptions(std::vector<std::string>(argv, argv + argc), options, error)) {

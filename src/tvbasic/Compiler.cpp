@@ -13,7 +13,8 @@
 namespace tvbasic {
 
 std::string CompileError::Message() const {
-    return ErrorText(code) + ", file:\"" + file + "\" line:" + std::to_string(line + 1);
+    std::string d = detail.empty() ? "" : " (" + detail + ")";
+    return ErrorText(code) + d + ", file:\"" + file + "\" line:" + std::to_string(line + 1);
 }
 
 namespace {

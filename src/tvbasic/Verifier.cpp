@@ -49,8 +49,9 @@ int InstrLength(int32_t op) {
     case OP_FORPREPG:
     case OP_FORNEXTL:
     case OP_FORNEXTG:
-    case OP_MOVE:
         return 5;
+    case OP_MOVE:
+        return 4;
     default:
         return 1;
     }

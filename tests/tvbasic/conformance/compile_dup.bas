@@ -1,0 +1,2 @@
+DIM a
+DIM b, a

@@ -1,0 +1,2 @@
+PRINT "ok"
+PRINT "not closed

@@ -1,0 +1,2 @@
+DELAY 50
+PRINT "side task 2 ran"

@@ -1,0 +1,2 @@
+PRINT "ok"
+SPEED(99) = 1
