@@ -1,0 +1,359 @@
+// tvctl: the command-line client of the controller library.
+#include "StateReport.h"
+#include "project/CProject.h"
+#include "tarvel.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDefaultAddress = "127.0.0.1:5503";
+
+void Usage(FILE* out) {
+    std::fputs("Usage: tvctl [--eth ADDR | --com N [--baud B]] COMMAND [ARG]...\n"
+               "Talks to an RHX controller or the simulator (default 127.0.0.1:5503).\n"
+               "\n"
+               "Commands:\n"
+               "  exec CMD...                 run a command line and print its reply\n"
+               "  run PROJECT.tvp [--rom] [--timeout S] [--no-follow]\n"
+               "                              pack, download and start the project, then print\n"
+               "                              its messages until the program ends (default 30 s)\n"
+               "  messages [--until-idle] [--timeout S]\n"
+               "                              print the controller's messages\n"
+               "  state                       print the controller state\n"
+               "  report                      print the controller state report\n"
+               "  stop                        stop every task and all motion\n"
+               "  pack PROJECT.tvp OUT.tpk    write the project's pack file\n"
+               "  lib SRC.bas OUT.tvb         make a library file\n"
+               "  input N on|off              set input N (simulator)\n"
+               "\n"
+               "Options:\n"
+               "  --eth ADDR    controller address, HOST[:PORT]\n"
+               "  --com N       serial port N (/dev/ttyS(N-1); 100 and up: USB adapters)\n"
+               "  --baud B      serial baud rate (default 38400)\n"
+               "  --help        show this help and exit\n"
+               "\n"
+               "Exit status: 0 on success, 1 on any failure.\n",
+               out);
+}
+
+int Fail(int32_t code, const char* what) {
+    const char* text = TVL_GetErrcodeDescription(code);
+    std::fprintf(stderr, "tvctl: %s: Error:%d,%s\n", what, int(code),
+                 text != nullptr ? text : "Operate Failed!");
+    return 1;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "tvctl: %s\n", message.c_str());
+    return 1;
+}
+
+bool ParseSeconds(const char* text, double& seconds) {
+    char* end = nullptr;
+    seconds = std::strtod(text, &end);
+    return end != text && *end == '\0' && seconds > 0;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+struct Link {
+    std::string address = kDefaultAddress;
+    int comPort = -1;
+    uint32_t baud = 38400;
+    TVL_HANDLE handle = nullptr;
+
+    int32_t Open() {
+        if (comPort >= 0) {
+            TVL_SetComDefaultBaud(baud, 8, 0, 0);
+            return TVL_OpenCom(uint32_t(comPort), &handle);
+        }
+        return TVL_OpenEth(address.c_str(), &handle);
+    }
+    ~Link() {
+        if (handle != nullptr)
+            TVL_Close(handle);
+    }
+};
+
+// Prints the controller's messages; with untilIdle until the program stops. 0 when done.
+int FollowMessages(TVL_HANDLE handle, bool untilIdle, double timeoutSeconds) {
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    std::vector<char> buffer(4096);
+    for (;;) {
+        uint32_t length = 0;
+        int32_t code = TVL_ReadMessage(handle, buffer.data(), uint32_t(buffer.size()), &length);
+        if (code != 0)
+            return Fail(code, "reading messages");
+        if (length > 0) {
+            std::fwrite(buffer.data(), 1, length, stdout);
+            std::fflush(stdout);
+            continue; // there may be more
+        }
+        if (!untilIdle)
+            return 0;
+        uint8_t state = 0;
+        if (int32_t c = TVL_GetState(handle, &state); c != 0)
+            return Fail(c, "reading the state");
+        if (state == TVL_STATE_IDLE || state == TVL_STATE_ERROR) {
+            // Text printed just before the end.
+            if (TVL_ReadMessage(handle, buffer.data(), uint32_t(buffer.size()), &length) == 0 &&
+                length > 0)
+                std::fwrite(buffer.data(), 1, length, stdout);
+            std::fflush(stdout);
+            return state == TVL_STATE_ERROR ? 1 : 0;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return Fail("the program is still running after the time-out");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+int OpenProjectImage(const std::string& path, CProject& project) {
+    if (!FileExists(path))
+        return Fail("cannot read project " + path);
+    if (!project.OpenProject(path))
+        return Fail("cannot open project " + path);
+    int status = project.BuildImage();
+    if (status != 0)
+        return Fail(status, "building the project image");
+    return 0;
+}
+
+int CommandRun(Link& link, const std::vector<std::string>& args) {
+    std::string project;
+    bool rom = false, follow = true;
+    double timeout = 30;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--rom")
+            rom = true;
+        else if (args[i] == "--no-follow")
+            follow = false;
+        else if (args[i] == "--timeout" && i + 1 < args.size() &&
+                 ParseSeconds(args[i + 1].c_str(), timeout))
+            ++i;
+        else if (project.empty() && args[i][0] != '-')
+            project = args[i];
+        else
+            return Fail("run: unexpected argument " + args[i]);
+    }
+    if (project.empty())
+        return Fail("run: which project?");
+    CProject p;
+    if (OpenProjectImage(project, p) != 0)
+        return 1;
+    if (int32_t code = link.Open(); code != 0)
+        return Fail(code, "connecting");
+    uint32_t previous = 0;
+    TVL_GetTimeOut(link.handle, &previous);
+    TVL_SetTimeOut(link.handle, 15000);
+    const uint8_t* image = p.Image()->Bytes().data();
+    std::string dir = p.GetDir();
+    int32_t code = 0;
+    std::thread download([&] {
+        code = rom ? TVL_MakeTpkAndDown2(link.handle, image, dir.c_str(), 0, 0)
+                   : TVL_MakeTpkAndRamRun2(link.handle, image, dir.c_str(), 0, 0);
+    });
+    bool tty = isatty(STDERR_FILENO);
+    while (tty) {
+        float progress = TVL_GetProgress(link.handle);
+        std::fprintf(stderr, "\rdownloading %3d%%", int(progress * 100));
+        if (progress >= 1.0f)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (code != 0)
+            break;
+    }
+    download.join();
+    if (tty)
+        std::fputs("\n", stderr);
+    TVL_SetTimeOut(link.handle, previous);
+    if (code != 0)
+        return Fail(code, "download failed");
+    if (!follow)
+        return 0;
+    return FollowMessages(link.handle, true, timeout);
+}
+
+int CommandMessages(Link& link, const std::vector<std::string>& args) {
+    bool untilIdle = false;
+    double timeout = 30;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--until-idle")
+            untilIdle = true;
+        else if (args[i] == "--timeout" && i + 1 < args.size() &&
+                 ParseSeconds(args[i + 1].c_str(), timeout))
+            ++i;
+        else
+            return Fail("messages: unexpected argument " + args[i]);
+    }
+    if (int32_t code = link.Open(); code != 0)
+        return Fail(code, "connecting");
+    return FollowMessages(link.handle, untilIdle, timeout);
+}
+
+int CommandExec(Link& link, const std::vector<std::string>& args) {
+    if (args.empty())
+        return Fail("exec: which command?");
+    std::string command;
+    for (const auto& a : args)
+        command += (command.empty() ? "" : " ") + a;
+    if (int32_t code = link.Open(); code != 0)
+        return Fail(code, "connecting");
+    std::vector<char> reply(40960, '\0');
+    int32_t code =
+        TVL_Execute(link.handle, command.c_str(), 5000, reply.data(), uint32_t(reply.size()));
+    std::fputs(reply.data(), stdout);
+    if (reply[0] != '\0' && std::strchr(reply.data(), '\n') == nullptr)
+        std::fputs("\n", stdout);
+    return code == 0 ? 0 : Fail(code, "command failed");
+}
+
+int CommandState(Link& link) {
+    if (int32_t code = link.Open(); code != 0)
+        return Fail(code, "connecting");
+    uint8_t state = 0;
+    if (int32_t code = TVL_GetState(link.handle, &state); code != 0)
+        return Fail(code, "reading the state");
+    const char* word = state == 0     ? "Idle"
+                       : state == 1   ? "Running"
+                       : state == 3   ? "Paused"
+                       : state == 100 ? "Error"
+                                      : "Unknown";
+    std::printf("%s (%d)\n", word, int(state));
+    return 0;
+}
+
+int CommandReport(Link& link) {
+    if (int32_t code = link.Open(); code != 0)
+        return Fail(code, "connecting");
+    TVL_SYS_SPECIFICATION spec{};
+    if (int32_t code = TVL_GetSysSpecification(link.handle, &spec); code != 0)
+        return Fail(code, "reading the specification");
+    float version = 0;
+    char type[TVL_TYPE_TEXT_SIZE];
+    uint32_t date = 0;
+    TVL_GetSoftVersion(link.handle, &version, type, &date);
+    std::string report = BuildStateReport(link.handle, spec, date);
+    std::string plain;
+    for (char c : report)
+        if (c != '\r')
+            plain += c;
+    std::fputs(plain.c_str(), stdout);
+    if (plain.empty() || plain.back() != '\n')
+        std::fputs("\n", stdout);
+    return 0;
+}
+
+int CommandStop(Link& link) {
+    if (int32_t code = link.Open(); code != 0)
+        return Fail(code, "connecting");
+    if (int32_t code = TVL_Stop(link.handle); code != 0)
+        return Fail(code, "stop");
+    return 0;
+}
+
+int CommandPack(const std::vector<std::string>& args) {
+    if (args.size() != 2)
+        return Fail("pack: expected PROJECT.tvp OUT.tpk");
+    CProject p;
+    if (OpenProjectImage(args[0], p) != 0)
+        return 1;
+    if (int32_t code =
+            TVL_MakeTpk2(p.Image()->Bytes().data(), p.GetDir().c_str(), args[1].c_str(), "", 0);
+        code != 0)
+        return Fail(code, "packing");
+    return 0;
+}
+
+int CommandLib(const std::vector<std::string>& args) {
+    if (args.size() != 2)
+        return Fail("lib: expected SRC.bas OUT.tvb");
+    if (int32_t code = TVL_MakeTvb(args[0].c_str(), args[1].c_str()); code != 0)
+        return Fail(code, "making the library");
+    return 0;
+}
+
+int CommandInput(Link& link, const std::vector<std::string>& args) {
+    char* end = nullptr;
+    long n = args.size() == 2 ? std::strtol(args[0].c_str(), &end, 10) : -1;
+    if (args.size() != 2 || *end != '\0' || n < 0 || n > 255 ||
+        (args[1] != "on" && args[1] != "off"))
+        return Fail("input: expected N (0-255) and on or off");
+    if (int32_t code = link.Open(); code != 0)
+        return Fail(code, "connecting");
+    uint8_t bit = args[1] == "on" ? 1 : 0;
+    if (int32_t code = TVL_Modbus_Set0x(link.handle, uint16_t(10000 + n), 1, &bit); code != 0)
+        return Fail(code, "setting the input");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Link link;
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help") {
+            Usage(stdout);
+            return 0;
+        } else if (a == "--eth" && i + 1 < argc) {
+            link.address = argv[++i];
+            link.comPort = -1;
+        } else if (a == "--com" && i + 1 < argc) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 0 || n > 255)
+                return Fail(std::string("bad port number ") + argv[i]);
+            link.comPort = int(n);
+        } else if (a == "--baud" && i + 1 < argc) {
+            link.baud = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "tvctl: unknown option %s\n", a.c_str());
+            Usage(stderr);
+            return 1;
+        } else {
+            break;
+        }
+    }
+    if (i >= argc) {
+        Usage(stderr);
+        return 1;
+    }
+    std::string command = argv[i];
+    std::vector<std::string> args(argv + i + 1, argv + argc);
+    if (command == "exec")
+        return CommandExec(link, args);
+    if (command == "run")
+        return CommandRun(link, args);
+    if (command == "messages")
+        return CommandMessages(link, args);
+    if (command == "state" && args.empty())
+        return CommandState(link);
+    if (command == "report" && args.empty())
+        return CommandReport(link);
+    if (command == "stop" && args.empty())
+        return CommandStop(link);
+    if (command == "pack")
+        return CommandPack(args);
+    if (command == "lib")
+        return CommandLib(args);
+    if (command == "input")
+        return CommandInput(link, args);
+    std::fprintf(stderr, "tvctl: unknown command %s\n", command.c_str());
+    Usage(stderr);
+    return 1;
+}
