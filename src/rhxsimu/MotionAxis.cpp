@@ -203,20 +203,15 @@ void MotionAxis::Tick(double dtMs, const std::function<bool(int)>& inputOn) {
         } else {
             double remaining = m.target - m_profilePos;
             int dir = remaining > 0 ? 1 : (remaining < 0 ? -1 : 0);
-            double v = m_velocity * dir; // speed towards the target
-            double stopping = v > 0 ? v * v / (2 * decel) : 0;
-            double next;
-            if (std::fabs(remaining) <= stopping + v * dt * 0.5)
-                next = std::max(0.0, v - decel * dt);
-            else
-                next = std::min(speed, v + accel * dt);
-            // Never step past the target; a tiny remainder finishes the move.
-            double step = next * dt;
-            if (step >= std::fabs(remaining) || std::fabs(remaining) < 1e-9 ||
-                (next == 0 && v <= decel * dt)) {
-                next = std::fabs(remaining) / dt;
-                m_velocity = dir * next;
-                raw = m_velocity;
+            double r = std::fabs(remaining);
+            double v = std::max(0.0, m_velocity * dir); // speed towards the target
+            // The fastest speed from which the axis still stops within r, in whole ticks.
+            double reach = -decel * dt + std::sqrt(decel * dt * decel * dt + 2 * decel * r);
+            double next = std::min({speed, v + accel * dt, reach});
+            next = std::max(next, v - decel * dt);
+            if (r < 1e-12 || next * dt >= r || next <= 0) {
+                // The last, partial step lands exactly on the target.
+                raw = dir * (r / dt);
                 m_profilePos = m.target;
                 EndMove(false);
                 goto filter;
@@ -238,7 +233,7 @@ filter:
         m_windowSum -= m_window.front();
         m_window.pop_front();
     }
-    m_filtered = m_windowSum / double(m_window.size());
+    m_filtered = m_windowSum / double(window); // missing samples count as standstill
     if (std::fabs(m_filtered) < 1e-12 && Idle()) {
         m_filtered = 0;
         m_windowSum = 0;
