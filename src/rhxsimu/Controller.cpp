@@ -24,7 +24,7 @@ namespace {
 
 constexpr size_t kMessageLimit = 256 * 1024;
 constexpr size_t kTextLimit = 64 * 1024;
-constexpr int64_t kVrSaveEveryMs = 1000;
+constexpr auto kVrSaveEvery = std::chrono::milliseconds(200);
 
 void AppendBounded(std::string& buffer, std::string_view text) {
     buffer.append(text);
@@ -162,10 +162,15 @@ int Controller::State() {
 void Controller::TickOnce() {
     m_machine.Tick();
     m_vm->Tick();
-    if (m_machine.VrDirty() && m_machine.NowMs() - m_lastVrSave >= kVrSaveEveryMs) {
-        m_state.WriteVr(m_machine.Vr());
-        m_machine.ClearVrDirty();
-        m_lastVrSave = m_machine.NowMs();
+    // VR is retained memory: written out soon after a change, and at once when the program
+    // ends, so that a power cut loses little.
+    if (m_machine.VrDirty()) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - m_lastVrSave >= kVrSaveEvery || !m_vm->AnyTaskActive()) {
+            m_state.WriteVr(m_machine.Vr());
+            m_machine.ClearVrDirty();
+            m_lastVrSave = now;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tvbasic/Vm.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -79,7 +80,7 @@ private:
     std::string m_received; // replies of commands sent without waiting
     int32_t m_pendingError = 0;
     std::string m_lockSalt, m_lockVerifier;
-    int64_t m_lastVrSave = 0;
+    std::chrono::steady_clock::time_point m_lastVrSave{};
 
     std::atomic<bool> m_stop{false};
     std::thread m_servo;

@@ -1,7 +1,7 @@
 // rhxsimu: the simulated RHX controller.
 #include "Controller.h"
-#include "RunMode.h"
 #include "ControllerModel.h"
+#include "RunMode.h"
 #include "Server.h"
 #include "tarvel.h"
 

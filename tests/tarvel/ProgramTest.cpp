@@ -1,0 +1,258 @@
+#include "ImageBuilder.h"
+#include "LibraryFixture.h"
+
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+class ProgramTest : public LibraryFixture {
+protected:
+    // Downloads files (name, text, autorun) to RAM and starts them.
+    int32_t Download(const std::vector<std::tuple<std::string, std::string, int>>& files,
+                     bool rom = false) {
+        std::vector<ImageFile> entries;
+        for (auto& [name, text, autorun] : files) {
+            m_dir.Write(name, text);
+            entries.push_back({name, uint8_t(name.ends_with(".tvb") ? 2 : 1), int8_t(autorun)});
+        }
+        m_image = BuildImage(entries);
+        return rom ? TVL_MakeTpkAndDown2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0)
+                   : TVL_MakeTpkAndRamRun2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0);
+    }
+    uint8_t WaitForState(std::initializer_list<uint8_t> wanted) {
+        uint8_t state = 50;
+        for (int i = 0; i < 400; ++i) {
+            if (TVL_GetState(m_handle, &state) == 0)
+                for (uint8_t w : wanted)
+                    if (state == w)
+                        return state;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return state;
+    }
+    std::string Messages() {
+        char buffer[4096];
+        uint32_t length = 0;
+        std::string all;
+        while (TVL_ReadMessage(m_handle, buffer, sizeof buffer, &length) == 0 && length > 0)
+            all.append(buffer, length);
+        return all;
+    }
+    std::string Query(const std::string& command) {
+        char reply[2048] = {};
+        int32_t code = TVL_Execute(m_handle, command.c_str(), 2000, reply, sizeof reply);
+        return code == 0 ? std::string(reply) : "code " + std::to_string(code) + ": " + reply;
+    }
+    std::vector<uint8_t> m_image;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, RunsPrintsAndAnswersQueries) {
+    StartSimulator();
+    ASSERT_EQ(Download({{"main.bas",
+                         "GLOBAL total\ntotal = 0\nFOR i = 1 TO 4\n  total = total + i\nNEXT i\n"
+                         "VR(3) = total\nPRINT \"sum \"; total\n",
+                         0}}),
+              0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "sum 10\n");
+    EXPECT_EQ(Query("?total"), "10\n");
+    EXPECT_EQ(Query("?VR(3) / 4"), "2.5000\n");
+    EXPECT_EQ(Query("SPEED(2)=100.000000"), "");
+    char reply[2048] = {};
+    ASSERT_EQ(TVL_DirectCommand(m_handle, "?*SPEED", reply, sizeof reply), 0);
+    EXPECT_EQ(std::string(reply).substr(0, 10), "100 100 10");
+    EXPECT_EQ(Query("?nosuchname").substr(0, 5), "code ");
+
+    // Sent without waiting: the reply is collected later.
+    ASSERT_EQ(TVL_ExecuteNoAck(m_handle, "?7*6", 500), 0);
+    uint32_t length = 0;
+    for (int i = 0; i < 100 && length == 0; ++i) {
+        ASSERT_EQ(TVL_ExecuteGetReceive(m_handle, reply, sizeof reply, &length, 0), 0);
+        if (length == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(std::string(reply, length), "42\n");
+
+    // The stored image names the file with its real size and CRC.
+    uint8_t stored[TVL_IMAGE_MAX];
+    ASSERT_EQ(TVL_UpCurTvjToMem(m_handle, stored, sizeof stored, &length), 0);
+    std::vector<uint8_t> real = m_image;
+    TVL_MakeRealTvjMem(m_dir.Dir().c_str(), real.data());
+    EXPECT_EQ(std::vector<uint8_t>(stored + 64, stored + 100),
+              std::vector<uint8_t>(real.begin() + 64, real.end()));
+}
+
+TEST_F(ProgramTest, CompileErrorIsRefusedWithFileAndLine) {
+    StartSimulator();
+    int32_t code = Download({{"main.bas", "x = 1\nPRINT x\nFOR i = 1 TO\n", 0}});
+    ASSERT_NE(code, 0);
+    const char* text = TVL_GetErrcodeDescription(code);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(std::string(text).find("file:\"main.bas\" line:3"), std::string::npos) << text;
+    // Packing refuses it the same way and writes nothing.
+    EXPECT_EQ(
+        TVL_MakeTpk2(m_image.data(), m_dir.Dir().c_str(), m_dir.File("out.tpk").c_str(), "", 0),
+        code);
+    EXPECT_EQ(m_dir.Read("out.tpk"), "");
+}
+
+TEST_F(ProgramTest, RuntimeErrorSetsTheErrorStateAndNamesThePlace) {
+    StartSimulator();
+    ASSERT_EQ(Download({{"main.bas", "DIM a(3)\nPRINT \"before\"\na(5) = 1\n", 0}}), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_ERROR}), TVL_STATE_ERROR);
+    std::string messages = Messages();
+    EXPECT_NE(messages.find("before"), std::string::npos);
+    EXPECT_NE(messages.find("ERROR 3012"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("file:\"main.bas\" line:3"), std::string::npos) << messages;
+    int32_t error = 0;
+    ASSERT_EQ(TVL_GetError(m_handle, &error), 0);
+    EXPECT_EQ(error, 3012);
+    ASSERT_EQ(TVL_GetError(m_handle, &error), 0);
+    EXPECT_EQ(error, 0);
+    // Running again clears the error state.
+    ASSERT_EQ(TVL_RunTpkFile(m_handle, 0), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_ERROR}), TVL_STATE_ERROR);
+    ASSERT_EQ(TVL_Stop(m_handle), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+}
+
+TEST_F(ProgramTest, BreakpointPausesThenTasksStackLocalsAndSteps) {
+    StartSimulator("max_breakpoints = 2\n");
+    const char* source = "GLOBAL result\n"        // 0
+                         "SUB Twice(v)\n"         // 1
+                         "  LOCAL d\n"            // 2
+                         "  d = v * 2\n"          // 3
+                         "  RETURN d\n"           // 4
+                         "END SUB\n"              // 5
+                         "WAIT UNTIL IN(0) = 1\n" // 6
+                         "result = Twice(21)\n"   // 7
+                         "PRINT result\n";        // 8
+    ASSERT_EQ(Download({{"main.bas", source, 0}}), 0);
+    ASSERT_EQ(TVL_BreakAdd(m_handle, "main", 3, 1), 0);
+    ASSERT_EQ(TVL_BreakAdd(m_handle, "main", 8, 1), 0);
+    EXPECT_EQ(TVL_BreakAdd(m_handle, "main", 7, 1), TVL_ERR_BREAK_TABLE_FULL);
+    ASSERT_EQ(TVL_BreakDel(m_handle, "main", 8), 0);
+    uint8_t on = 1;
+    ASSERT_EQ(TVL_Modbus_Set0x(m_handle, 10000, 1, &on), 0);
+    ASSERT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
+
+    uint8_t task = 99;
+    ASSERT_EQ(TVL_GetStopPauseTaskid(m_handle, &task), 0);
+    EXPECT_EQ(task, 0);
+    uint8_t state = 0, fileIndex = 9;
+    uint16_t depth = 0;
+    int32_t line = -5;
+    char name[TVL_NAME_SIZE] = {};
+    ASSERT_EQ(TVL_GetTaskState(m_handle, 0, &state, &fileIndex, &depth, &line, name), 0);
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(fileIndex, 0);
+    EXPECT_EQ(depth, 2);
+    EXPECT_EQ(line, 3);
+    EXPECT_STREQ(name, "main.bas");
+    int32_t levelLine = 0;
+    ASSERT_EQ(TVL_GetTaskStackState(m_handle, 0, 1, &fileIndex, &levelLine, name), 0);
+    EXPECT_STRCASEEQ(name, "Twice");
+    ASSERT_EQ(TVL_GetTaskStackState(m_handle, 0, 0, &fileIndex, &levelLine, name), 0);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(levelLine, 7);
+    EXPECT_EQ(TVL_GetTaskStackState(m_handle, 0, 2, &fileIndex, &levelLine, name),
+              TVL_ERR_NO_SUCH_LEVEL);
+
+    std::vector<std::pair<std::string, double>> locals;
+    uint32_t index = TVL_ENUM_FIRST;
+    double value = 0;
+    while (TVL_EnumLocal(m_handle, index, 0, 1, &index, &value, name) == 0 && index <= 30)
+        locals.emplace_back(name, value);
+    ASSERT_EQ(locals.size(), 2u);
+    EXPECT_STRCASEEQ(locals[0].first.c_str(), "v");
+    EXPECT_EQ(locals[0].second, 21);
+    EXPECT_STRCASEEQ(locals[1].first.c_str(), "d");
+
+    uint16_t type = 0;
+    uint32_t intValue = 0;
+    ASSERT_EQ(TVL_GetStringType(m_handle, "result", 0, &type, &intValue, &value), 0);
+    EXPECT_EQ(type, TVL_STRTYPE_VALUE);
+    ASSERT_EQ(TVL_GetStringType(m_handle, "SPEED", 0, &type, &intValue, &value), 0);
+    EXPECT_EQ(type, TVL_STRTYPE_PARAMETER);
+    EXPECT_NE(TVL_GetStringType(m_handle, "nothing_here", 0, &type, &intValue, &value), 0);
+
+    // Step over the line: d is set, still paused in the SUB.
+    ASSERT_EQ(TVL_StepRun(m_handle, 0, TVL_STEP_OVER, 1, 0, 0), 0);
+    for (int i = 0; i < 200 && line == 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(TVL_GetTaskState(m_handle, 0, &state, &fileIndex, &depth, &line, name), 0);
+    }
+    EXPECT_EQ(line, 4);
+    EXPECT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
+    EXPECT_EQ(TVL_StepRun(m_handle, 0, 9, 1, 0, 0), TVL_ERR_BAD_STEP_MODE);
+
+    ASSERT_EQ(TVL_BreakClear(m_handle), 0);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "42\n");
+}
+
+TEST_F(ProgramTest, RomSurvivesARestartAndRunsAtPowerUpWhileRamDoesNot) {
+    StartSimulator({}, true);
+    ASSERT_EQ(Download({{"main.bas", "VR(1) = VR(1) + 1\nPRINT \"boot \"; VR(1)\n", 0}}, true), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "boot 1\n");
+    ASSERT_EQ(Download({{"ram.bas", "PRINT \"ram\"\n", 0}}), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "ram\n");
+    // Reset drops RAM and starts ROM again.
+    ASSERT_EQ(TVL_ResetController(m_handle), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "boot 2\n");
+    // A restart of the simulator: VR and ROM are back, the program runs at power-up.
+    TVL_Close(m_handle);
+    m_handle = nullptr;
+    m_sim.reset();
+    m_sim = std::make_unique<SimulatorProcess>(std::vector<std::string>{"--virtual-time"},
+                                               m_dir.File("state"));
+    ASSERT_TRUE(m_sim->Running());
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &m_handle), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "boot 3\n");
+}
+
+TEST_F(ProgramTest, RamDownloadRefusedWhenTheModelForbidsIt) {
+    StartSimulator("ram_download = 0\n");
+    EXPECT_EQ(Download({{"main.bas", "PRINT 1\n", 0}}), TVL_ERR_RAM_DOWNLOAD_NOT_ALLOWED);
+    EXPECT_EQ(Download({{"main.bas", "PRINT 1\n", 0}}, true), 0);
+}
+
+TEST_F(ProgramTest, LibrariesCarryTheirGlobalDefinitions) {
+    m_dir.Write("lib.bas",
+                "GLOBAL SUB Double(x)\n  RETURN x * 2\nEND SUB\nGLOBAL CONST LIMIT = 9\n");
+    ASSERT_EQ(TVL_MakeTvb(m_dir.File("lib.bas").c_str(), m_dir.File("lib.tvb").c_str()), 0);
+    char text[4096] = {};
+    ASSERT_EQ(TVL_GetTvbGlobalDefine(m_dir.File("lib.tvb").c_str(), text, sizeof text), 0);
+    std::string upper = text;
+    for (char& c : upper)
+        c = char(toupper(c));
+    EXPECT_NE(upper.find("GLOBAL SUB DOUBLE(X)"), std::string::npos) << text;
+    char tiny[4];
+    EXPECT_EQ(TVL_GetTvbGlobalDefine(m_dir.File("lib.tvb").c_str(), tiny, sizeof tiny),
+              TVL_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(TVL_GetTvbGlobalDefine(m_dir.File("lib.bas").c_str(), text, sizeof text),
+              TVL_ERR_BAD_LIBRARY);
+    m_dir.Write("bad.bas", "GLOBAL SUB Broken(\n");
+    int32_t code = TVL_MakeTvb(m_dir.File("bad.bas").c_str(), m_dir.File("bad.tvb").c_str());
+    ASSERT_NE(code, 0);
+    EXPECT_NE(std::string(TVL_GetErrcodeDescription(code)).find("bad.bas"), std::string::npos);
+
+    // A program that uses the library runs on the controller.
+    StartSimulator();
+    std::string library = m_dir.Read("lib.tvb");
+    m_dir.Write("main.bas", "PRINT Double(LIMIT)\n");
+    m_image = BuildImage({{"main.bas", 1, 0}, {"lib.tvb", 2, -1}});
+    ASSERT_EQ(TVL_MakeTpkAndRamRun2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "18\n");
+}
