@@ -982,9 +982,7 @@ private:
         int body = Pc();
         loops_.push_back(Loop{true, false, {}});
         Block(s.body);
-        if (s.body.empty()) {
-            BeginStmt(s.endLine); // keeps an empty loop interruptible
-        }
+        BeginStmt(s.endLine); // NEXT is a statement: steps and breakpoints stop there
         W(local ? OP_FORNEXTL : OP_FORNEXTG);
         if (local) {
             W(v.slot);

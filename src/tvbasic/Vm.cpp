@@ -1254,7 +1254,11 @@ void Vm::ResumeAll() {
 int Vm::GetControllerState() const {
     auto& I = *impl_;
     bool any = I.AnyProgramTaskActive();
-    if (I.paused && any) {
+    bool stepping = false;
+    for (const auto& t : I.tasks) {
+        stepping = stepping || (t.active && t.stepMode != 0);
+    }
+    if (I.paused && any && !stepping) {
         return kStatePaused;
     }
     if (I.errorState) {

@@ -1,0 +1,286 @@
+// The debugger inside the VM: breakpoints, the four step modes, stack levels,
+// locals, evaluation in the stopped task's context and the type query.
+#include "VmFixture.h"
+
+#include "tvbasic/ErrorCodes.h"
+
+namespace tvbasic::test {
+namespace {
+
+// Zero-based lines are noted at the right.
+const char* kMain = "DIM total\n"               // 0
+                    "total = 0\n"               // 1
+                    "FOR i = 1 TO 3\n"          // 2
+                    "  total = add(total, i)\n" // 3
+                    "NEXT\n"                    // 4
+                    "PRINT \"total \"; total\n" // 5
+                    "END\n"                     // 6
+                    "SUB add(a, b)\n"           // 7
+                    "  LOCAL c\n"               // 8
+                    "  c = a + b\n"             // 9
+                    "  RETURN c\n"              // 10
+                    "END SUB\n";                // 11
+
+using Debugger = VmFixture;
+
+TEST_F(Debugger, BreakpointPausesProgramAndResumeHitsItAgain) {
+    Load({{"main.bas", kMain}});
+    ASSERT_EQ(0, vm.AddBreakpoint("main", 3));
+    RunUntilPausedOrDone();
+    EXPECT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(0, vm.StopPauseTask());
+    EXPECT_EQ(kTaskPaused, vm.GetTaskState(0));
+    EXPECT_EQ(3, Line(0));
+    double i = 0;
+    ASSERT_EQ(0, vm.Evaluate("i", i));
+    EXPECT_EQ(1, i);
+    vm.ResumeAll();
+    RunUntilPausedOrDone();
+    EXPECT_EQ(3, Line(0));
+    ASSERT_EQ(0, vm.Evaluate("i", i));
+    EXPECT_EQ(2, i);
+    vm.ClearBreakpoints();
+    vm.ResumeAll();
+    RunUntilPausedOrDone();
+    EXPECT_FALSE(vm.AnyTaskActive());
+    EXPECT_EQ("total 6\n", sink.printed);
+}
+
+TEST_F(Debugger, BreakpointInCalledSubShowsStackAndLocals) {
+    Load({{"main.bas", kMain}});
+    ASSERT_EQ(0, vm.AddBreakpoint("main.bas", 10));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    ASSERT_EQ(2, vm.StackDepth(0));
+    StackLevelInfo outer, inner;
+    ASSERT_TRUE(vm.GetStackLevel(0, 0, outer));
+    ASSERT_TRUE(vm.GetStackLevel(0, 1, inner));
+    EXPECT_EQ("", outer.subName);
+    EXPECT_EQ(3, outer.line);
+    EXPECT_EQ("ADD", inner.subName);
+    EXPECT_EQ(10, inner.line);
+    EXPECT_EQ(0, inner.fileIndex);
+    auto locals = vm.GetLocals(0, 1);
+    ASSERT_EQ(3u, locals.size());
+    EXPECT_EQ("A", locals[0].name);
+    EXPECT_EQ(0, locals[0].value);
+    EXPECT_EQ("B", locals[1].name);
+    EXPECT_EQ(1, locals[1].value);
+    EXPECT_EQ("C", locals[2].name);
+    EXPECT_EQ(1, locals[2].value);
+    EXPECT_TRUE(vm.GetLocals(0, 0).empty());
+    EXPECT_FALSE(vm.GetStackLevel(0, 2, inner));
+}
+
+TEST_F(Debugger, EvaluationResolvesLocalsThenFileThenGlobals) {
+    Load({{"main.bas", "GLOBAL g\n"
+                       "DIM f\n"
+                       "g = 7\n"
+                       "f = 3\n"
+                       "show(5)\n"
+                       "SUB show(f)\n"
+                       "  LOCAL k\n"
+                       "  k = f * 2\n"
+                       "  PRINT k\n"
+                       "END SUB\n"},
+          {"other.bas", "DIM f\nf = 99\n"}});
+    vm.AddBreakpoint("main", 8);
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    std::string reply;
+    ASSERT_EQ(0, vm.Execute("?f + k", reply)); // the parameter f shadows the file's f
+    EXPECT_EQ("15\n", reply);
+    ASSERT_EQ(0, vm.Execute("?g", reply));
+    EXPECT_EQ("7\n", reply);
+    // Another current file: its own f, no locals of the stopped call.
+    ASSERT_EQ(0, vm.Execute("file_port=1", reply));
+    double v = 0;
+    ASSERT_EQ(0, vm.Evaluate("f", v));
+    EXPECT_EQ(0, v); // other.bas never ran
+    EXPECT_NE(0, vm.Execute("?k", reply));
+    ASSERT_FALSE(reply.empty());
+    EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(reply[0])) || reply[0] == '-') << reply;
+    ASSERT_EQ(0, vm.Execute("?g * 2, -0.25", reply));
+    EXPECT_EQ("14\t-0.2500\n", reply);
+}
+
+TEST_F(Debugger, TypeQuery) {
+    Load({{"main.bas", "DIM arr(3)\n"
+                       "x = 4.5\n"
+                       "arr(0) = 2\n"
+                       "lbl:\n"
+                       "PRINT sq(x)\n"
+                       "SUB sq(v)\n"
+                       "  RETURN v * v\n"
+                       "END SUB\n"}});
+    RunUntilPausedOrDone();
+    int type = 0;
+    double value = 0;
+    ASSERT_EQ(0, vm.GetStringType("x", 0, type, value));
+    EXPECT_EQ(2, type);
+    EXPECT_EQ(4.5, value);
+    ASSERT_EQ(0, vm.GetStringType("ARR", 0, type, value));
+    EXPECT_EQ(2, type);
+    EXPECT_EQ(2, value);
+    ASSERT_EQ(0, vm.GetStringType("speed", 0, type, value));
+    EXPECT_EQ(4, type);
+    ASSERT_EQ(0, vm.GetStringType("sq", 0, type, value));
+    EXPECT_EQ(3, type);
+    ASSERT_EQ(0, vm.GetStringType("lbl", 0, type, value));
+    EXPECT_EQ(3, type);
+    ASSERT_EQ(0, vm.GetStringType("vr", 0, type, value));
+    EXPECT_EQ(2, type);
+    EXPECT_NE(0, vm.GetStringType("nothing", 0, type, value));
+}
+
+// The four step modes, each from a breakpoint on the call line 3.
+struct StepCase {
+    const char* name;
+    int mode;
+    int toLine; // for mode 4
+    int wantDepth;
+    int wantLine;
+};
+
+class StepModes : public VmFixture, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepModes, EndsWhereTheModeSays) {
+    const StepCase& c = GetParam();
+    Load({{"main.bas", kMain}});
+    vm.AddBreakpoint("main", 3);
+    RunUntilPausedOrDone();
+    ASSERT_EQ(3, Line(0));
+    vm.ClearBreakpoints();
+    ASSERT_EQ(0, vm.Step(0, c.mode, 0, c.toLine));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(0, vm.StopPauseTask());
+    EXPECT_EQ(c.wantDepth, vm.StackDepth(0));
+    EXPECT_EQ(c.wantLine, Line(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Debugger, StepModes,
+                         ::testing::Values(StepCase{"into", kStepInto, -1, 2, 9},
+                                           // over the call to the NEXT line
+                                           StepCase{"over", kStepOver, -1, 1, 4},
+                                           StepCase{"toLine", kStepToLine, 5, 1, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Debugger, StepOutReturnsToTheCaller) {
+    Load({{"main.bas", kMain}});
+    vm.AddBreakpoint("main", 9);
+    RunUntilPausedOrDone();
+    ASSERT_EQ(2, vm.StackDepth(0));
+    vm.ClearBreakpoints();
+    ASSERT_EQ(0, vm.Step(0, kStepOut));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(1, vm.StackDepth(0));
+    // The first statement after the calling one: NEXT of the same pass.
+    EXPECT_EQ(4, Line(0));
+    double i = 0;
+    ASSERT_EQ(0, vm.Evaluate("i", i));
+    EXPECT_EQ(1, i);
+}
+
+TEST_F(Debugger, StepOverAtTheEndOfASubGoesToTheCaller) {
+    Load({{"main.bas", kMain}});
+    vm.AddBreakpoint("main", 10);
+    RunUntilPausedOrDone();
+    vm.ClearBreakpoints();
+    ASSERT_EQ(0, vm.Step(0, kStepOver));
+    RunUntilPausedOrDone();
+    // RETURN c leaves the SUB: the next line reached is in main code.
+    EXPECT_EQ(1, vm.StackDepth(0));
+}
+
+TEST_F(Debugger, BreakpointInSecondTaskPausesEveryTaskAndStepKeepsOthersPaused) {
+    Load({{"main.bas",
+           "DIM a, b\n"          // 0
+           "RUNTASK 1, second\n" // 1
+           "WHILE 1\n"           // 2
+           "  a = a + 1\n"       // 3
+           "WEND\n"              // 4
+           "second:\n"           // 5
+           "  b = 1\n"           // 6
+           "  b = b + 1\n"       // 7
+           "  b = b + 1\n"       // 8
+           "  END\n"}});         // 9
+    vm.AddBreakpoint("main", 7);
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(1, vm.StopPauseTask());
+    EXPECT_EQ(kTaskPaused, vm.GetTaskState(0));
+    EXPECT_EQ(kTaskPaused, vm.GetTaskState(1));
+    EXPECT_EQ(7, Line(1));
+    double a1 = 0, a2 = 0, b = 0;
+    ASSERT_EQ(0, vm.Evaluate("a", a1));
+    for (int i = 0; i < 10; ++i) {
+        vm.Tick();
+    }
+    ASSERT_EQ(0, vm.Evaluate("a", a2));
+    EXPECT_EQ(a1, a2) << "task 0 ran while the program was paused";
+    ASSERT_EQ(0, vm.Step(1, kStepInto));
+    RunUntilPausedOrDone();
+    EXPECT_EQ(8, Line(1));
+    EXPECT_EQ(1, vm.StopPauseTask());
+    ASSERT_EQ(0, vm.Evaluate("a", a2));
+    EXPECT_EQ(a1, a2) << "task 0 ran during the step of task 1";
+    ASSERT_EQ(0, vm.Evaluate("b", b));
+    EXPECT_EQ(2, b);
+}
+
+TEST_F(Debugger, StackAndLocalsAtDepth) {
+    Load({{"main.bas",
+           "PRINT down(5)\n"            // 0
+           "SUB down(n)\n"              // 1
+           "  LOCAL twice\n"            // 2
+           "  twice = n * 2\n"          // 3
+           "  IF n = 1 THEN RETURN 0\n" // 4
+           "  RETURN down(n - 1)\n"     // 5
+           "END SUB\n"}});
+    vm.AddBreakpoint("main", 4);
+    // Stop at the innermost call: n = 1.
+    for (int k = 0; k < 5; ++k) {
+        RunUntilPausedOrDone();
+        if (vm.StackDepth(0) == 6) {
+            break;
+        }
+        vm.ResumeAll();
+    }
+    ASSERT_EQ(6, vm.StackDepth(0));
+    for (int level = 1; level <= 5; ++level) {
+        StackLevelInfo info;
+        ASSERT_TRUE(vm.GetStackLevel(0, level, info));
+        EXPECT_EQ("DOWN", info.subName);
+        EXPECT_EQ(level == 5 ? 4 : 5, info.line) << "level " << level;
+        auto locals = vm.GetLocals(0, level);
+        ASSERT_EQ(2u, locals.size());
+        EXPECT_EQ(6 - level, locals[0].value);
+        EXPECT_EQ("TWICE", locals[1].name);
+        EXPECT_EQ((6 - level) * 2, locals[1].value);
+    }
+    double n = 0;
+    ASSERT_EQ(0, vm.Evaluate("n", n));
+    EXPECT_EQ(1, n);
+}
+
+TEST_F(Debugger, BreakpointTableHasALimit) {
+    Load({{"main.bas", kMain}}, false);
+    for (int i = 0; i < vm.Config().maxBreakpoints; ++i) {
+        ASSERT_EQ(0, vm.AddBreakpoint("main", i));
+    }
+    EXPECT_EQ(kErrBreakpointsFull, vm.AddBreakpoint("main", 1000));
+    EXPECT_EQ(0, vm.AddBreakpoint("main", 0)) << "an existing breakpoint is not added twice";
+    vm.DeleteBreakpoint("main", 0);
+    EXPECT_EQ(0, vm.AddBreakpoint("main", 1000));
+}
+
+TEST_F(Debugger, StepModeOutOfRangeIsRefused) {
+    Load({{"main.bas", kMain}});
+    EXPECT_EQ(kErrBadStepMode, vm.Step(0, 7));
+    EXPECT_EQ(kErrBadTask, vm.Step(99, kStepInto));
+}
+
+} // namespace
+} // namespace tvbasic::test

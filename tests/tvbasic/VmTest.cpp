@@ -1,0 +1,152 @@
+// The embedding interface: tasks, commands, time, errors and states.
+#include "VmFixture.h"
+
+#include "tvbasic/ErrorCodes.h"
+
+namespace tvbasic::test {
+namespace {
+
+using VmApi = VmFixture;
+
+TEST_F(VmApi, CommandsEvaluateAssignAndQueryAxes) {
+    Load({{"main.bas", "DIM speedy\nspeedy = 3\n"}});
+    RunUntilPausedOrDone();
+    std::string reply;
+    ASSERT_EQ(0, vm.Execute("?1+2", reply));
+    EXPECT_EQ("3\n", reply);
+    ASSERT_EQ(0, vm.Execute("  ? speedy * 0.5 ", reply));
+    EXPECT_EQ("1.5000\n", reply);
+    ASSERT_EQ(0, vm.Execute("SPEED(2)=100.000000", reply));
+    ASSERT_EQ(0, vm.Execute("VR(7) = 12", reply));
+    ASSERT_EQ(0, vm.Execute("?VR(7)", reply));
+    EXPECT_EQ("12\n", reply);
+    ASSERT_EQ(0, vm.Execute("?*SPEED", reply));
+    EXPECT_EQ("100 100 100 100 100 100 100 100", reply);
+    ASSERT_EQ(0, vm.Execute("?*fhold_in", reply));
+    EXPECT_EQ("-1 -1 -1 -1 -1 -1 -1 -1", reply);
+    EXPECT_EQ(kErrUnknownWord, vm.Execute("?*NOPE", reply));
+    EXPECT_NE(0, vm.Execute("IDLE(0) = 1", reply));
+    EXPECT_NE(0, vm.Execute("?1/0", reply));
+    EXPECT_EQ("ERROR 3002: division by zero", reply);
+    EXPECT_NE(0, vm.Execute("PRINT (", reply));
+}
+
+TEST_F(VmApi, RunCommandStartsAFileInATask) {
+    Load({{"main.bas", "PRINT \"main\"\n"}, {"other.bas", "PRINT \"other\"\n"}}, false);
+    std::string reply;
+    ASSERT_EQ(0, vm.Execute("RUN \"other\", 3", reply));
+    EXPECT_EQ(kTaskRunning, vm.GetTaskState(3));
+    RunUntilPausedOrDone();
+    EXPECT_EQ("other\n", sink.printed);
+    EXPECT_EQ(kErrUnknownFile, vm.Execute("RUN \"missing\"", reply));
+}
+
+TEST_F(VmApi, DelayWaitsForControllerTime) {
+    Load({{"main.bas", "PRINT \"a\"\nDELAY 100\nPRINT \"b\"\n"}});
+    vm.Tick();
+    EXPECT_EQ("a\n", sink.printed);
+    EXPECT_TRUE(vm.AllWaiting());
+    EXPECT_EQ(machine.NowMs() + 100, vm.NextWakeTime());
+    machine.Advance(99);
+    vm.Tick();
+    EXPECT_EQ("a\n", sink.printed);
+    machine.Advance(1);
+    vm.Tick();
+    EXPECT_EQ("a\nb\n", sink.printed);
+    EXPECT_FALSE(vm.AnyTaskActive());
+}
+
+TEST_F(VmApi, WaitIdleFollowsTheMachine) {
+    Load({{"main.bas", "SPEED = 1000\nMOVE(10)\nWAIT IDLE\nPRINT DPOS\n"}});
+    vm.Tick();
+    EXPECT_TRUE(vm.AnyTaskActive());
+    machine.Advance(5);
+    vm.Tick();
+    EXPECT_EQ("", sink.printed);
+    machine.Advance(5);
+    vm.Tick();
+    EXPECT_EQ("10\n", sink.printed);
+}
+
+TEST_F(VmApi, PauseStopAndResumeTasks) {
+    Load({{"main.bas", "DIM n\nRUNTASK 1, spin\nspin:\nWHILE 1\n  n = n + 1\n  DELAY 1\nWEND\n"}});
+    for (int i = 0; i < 5; ++i) {
+        vm.Tick();
+        machine.Advance(1);
+    }
+    EXPECT_EQ(kStateRunning, vm.GetControllerState());
+    EXPECT_EQ(0, vm.PauseTask(1));
+    EXPECT_EQ(kTaskPaused, vm.GetTaskState(1));
+    EXPECT_EQ(kTaskRunning, vm.GetTaskState(0));
+    vm.PauseAll();
+    EXPECT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(kTaskPaused, vm.GetTaskState(0));
+    vm.ResumeAll();
+    EXPECT_EQ(kTaskPaused, vm.GetTaskState(1)) << "PAUSETASK outlives a program resume";
+    EXPECT_EQ(0, vm.ResumeTask(1));
+    EXPECT_EQ(0, vm.StopTask(0));
+    EXPECT_EQ(kTaskStopped, vm.GetTaskState(0));
+    vm.StopAll();
+    EXPECT_FALSE(vm.AnyTaskActive());
+    EXPECT_EQ(kStateIdle, vm.GetControllerState());
+    EXPECT_EQ(kErrBadTask, vm.StopTask(-1));
+}
+
+TEST_F(VmApi, RuntimeErrorStopsOnlyItsTaskAndSetsErrorState) {
+    Load({{"main.bas", "RUNTASK 2, bad\n"
+                       "DELAY 10\n"
+                       "PRINT \"main still runs\"\n"
+                       "END\n"
+                       "bad:\n"
+                       "  x = VR(-1)\n"}});
+    RunUntilPausedOrDone();
+    ASSERT_EQ(1u, sink.errors.size());
+    EXPECT_EQ("ERROR 3013: IO or register number out of range, task:2, file:\"main.bas\" line:6",
+              sink.errors[0]);
+    EXPECT_EQ("main still runs\n", sink.printed);
+    EXPECT_EQ(kStateError, vm.GetControllerState());
+    vm.StopAll();
+    EXPECT_EQ(kStateIdle, vm.GetControllerState());
+}
+
+TEST_F(VmApi, TasksRoundRobinWithinOneTick) {
+    // Each task runs until it waits, in task order, at every tick.
+    Load({{"main.bas", "RUNTASK 1, t1\n"
+                       "FOR i = 1 TO 3\n  PRINT \"0:\"; i\n  DELAY 1\nNEXT\nEND\n"
+                       "t1:\n"
+                       "FOR j = 1 TO 3\n  PRINT \"1:\"; j\n  DELAY 1\nNEXT\n"}});
+    RunUntilPausedOrDone();
+    EXPECT_EQ("0:1\n1:1\n0:2\n1:2\n0:3\n1:3\n", sink.printed);
+}
+
+TEST_F(VmApi, ALongComputationYieldsAtTheSlice) {
+    Load({{"main.bas", "DIM n\nWHILE 1\n  n = n + 1\nWEND\n"}});
+    EXPECT_TRUE(vm.Tick()) << "a busy task reports that it could go on";
+    double n = 0;
+    ASSERT_EQ(0, vm.Evaluate("n", n));
+    EXPECT_GT(n, 0);
+    EXPECT_LE(n, vm.Config().sliceStatements);
+}
+
+TEST_F(VmApi, RunLabelStartsASubOrLabel) {
+    Load({{"main.bas", "END\nhere:\nPRINT \"label\"\nEND\nSUB go\n  PRINT \"sub\"\nEND SUB\n"}},
+         false);
+    ASSERT_EQ(0, vm.RunLabel(1, 0, "here"));
+    ASSERT_EQ(0, vm.RunLabel(2, 0, "go"));
+    EXPECT_EQ(kErrTaskBusy, vm.RunLabel(2, 0, "go"));
+    EXPECT_EQ(kErrUnknownLabel, vm.RunLabel(3, 0, "nowhere"));
+    RunUntilPausedOrDone();
+    EXPECT_EQ("label\nsub\n", sink.printed);
+}
+
+TEST(FormatNumber, WholeNumbersAndFourDecimals) {
+    EXPECT_EQ("2", FormatNumber(2.0));
+    EXPECT_EQ("2.5000", FormatNumber(2.5));
+    EXPECT_EQ("0", FormatNumber(-0.0));
+    EXPECT_EQ("-1.5000", FormatNumber(-1.5));
+    EXPECT_EQ("0.0000", FormatNumber(-0.00001));
+    EXPECT_EQ("-3", FormatNumber(-3));
+}
+
+} // namespace
+} // namespace tvbasic::test
