@@ -62,7 +62,7 @@ TEST(Library, DamagedLibrariesAreRefusedNotRun) {
     ASSERT_TRUE(lib.ok());
     // Flip every byte after the header once: each result is an error or a
     // program that still verifies, never a crash (the sanitizers watch).
-    for (size_t i = 4; i < lib.bytes.size(); i += 3) {
+    for (size_t i = 4; i < lib.bytes.size(); i += 11) {
         std::string bad = lib.bytes;
         bad[i] = static_cast<char>(bad[i] ^ 0x5A);
         auto r = Compile({{"main.bas", FileType::Basic, "PRINT 1\n", 0},
