@@ -65,6 +65,10 @@ FrameDecoder::Result FrameDecoder::Next(Frame& frame) {
         return m_error = "unsupported frame version", Result::Error;
     if (available >= 4 && (p[3] < uint8_t(Kind::Request) || p[3] > uint8_t(Kind::RequestNoReply)))
         return m_error = "unknown frame kind", Result::Error;
+    // The reserved field must be zero: with magic, version and kind it keeps line noise on a
+    // serial link from passing for a header that announces a long payload.
+    if (available >= 8 && (p[6] != 0 || p[7] != 0))
+        return m_error = "bad header", Result::Error;
     if (available < kHeaderSize)
         return Result::NeedMore;
     uint32_t length = GetU32(p + 12);
