@@ -1,0 +1,120 @@
+// tvctl as a user runs it, against a real simulator.
+#include "SimulatorProcess.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+Result Tvctl(std::vector<std::string> args) {
+    args.insert(args.begin(), TVCTL_PATH);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2], err[2];
+    Result r;
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        return r;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    pid_t pid;
+    int rc = posix_spawn(&pid, TVCTL_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    if (rc == 0) {
+        pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        int open = 2;
+        while (open > 0 && poll(p, 2, 60000) > 0) {
+            for (int i = 0; i < 2; ++i) {
+                if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                char buffer[4096];
+                ssize_t n = read(p[i].fd, buffer, sizeof buffer);
+                if (n <= 0) {
+                    p[i].fd = -1;
+                    --open;
+                } else {
+                    (i == 0 ? r.out : r.err).append(buffer, size_t(n));
+                }
+            }
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    close(out[0]);
+    close(err[0]);
+    return r;
+}
+
+class TvctlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_sim.Running());
+        m_eth = m_sim.Address();
+    }
+    SimulatorProcess m_sim{{"--virtual-time"}};
+    std::string m_eth;
+    TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(TvctlTest, RunsTheDemoAndPrintsItsOutput) {
+    Result r = Tvctl({"--eth", m_eth, "run", DEMO_PROJECT});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("part 1 at 10\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("done: 5 parts\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("blink done\n"), std::string::npos) << r.out;
+    Result state = Tvctl({"--eth", m_eth, "state"});
+    EXPECT_EQ(state.status, 0);
+    EXPECT_EQ(state.out, "Idle (0)\n");
+    Result exec = Tvctl({"--eth", m_eth, "exec", "?cycles"});
+    EXPECT_EQ(exec.out, "5\n");
+}
+
+TEST_F(TvctlTest, InputsExecReportAndStop) {
+    EXPECT_EQ(Tvctl({"--eth", m_eth, "input", "3", "on"}).status, 0);
+    EXPECT_EQ(Tvctl({"--eth", m_eth, "exec", "?IN(3)"}).out, "1\n");
+    EXPECT_EQ(Tvctl({"--eth", m_eth, "input", "3", "maybe"}).status, 1);
+    Result report = Tvctl({"--eth", m_eth, "report"});
+    EXPECT_EQ(report.status, 0);
+    EXPECT_NE(report.out.find("VirtualAxises:\t8\n"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("Io list:\n"), std::string::npos);
+    EXPECT_EQ(Tvctl({"--eth", m_eth, "stop"}).status, 0);
+    Result bad = Tvctl({"--eth", m_eth, "exec", "?undefined_thing"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("Error:"), std::string::npos);
+}
+
+TEST_F(TvctlTest, PackAndLibWriteFilesAndFailuresExitWithOne) {
+    std::string pack = m_dir.File("demo.tpk");
+    EXPECT_EQ(Tvctl({"pack", DEMO_PROJECT, pack}).status, 0);
+    EXPECT_EQ(m_dir.Read("demo.tpk").substr(0, 4), "TVPK");
+    m_dir.Write("lib.bas", "GLOBAL SUB Twice(x)\n  RETURN x * 2\nEND SUB\n");
+    EXPECT_EQ(Tvctl({"lib", m_dir.File("lib.bas"), m_dir.File("lib.tvb")}).status, 0);
+    EXPECT_FALSE(m_dir.Read("lib.tvb").empty());
+    EXPECT_EQ(Tvctl({"pack", m_dir.File("missing.tvp"), pack}).status, 1);
+    EXPECT_EQ(Tvctl({"--help"}).status, 0);
+    EXPECT_NE(Tvctl({"--help"}).out.find("Usage: tvctl"), std::string::npos);
+    EXPECT_EQ(Tvctl({"frobnicate"}).status, 1);
+    EXPECT_EQ(Tvctl({}).status, 1);
+    EXPECT_EQ(Tvctl({"--eth", "127.0.0.1:1", "state"}).status, 1);
+}
