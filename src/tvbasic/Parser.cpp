@@ -4,18 +4,9 @@
 #include <set>
 
 #include "tvbasic/ErrorCodes.h"
+#include "tvbasic/Keywords.h"
 
 namespace tvbasic {
-
-bool IsReservedWord(const std::string& w) {
-    static const std::set<std::string> words = {
-        "IF",    "THEN",   "ELSE",  "ELSEIF",  "ENDIF",    "END",       "FOR",       "TO",
-        "STEP",  "NEXT",   "WHILE", "WEND",    "REPEAT",   "UNTIL",     "EXIT",      "GOTO",
-        "GOSUB", "RETURN", "SUB",   "GSUB",    "GLOBAL",   "DIM",       "CONST",     "CONSTANT",
-        "LOCAL", "PRINT",  "REM",   "DELAY",   "WAIT",     "AND",       "OR",        "XOR",
-        "NOT",   "MOD",    "RUN",   "RUNTASK", "STOPTASK", "PAUSETASK", "RESUMETASK"};
-    return words.count(w) != 0;
-}
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "Ast.h"
 #include "Lexer.h"
+#include "tvbasic/Keywords.h"
 
 namespace tvbasic {
 
@@ -23,7 +24,5 @@ bool ParseCommand(std::string_view text, FileAst& out, ParseError& error);
 // Parses a lone expression.
 bool ParseExpression(std::string_view text, ExprPtr& out, ParseError& error);
 
-// True for words of the language that cannot name a variable, SUB or label.
-bool IsReservedWord(const std::string& upperName);
 
 } // namespace tvbasic
