@@ -154,6 +154,11 @@ std::string Controller::TakeMessages() {
     return std::exchange(m_messages, {});
 }
 
+int64_t Controller::ControllerTimeMs() {
+    std::lock_guard guard(m_lock);
+    return m_machine.NowMs();
+}
+
 int Controller::State() {
     std::lock_guard guard(m_lock);
     return m_vm->GetControllerState();
@@ -600,7 +605,7 @@ std::string Controller::Dispatch(uint16_t op, const std::string& payload, Client
         std::string pack = std::move(session.received);
         session.received.clear();
         if (pack.size() != session.expectedSize ||
-            tarvel::Crc32(pack.data(), pack.size()) != session.expectedCrc)
+            tarvel::PackDataCrc(pack) != session.expectedCrc) // DecodePack checks the data
             return Status(TVL_ERR_BAD_PACK);
         if (Locked())
             return Status(TVL_ERR_LOCKED);

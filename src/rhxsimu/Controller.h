@@ -52,6 +52,8 @@ public:
     int LoadAndRun(const std::string& pack);
     std::string TakeMessages();
     int State();
+    // Controller time: milliseconds of servo ticks since start.
+    int64_t ControllerTimeMs();
 
 private:
     void Print(int task, std::string_view text) override;

@@ -84,6 +84,12 @@ std::string EncodePack(const Pack& pack) {
     return out.Take();
 }
 
+uint32_t PackDataCrc(const std::string& bytes) {
+    if (bytes.size() < kPackHeader || std::memcmp(bytes.data(), kPackMagic, 4) != 0)
+        return 0;
+    return Le32(reinterpret_cast<const uint8_t*>(bytes.data()) + 20);
+}
+
 int32_t DecodePack(const std::string& bytes, Pack& pack) {
     auto bad = [](const std::string& why) {
         return RecordDetail(TVL_ERR_BAD_PACK, "The pack file is damaged: " + why);

@@ -31,6 +31,9 @@ struct Pack {
 };
 
 std::string EncodePack(const Pack& pack);
+// The CRC-32 of a pack's data as its header records it (0 when bytes is no pack); DecodePack
+// checks the data against it.
+uint32_t PackDataCrc(const std::string& bytes);
 // 0, or TVL_ERR_BAD_PACK with a detail recorded.
 int32_t DecodePack(const std::string& bytes, Pack& pack);
 

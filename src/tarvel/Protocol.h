@@ -13,7 +13,7 @@ constexpr uint16_t kProtocolVersion = 1;
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kTrailerSize = 4;
 constexpr uint32_t kMaxPayload = 256 * 1024;
-constexpr size_t kDownloadChunk = 32 * 1024;
+constexpr size_t kDownloadChunk = 128 * 1024;
 
 enum class Kind : uint8_t {
     Request = 1,

@@ -71,7 +71,7 @@ int32_t Download(TVL_HANDLE handle, const uint8_t* image, const char* projectDir
                             .U8(toRom ? 1 : 0)
                             .U8(1)
                             .U32(uint32_t(pack.size()))
-                            .U32(Crc32(pack.data(), pack.size()))
+                            .U32(PackDataCrc(pack))
                             .Take();
     if (int32_t code = connection->Call(Op::DownloadBegin, begin, reply); code != 0)
         return code;

@@ -60,3 +60,14 @@ TEST(PackFormat, MakeRealImageSetsSizeAndCrcOfEachFile) {
     EXPECT_EQ(entries[1].size, 0u);
     EXPECT_EQ(entries[1].crc, 0u);
 }
+
+TEST(Crc32, MatchesTheStandardCheckValueAtEveryAlignment) {
+    // The CRC-32 check value of "123456789".
+    EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
+    std::string text = "The quick brown fox jumps over the lazy dog";
+    EXPECT_EQ(Crc32(text.data(), text.size()), 0x414FA339u);
+    // Split anywhere, continued with the previous value.
+    for (size_t cut = 0; cut <= text.size(); ++cut)
+        EXPECT_EQ(Crc32(text.data() + cut, text.size() - cut, Crc32(text.data(), cut)), 0x414FA339u)
+            << cut;
+}
