@@ -154,6 +154,29 @@ std::string Controller::TakeMessages() {
     return std::exchange(m_messages, {});
 }
 
+void Controller::ExchangeImage(
+    const std::function<void(std::vector<uint8_t>& bits, std::vector<uint16_t>& regs)>& serve) {
+    std::lock_guard guard(m_lock);
+    std::vector<uint8_t> before(m_machine.BitCount());
+    std::vector<uint16_t> regsBefore(m_machine.RegisterCount());
+    for (size_t i = 0; i < before.size(); ++i) {
+        bool on = false;
+        m_machine.GetBit(uint32_t(i), on);
+        before[i] = on ? 1 : 0;
+    }
+    for (size_t i = 0; i < regsBefore.size(); ++i)
+        m_machine.GetRegister(uint32_t(i), regsBefore[i]);
+    std::vector<uint8_t> bits = before;
+    std::vector<uint16_t> regs = regsBefore;
+    serve(bits, regs);
+    for (size_t i = 0; i < bits.size() && i < before.size(); ++i)
+        if (bits[i] != before[i])
+            m_machine.SetBit(uint32_t(i), bits[i] != 0);
+    for (size_t i = 0; i < regs.size() && i < regsBefore.size(); ++i)
+        if (regs[i] != regsBefore[i])
+            m_machine.SetRegister(uint32_t(i), regs[i]); // the DPOS image refuses writes
+}
+
 int64_t Controller::ControllerTimeMs() {
     std::lock_guard guard(m_lock);
     return m_machine.NowMs();

@@ -11,10 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace rhxsimu {
 
@@ -52,6 +54,11 @@ public:
     int LoadAndRun(const std::string& pack);
     std::string TakeMessages();
     int State();
+    // Lets serve work on a copy of the whole 0x bit image (one byte per bit) and 4x register
+    // image, then writes back what it changed; all in one step, so that a Modbus reply is sent
+    // only once its write has reached the controller.
+    void ExchangeImage(
+        const std::function<void(std::vector<uint8_t>& bits, std::vector<uint16_t>& regs)>& serve);
     // Controller time: milliseconds of servo ticks since start.
     int64_t ControllerTimeMs();
 

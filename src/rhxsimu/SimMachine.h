@@ -6,6 +6,7 @@
 #include "MotionAxis.h"
 #include "tvbasic/IMachine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     int SetBit(uint32_t address, bool on);
     int GetRegister(uint32_t address, uint16_t& value) const;
     int SetRegister(uint32_t address, uint16_t value);
+
+    size_t BitCount() const { return std::min<size_t>(m_bits.size(), 65535); }
+    size_t RegisterCount() const { return std::min<size_t>(m_regs.size(), 65535); }
 
     std::vector<double>& Vr() { return m_vr; }
     // Set when VR changed since the last ClearVrDirty.

@@ -1,6 +1,7 @@
 // rhxsimu: the simulated RHX controller.
 #include "Controller.h"
 #include "ControllerModel.h"
+#include "ModbusServer.h"
 #include "RunMode.h"
 #include "Server.h"
 #include "tarvel.h"
@@ -29,6 +30,7 @@ void Usage(FILE* out) {
         "  --listen ADDR:PORT   TCP address to serve (default 127.0.0.1:%d; port 0 picks a\n"
         "                       free port, printed on standard output)\n"
         "  --serial PATH        also serve on a serial device or pseudo-terminal\n"
+        "  --modbus ADDR:PORT   also serve the IO and register image as Modbus TCP\n"
         "  --model FILE         controller model (default: the built-in model)\n"
         "  --state DIR          keep ROM, VR and the lock in DIR\n"
         "                       (default $XDG_STATE_HOME/keldra/rhxsimu)\n"
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--run") == 0)
         return rhxsimu::RunModeMain(argc - 2, argv + 2);
     std::string listen = "127.0.0.1:" + std::to_string(TVL_DEFAULT_PORT);
-    std::string serial, modelPath, stateDir = "\x01";
+    std::string serial, modbus, modelPath, stateDir = "\x01";
     bool virtualTime = false;
     long parentPid = 0;
     for (int i = 1; i < argc; ++i) {
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--listen") {
             listen = value("--listen");
+        } else if (arg == "--modbus") {
+            modbus = value("--modbus");
         } else if (arg == "--serial") {
             serial = value("--serial");
         } else if (arg == "--model") {
@@ -143,8 +147,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
         return 1;
     }
+    rhxsimu::ModbusServer modbusServer(controller);
+    if (!modbus.empty() && !modbusServer.Listen(modbus, error)) {
+        std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
+        return 1;
+    }
     controller.Start();
     server.Run();
+    if (!modbus.empty()) {
+        modbusServer.Run();
+        std::printf("rhxsimu modbus on port %u\n", unsigned(modbusServer.Port()));
+    }
     std::printf("rhxsimu listening on port %u\n", unsigned(server.TcpPort()));
     std::fflush(stdout);
 
@@ -160,6 +173,7 @@ int main(int argc, char** argv) {
     }
     int sig = 0;
     sigwait(&signals, &sig);
+    modbusServer.Stop();
     server.Stop();
     controller.Shutdown();
     return 0;

@@ -43,7 +43,8 @@ SimulatorProcess::SimulatorProcess(std::vector<std::string> extraArgs, std::stri
     // The simulator prints the port it bound once it serves.
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (line.find("listening on port") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, 200) <= 0)
             continue;
@@ -54,8 +55,14 @@ SimulatorProcess::SimulatorProcess(std::vector<std::string> extraArgs, std::stri
         line.append(buffer, size_t(n));
     }
     close(out[0]);
-    unsigned port = 0;
-    if (std::sscanf(line.c_str(), "rhxsimu listening on port %u", &port) == 1)
+    unsigned port = 0, modbus = 0;
+    if (size_t at = line.find("rhxsimu modbus on port ");
+        at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "rhxsimu modbus on port %u", &modbus) == 1)
+        m_modbusPort = int(modbus);
+    size_t at = line.find("rhxsimu listening on port ");
+    if (at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "rhxsimu listening on port %u", &port) == 1)
         m_port = int(port);
     else
         Kill();

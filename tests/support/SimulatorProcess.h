@@ -16,6 +16,8 @@ public:
 
     bool Running() const { return m_pid > 0; }
     int Port() const { return m_port; }
+    // The Modbus TCP port when started with --modbus, else 0.
+    int ModbusPort() const { return m_modbusPort; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
     pid_t Pid() const { return m_pid; }
     // Kills the simulator at once (SIGKILL) and reaps it.
@@ -24,4 +26,5 @@ public:
 private:
     pid_t m_pid = -1;
     int m_port = 0;
+    int m_modbusPort = 0;
 };

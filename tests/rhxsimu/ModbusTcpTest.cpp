@@ -1,0 +1,51 @@
+// The simulator's Modbus TCP face, driven by libmodbus's own client.
+#include "SimulatorProcess.h"
+#include "tarvel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <modbus.h>
+
+TEST(ModbusTcp, ClientSeesAndSetsTheSameImageAsTheLibrary) {
+    SimulatorProcess sim({"--virtual-time", "--modbus", "127.0.0.1:0"});
+    ASSERT_TRUE(sim.Running());
+    ASSERT_GT(sim.ModbusPort(), 0);
+    modbus_t* mb = modbus_new_tcp("127.0.0.1", sim.ModbusPort());
+    ASSERT_NE(mb, nullptr);
+    ASSERT_EQ(modbus_connect(mb), 0) << modbus_strerror(errno);
+    TVL_HANDLE h = nullptr;
+    ASSERT_EQ(TVL_OpenEth(sim.Address().c_str(), &h), 0);
+
+    // An input set over Modbus is seen through the library, and the other way round.
+    ASSERT_EQ(modbus_write_bit(mb, 10000 + 6, 1), 1);
+    uint8_t bits[32] = {};
+    ASSERT_EQ(TVL_Modbus_Get0x(h, 10000, 256, bits), 0);
+    EXPECT_EQ(bits[0], 0x40);
+    uint8_t on = 1;
+    ASSERT_EQ(TVL_Modbus_Set0x(h, 20000 + 2, 1, &on), 0);
+    uint8_t read[4] = {};
+    ASSERT_EQ(modbus_read_bits(mb, 20000, 4, read), 4);
+    EXPECT_EQ(read[2], 1);
+    EXPECT_EQ(read[1], 0);
+
+    // DPOS of axis 1 as a float at 10002, low word first.
+    char reply[64];
+    ASSERT_EQ(TVL_Execute(h, "DPOS(1)=2.5", 1000, reply, sizeof reply), 0);
+    uint16_t regs[2] = {};
+    ASSERT_EQ(modbus_read_registers(mb, 10002, 2, regs), 2);
+    uint32_t raw = uint32_t(regs[0]) | uint32_t(regs[1]) << 16;
+    float dpos;
+    std::memcpy(&dpos, &raw, 4);
+    EXPECT_EQ(dpos, 2.5f);
+    ASSERT_EQ(modbus_write_register(mb, 100, 1234), 1);
+    uint16_t back = 0;
+    ASSERT_EQ(TVL_Modbus_Get4x(h, 100, 1, &back), 0);
+    EXPECT_EQ(back, 1234);
+    ASSERT_EQ(TVL_Execute(h, "?MODBUS_REG(100)", 1000, reply, sizeof reply), 0);
+    EXPECT_STREQ(reply, "1234\n");
+
+    TVL_Close(h);
+    modbus_close(mb);
+    modbus_free(mb);
+}
