@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <sys/wait.h>
 #include <thread>
 
 using RobustnessTest = LibraryFixture;
@@ -20,6 +21,9 @@ TEST_F(RobustnessTest, TimeOutGovernsEveryCallAndTheLinkRecovers) {
 
     // A controller that stops answering.
     kill(m_sim->Pid(), SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(waitpid(m_sim->Pid(), &status, WUNTRACED), m_sim->Pid()); // until it has stopped
+    ASSERT_TRUE(WIFSTOPPED(status));
     auto start = Clock::now();
     uint8_t state = 0;
     EXPECT_EQ(TVL_GetState(m_handle, &state), TVL_ERR_TIMEOUT);
