@@ -38,8 +38,9 @@ TEST_F(RobustnessTest, TimeOutGovernsEveryCallAndTheLinkRecovers) {
 }
 
 TEST_F(RobustnessTest, SimulatorKilledMidDownloadGivesACodeAndNoHang) {
-    StartSimulator();
-    m_dir.Write("big.bmp", std::string(3 * 1024 * 1024, 'x'));
+    StartSimulator("rom_kb = 65536\n");
+    // Big enough that the kill lands while chunks are still on their way.
+    m_dir.Write("big.bmp", std::string(16 * 1024 * 1024, 'x'));
     auto image = BuildImage({{"big.bmp", 21, -1}});
     ASSERT_EQ(TVL_SetTimeOut(m_handle, 2000), 0);
     std::atomic<int32_t> result{-1};
@@ -50,13 +51,11 @@ TEST_F(RobustnessTest, SimulatorKilledMidDownloadGivesACodeAndNoHang) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     m_sim->Kill();
     download.join();
-    EXPECT_TRUE(result == TVL_ERR_CONNECTION_LOST || result == TVL_ERR_TIMEOUT || result == 0)
+    EXPECT_TRUE(result == TVL_ERR_CONNECTION_LOST || result == TVL_ERR_TIMEOUT)
         << result << " " << TVL_GetErrcodeDescription(result);
-    if (result != 0) {
-        EXPECT_LT(TVL_GetProgress(m_handle), 1.0f);
-        uint8_t state;
-        EXPECT_NE(TVL_GetState(m_handle, &state), 0);
-    }
+    EXPECT_LT(TVL_GetProgress(m_handle), 1.0f);
+    uint8_t state;
+    EXPECT_NE(TVL_GetState(m_handle, &state), 0);
 }
 
 TEST_F(RobustnessTest, TwoThreadsShareOneHandle) {
