@@ -94,3 +94,14 @@ TEST(StateDirectory, KeepsRomVrAndLockAcrossInstances) {
     StateDirectory none("");
     EXPECT_FALSE(none.ReadRom().has_value());
 }
+
+TEST(ControllerModel, TheShippedExampleListsTheDefaults) {
+    ControllerModel fromFile = DefaultModel();
+    std::string error;
+    ASSERT_TRUE(LoadModelFile(EXAMPLE_MODEL, fromFile, error)) << error;
+    ControllerModel builtIn = DefaultModel();
+    TVL_SYS_SPECIFICATION a = fromFile.Specification(false), b = builtIn.Specification(false);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_EQ(fromFile.typeText, builtIn.typeText);
+    EXPECT_EQ(fromFile.cards.size(), builtIn.cards.size());
+}
