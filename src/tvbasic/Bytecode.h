@@ -76,6 +76,18 @@ enum Op : int32_t {
     OP_TASKCMD,    // which: task on stack (0 stop, 1 pause, 2 resume)
     OP_PROCSTATUS, // task on stack
     OP_UNDECLARED, // name: run-time error for a name never declared or assigned
+    OP_ADDK,        // d(2): top op= constant (fast paths of expr + k ...)
+    OP_SUBK,
+    OP_MULK,
+    OP_DIVK,        // constant never 0
+    OP_EQK,
+    OP_NEK,
+    OP_LTK,
+    OP_GTK,
+    OP_LEK,
+    OP_GEK,
+    OP_ADDTOG,      // var: pop, var += value (x = x + expr)
+    OP_ADDTOL,      // slot
     OP_HALT,       // end of a command
     OP_COUNT
 };

@@ -658,6 +658,51 @@ private:
         return OP_XOR;
     }
 
+    // The form of a binary operator whose right operand is a constant.
+    static Op ConstantForm(Op op) {
+        switch (op) {
+        case OP_ADD:
+            return OP_ADDK;
+        case OP_SUB:
+            return OP_SUBK;
+        case OP_MUL:
+            return OP_MULK;
+        case OP_DIV:
+            return OP_DIVK;
+        case OP_EQ:
+            return OP_EQK;
+        case OP_NE:
+            return OP_NEK;
+        case OP_LT:
+            return OP_LTK;
+        case OP_GT:
+            return OP_GTK;
+        case OP_LE:
+            return OP_LEK;
+        case OP_GE:
+            return OP_GEK;
+        default:
+            return OP_HALT;
+        }
+    }
+
+    // True when evaluating e cannot change a variable (no SUB calls).
+    bool Pure(const Expr& e) {
+        if (e.kind == Expr::Number) {
+            return true;
+        }
+        for (const auto& a : e.args) {
+            if (!Pure(*a)) {
+                return false;
+            }
+        }
+        if (e.kind != Expr::Name || locals.count(e.name)) {
+            return true;
+        }
+        Found f = Lookup(e.name);
+        return f.k != Found::Sub;
+    }
+
     static bool Foldable(const Expr& e) {
         if (e.kind == Expr::Number) {
             return true;
@@ -697,8 +742,16 @@ public:
                 W(e.name == "-" ? OP_NEG : OP_NOT);
             } else {
                 Expression(*e.args[0]);
+                Op op = BinaryOp(e.name);
+                Op withK = ConstantForm(op);
+                if (withK != OP_HALT && e.args[1]->kind == Expr::Number &&
+                    !(op == OP_DIV && e.args[1]->number == 0)) {
+                    W(withK);
+                    D(e.args[1]->number);
+                    return;
+                }
                 Expression(*e.args[1]);
-                W(BinaryOp(e.name));
+                W(op);
             }
             return;
         }
@@ -782,6 +835,20 @@ private:
                     R(tg.ref, false);
                 }
                 D(k);
+                return;
+            }
+            // x = x + expr: add in place when expr cannot change x.
+            if (tg.k != Target::AxisBase && v.kind == Expr::Binary && v.name == "+" &&
+                v.args[0]->kind == Expr::Name && !v.args[0]->hasParens && v.args[0]->name == n &&
+                Pure(*v.args[1])) {
+                Expression(*v.args[1]);
+                if (tg.k == Target::Local) {
+                    W(OP_ADDTOL);
+                    W(tg.slot);
+                } else {
+                    W(OP_ADDTOG);
+                    R(tg.ref, false);
+                }
                 return;
             }
             Expression(v);

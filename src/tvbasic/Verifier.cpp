@@ -33,10 +33,22 @@ int InstrLength(int32_t op) {
     case OP_WAITIDLE:
     case OP_TASKCMD:
     case OP_UNDECLARED:
+    case OP_ADDTOG:
+    case OP_ADDTOL:
         return 2;
     case OP_ADDGK:
     case OP_ADDLK:
         return 4;
+    case OP_ADDK:
+    case OP_SUBK:
+    case OP_MULK:
+    case OP_DIVK:
+    case OP_EQK:
+    case OP_NEK:
+    case OP_LTK:
+    case OP_GTK:
+    case OP_LEK:
+    case OP_GEK:
     case OP_ALOADG:
     case OP_ASTOREG:
     case OP_ALOADL:
@@ -213,6 +225,16 @@ bool VerifyUnit(const Unit& u) {
                 if (!slotOk(c[1]))
                     return false;
                 break;
+            case OP_ADDTOL:
+                if (!slotOk(c[1]))
+                    return false;
+                pop = 1;
+                break;
+            case OP_ADDTOG:
+                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))
+                    return false;
+                pop = 1;
+                break;
             case OP_PUSHG:
                 if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))
                     return false;
@@ -257,6 +279,16 @@ bool VerifyUnit(const Unit& u) {
             case OP_NEG:
             case OP_NOT:
             case OP_PROCSTATUS:
+            case OP_ADDK:
+            case OP_SUBK:
+            case OP_MULK:
+            case OP_DIVK:
+            case OP_EQK:
+            case OP_NEK:
+            case OP_LTK:
+            case OP_GTK:
+            case OP_LEK:
+            case OP_GEK:
                 pop = 1;
                 push = 1;
                 break;

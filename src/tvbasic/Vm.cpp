@@ -378,7 +378,9 @@ Exit Vm::Impl::Run(int ti, int budget) {
         &&L_AXREAD,     &&L_AXREADB,  &&L_AXWRITE,   &&L_AXWRITEB, &&L_REGREAD,  &&L_REGWRITE,
         &&L_MOVE,       &&L_CANCEL,   &&L_RAPIDSTOP, &&L_BASE,     &&L_DELAY,    &&L_WAITZ,
         &&L_WAITIDLE,   &&L_END,      &&L_RUNFILE,   &&L_RUNLABEL, &&L_TASKCMD,  &&L_PROCSTATUS,
-        &&L_UNDECLARED, &&L_HALT};
+        &&L_UNDECLARED, &&L_ADDK,     &&L_SUBK,      &&L_MULK,     &&L_DIVK,     &&L_EQK,
+        &&L_NEK,        &&L_LTK,      &&L_GTK,       &&L_LEK,      &&L_GEK,      &&L_ADDTOG,
+        &&L_ADDTOL,     &&L_HALT};
     static_assert(OP_HALT + 1 == OP_COUNT);
 #define NEXT() goto* kTable[*pc++]
 
@@ -1027,6 +1029,52 @@ L_PROCSTATUS : {
 L_UNDECLARED:
     ++pc;
     FAIL(kErrUndeclaredVariable);
+L_ADDK:
+    sp[-1] += GetDouble(pc);
+    pc += 2;
+    NEXT();
+L_SUBK:
+    sp[-1] -= GetDouble(pc);
+    pc += 2;
+    NEXT();
+L_MULK:
+    sp[-1] *= GetDouble(pc);
+    pc += 2;
+    NEXT();
+L_DIVK:
+    sp[-1] /= GetDouble(pc);
+    pc += 2;
+    NEXT();
+L_EQK:
+    sp[-1] = sp[-1] == GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_NEK:
+    sp[-1] = sp[-1] != GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_LTK:
+    sp[-1] = sp[-1] < GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_GTK:
+    sp[-1] = sp[-1] > GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_LEK:
+    sp[-1] = sp[-1] <= GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_GEK:
+    sp[-1] = sp[-1] >= GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_ADDTOG:
+    V[*pc++] += *--sp;
+    NEXT();
+L_ADDTOL:
+    base[*pc++] += *--sp;
+    NEXT();
 
 fail:
     SAVE();

@@ -1,0 +1,12 @@
+' Fill and sum a 100000-element array, 20 times
+DIM a(100000)
+total = 0
+FOR r = 1 TO 20
+  FOR i = 0 TO 99999
+    a(i) = i + r
+  NEXT
+  FOR i = 0 TO 99999
+    total = total + a(i)
+  NEXT
+NEXT
+PRINT total
