@@ -3,6 +3,8 @@
 #include <wx/config.h>
 #include <wx/intl.h>
 
+#include "ui/PaneSizes.h"
+
 namespace AppSettings {
 
 void Install() {
@@ -20,6 +22,30 @@ void WriteLanguage(int language) {
 
 int SystemDefaultLanguage() {
     return wxLocale::GetSystemLanguage() == wxLANGUAGE_ENGLISH_US ? English : Chinese;
+}
+
+namespace {
+constexpr const char* kPaneProfile = "Pos";
+wxString PaneSection(int barId) {
+    return "/" + wxString(PaneSizes::Section(kPaneProfile, barId)) + "/";
+}
+} // namespace
+
+void ReadPaneSizes(int barId, PaneSizes& sizes) {
+    wxConfigBase* config = wxConfigBase::Get();
+    wxString section = PaneSection(barId);
+    sizes.Load([&](const char* key, int& value) { return config->Read(section + key, &value); });
+}
+
+void WritePaneSizes(int barId, const PaneSizes& sizes) {
+    wxConfigBase* config = wxConfigBase::Get();
+    wxString section = PaneSection(barId);
+    sizes.Save([&](const char* key, int value) { config->Write(section + key, value); });
+    config->Flush();
+}
+
+wxString ReadSimulatorAddress() {
+    return wxConfigBase::Get()->Read("/Settings/SimulatorAddress", kDefaultSimulatorAddress);
 }
 
 } // namespace AppSettings

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+struct PaneSizes;
+
 namespace AppSettings {
 
 inline constexpr const char* kVendorName = "Keldra Hand Application 1.0";
@@ -19,5 +21,15 @@ int ReadLanguage(int defaultValue);
 void WriteLanguage(int language);
 // The start-up default: English on an en-US system, else Chinese.
 int SystemDefaultLanguage();
+
+// The six sizes of a docking pane under "Pos-SCBar-<barId>"; stored values
+// below the minimum keep the sizes passed in.
+void ReadPaneSizes(int barId, PaneSizes& sizes);
+void WritePaneSizes(int barId, const PaneSizes& sizes);
+
+// "Settings"/"SimulatorAddress": where the IDE starts and finds the simulator.
+// Ports below 1024 need privileges here, so the default port is 5503.
+inline constexpr const char* kDefaultSimulatorAddress = "127.0.0.1:5503";
+wxString ReadSimulatorAddress();
 
 } // namespace AppSettings

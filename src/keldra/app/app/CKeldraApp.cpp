@@ -6,6 +6,7 @@
 #include "app/CommandIds.h"
 #include "editor/CKeldraDoc.h"
 #include "editor/CKeldraView.h"
+#include "lang/LangWx.h"
 #include "ui/UserMessages.h"
 
 #include <wx/cmdline.h>
@@ -52,6 +53,9 @@ bool CKeldraApp::OnInit() {
 
     if (!wxApp::OnInit()) // parses the command line
         return false;
+    // Start-up goes on with the texts in English when the file cannot be read.
+    m_lang.Load(WxToLang(m_languageFilePath));
+    InstallLangMessageBoxes(m_lang);
 
     // The editing component must be available before any source window opens.
     {
@@ -66,6 +70,7 @@ bool CKeldraApp::OnInit() {
     m_docManager = new CKeldraDocManager;
     m_docManager->SetMaxDocsOpen(1000);
     m_project.SetHost(&m_projectHost);
+    m_project.SetController(&m_link.ProjectSide());
     new wxDocTemplate(m_docManager, "Basic Files", "*.bas;*.tvb", "", "bas", "Basic Document",
                       "Basic View", CLASSINFO(CKeldraDoc), CLASSINFO(CKeldraView));
     // The recent list holds projects only (4 entries).
@@ -83,10 +88,15 @@ bool CKeldraApp::OnInit() {
 
     m_mainFrame->Maximize(true);
     m_mainFrame->Show(true);
+    if (m_connectSimulatorAtStart)
+        m_mainFrame->ConnectSimulator();
     return true;
 }
 
 int CKeldraApp::OnExit() {
+    // The connection is closed (which leaves debug mode) before the simulator goes.
+    m_link.Close();
+    m_simulator.Stop();
     if (m_docManager) {
         m_docManager->FileHistorySave(*wxConfigBase::Get());
         delete m_docManager;
@@ -100,11 +110,13 @@ int CKeldraApp::OnExit() {
 void CKeldraApp::OnInitCmdLine(wxCmdLineParser& parser) {
     wxApp::OnInitCmdLine(parser);
     parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    parser.AddSwitch("", "connect-simulator", "connect to the simulator at start");
 }
 
 bool CKeldraApp::OnCmdLineParsed(wxCmdLineParser& parser) {
     if (parser.GetParamCount() > 0)
         m_commandLineFile = parser.GetParam(0);
+    m_connectSimulatorAtStart = parser.Found("connect-simulator");
     return wxApp::OnCmdLineParsed(parser);
 }
 

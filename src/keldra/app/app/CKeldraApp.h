@@ -3,7 +3,11 @@
 // opened files by extension, owns the application commands and takes
 // everything down again at exit.
 
+#include "app/AppControllerHost.h"
 #include "app/AppProjectHost.h"
+#include "controller/CControllerLink.h"
+#include "controller/SimulatorProcess.h"
+#include "lang/CLangTable.h"
 #include "project/CProject.h"
 
 #include <wx/app.h>
@@ -28,6 +32,10 @@ public:
     bool SaveAllModified();
 
     CProject& Project() { return m_project; }
+    CLangTable& Lang() { return m_lang; }
+    CControllerLink& Link() { return m_link; }
+    // The simulator the IDE started, stopped at exit at the latest.
+    SimulatorProcess& Simulator() { return m_simulator; }
     CMainFrame* MainFrame() const { return m_mainFrame; }
     wxDocManager* DocManager() const;
     const wxString& ProgramDir() const { return m_programDir; }
@@ -45,12 +53,17 @@ private:
 
     wxDocManager* m_docManager = nullptr;
     CMainFrame* m_mainFrame = nullptr;
+    CLangTable m_lang;
     CProject m_project;
     AppProjectHost m_projectHost;
+    AppControllerHost m_controllerHost;
+    CControllerLink m_link{m_project, m_lang, &m_controllerHost};
+    SimulatorProcess m_simulator;
     wxString m_modulePath;
     wxString m_programDir;
     wxString m_languageFilePath;
     wxString m_commandLineFile;
+    bool m_connectSimulatorAtStart = false;
 
     wxDECLARE_EVENT_TABLE();
 };

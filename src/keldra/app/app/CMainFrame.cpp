@@ -1,63 +1,210 @@
 #include "app/CMainFrame.h"
 
+#include "app/CHelpCommands.h"
 #include "app/CKeldraApp.h"
+#include "app/CUnavailableCommands.h"
 #include "app/CommandIds.h"
+#include "app/CommandTexts.h"
+#include "app/MainMenus.h"
+#include "app/ToolIcons.h"
+#include "controller/CControllerCommands.h"
+#include "debugger/CDebugCommands.h"
+#include "debugger/CTaskPane.h"
+#include "lang/CLangTable.h"
+#include "lang/LangWx.h"
+#include "panes/CEmptyPane.h"
+#include "panes/COutputPane.h"
 #include "project/CProjectCommands.h"
+#include "ui/CDockPanes.h"
+#include "ui/CPaneCommands.h"
+#include "util/OutputLog.h"
 
-#include <wx/menu.h>
+#include <wx/accel.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
 
-wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame) EVT_CLOSE(CMainFrame::OnClose)
-    EVT_DROP_FILES(CMainFrame::OnDropFiles) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
+    EVT_CLOSE(CMainFrame::OnClose)
+    EVT_DROP_FILES(CMainFrame::OnDropFiles)
+wxEND_EVENT_TABLE()
 
-        CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
-    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 768)) {
-    SetMenuBar(CreateMenus());
-    CreateStatusBar();
+namespace {
+
+// The toolbar, left to right; 0 is a separator.
+const int kToolBar[] = {wxID_NEW,
+                        wxID_OPEN,
+                        wxID_SAVE,
+                        ID_FILE_SAVE_ALL,
+                        0,
+                        ID_CONNECT,
+                        ID_DISCONNECT,
+                        ID_DOWNLOAD_RAM,
+                        ID_DOWNLOAD_ROM,
+                        0,
+                        wxID_CUT,
+                        wxID_COPY,
+                        wxID_PASTE,
+                        0,
+                        wxID_PRINT,
+                        0,
+                        ID_GO_BACK,
+                        ID_GO_FORWARD,
+                        0,
+                        ID_DEBUG_RESET_PROGRAM,
+                        ID_DEBUG_GO,
+                        ID_DEBUG_PAUSE,
+                        ID_DEBUG_STEP_INTO,
+                        ID_DEBUG_STEP_OVER,
+                        ID_DEBUG_STEP_OUT,
+                        ID_DEBUG_RUN_TO_CURSOR,
+                        ID_DEBUG_TOGGLE_BREAKPOINT,
+                        0,
+                        ID_EMERGENCY_STOP};
+
+} // namespace
+
+CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 768),
+                          wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
+      m_logTimer(this) {
+    SetMenuBar(CreateFrameMenuBar(&m_recentMenu));
+    CreateToolBarButtons();
+    CreateStatusBarPanes();
+
+    // Handlers pushed later see the events first; the list of commands whose
+    // areas are not built yet goes first so that it only catches the rest.
+    CControllerLink& link = wxGetApp().Link();
+    m_panes = std::make_unique<CDockPanes>(this);
+    m_unavailableCommands = new CUnavailableCommands;
     m_projectCommands = new CProjectCommands(wxGetApp().Project());
-    PushEventHandler(m_projectCommands);
+    m_controllerCommands = new CControllerCommands(link, wxGetApp().Project());
+    m_debugCommands = new CDebugCommands(link);
+    m_paneCommands = new CPaneCommands(this, *m_panes, link);
+    m_helpCommands = new CHelpCommands;
+    for (wxEvtHandler* handler :
+         {static_cast<wxEvtHandler*>(m_unavailableCommands), static_cast<wxEvtHandler*>(m_projectCommands),
+          static_cast<wxEvtHandler*>(m_controllerCommands), static_cast<wxEvtHandler*>(m_debugCommands),
+          static_cast<wxEvtHandler*>(m_paneCommands), static_cast<wxEvtHandler*>(m_helpCommands)}) {
+        PushEventHandler(handler);
+        ++m_pushedHandlers;
+    }
+
+    CreatePanes();
+    SetAccelerators();
+    LoadIcon();
     DragAcceptFiles(true);
+
+    Bind(wxEVT_TIMER, &CMainFrame::OnLogTimer, this, m_logTimer.GetId());
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    m_logTimer.Start(kLogFlushMs);
     UpdateTitle();
 }
 
 CMainFrame::~CMainFrame() {
-    PopEventHandler(true);
+    m_logTimer.Stop();
+    // The pane sizes are kept for the next run while the panes still exist.
+    m_panes->SaveSizes();
+    m_panes->UnInit();
+    for (; m_pushedHandlers > 0; --m_pushedHandlers)
+        PopEventHandler(true);
+    // The document manager may be gone already at exit.
+    if (wxDocManager* manager = wxDocManager::GetDocumentManager())
+        manager->FileHistoryRemoveMenu(m_recentMenu);
 }
 
-wxMenuBar* CMainFrame::CreateMenus() {
-    auto* file = new wxMenu;
-    file->Append(wxID_NEW, "New\tCtrl+N");
-    file->Append(wxID_OPEN, "Open...\tCtrl+O");
-    file->Append(ID_FILE_SAVE_ALL, "Save A&ll");
-    file->AppendSeparator();
-    file->Append(ID_PROJECT_NEW, "New Project");
-    file->Append(ID_PROJECT_OPEN, "Open Project");
-    file->Append(ID_PROJECT_CLOSE, "Close Project");
-    file->AppendSeparator();
-    auto* recent = new wxMenu;
-    file->AppendSubMenu(recent, "Recent File");
-    file->AppendSeparator();
-    file->Append(wxID_EXIT, "E&xit");
-    GetDocumentManager()->FileHistoryUseMenu(recent);
-    GetDocumentManager()->FileHistoryAddFilesToMenu(recent);
+void CMainFrame::CreateToolBarButtons() {
+    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+    bar->SetToolBitmapSize(wxSize(kToolIconSize, kToolIconSize));
+    for (int id : kToolBar) {
+        if (id == 0)
+            bar->AddSeparator();
+        else
+            bar->AddTool(id, wxEmptyString, ToolIcon(id), TooltipOf(id), wxITEM_NORMAL);
+        if (id != 0)
+            bar->SetToolLongHelp(id, StatusPromptOf(id));
+    }
+    bar->Realize();
+}
 
-    auto* view = new wxMenu;
-    auto* language = new wxMenu;
-    language->AppendCheckItem(ID_LANG_ENGLISH, "&English");
-    language->AppendCheckItem(ID_LANG_CHINESE, "&Chinese");
-    view->AppendSubMenu(language, "Language");
+void CMainFrame::CreateStatusBarPanes() {
+    wxStatusBar* bar = CreateStatusBar(kStatusPaneCount);
+    int widths[kStatusPaneCount] = {-1, 0, 0, 0, 0, 0};
+    widths[kStatusCaret] = bar->GetTextExtent("Line: 999, Col: 999, Chars: 999999").x + 16;
+    widths[kStatusConnection] = bar->GetTextExtent("192.168.0.100:Unconnected").x + 16;
+    for (int i : {kStatusCaps, kStatusNum, kStatusScroll})
+        widths[i] = bar->GetTextExtent("SCRL").x + 12;
+    bar->SetStatusWidths(kStatusPaneCount, widths);
+    std::string ready;
+    wxGetApp().Lang().LookupStatus("Ready", ready);
+    SetStatusText(LangToWx(ready), kStatusMessage);
+    SetStatusBarPane(kStatusMessage);
+}
 
-    auto* help = new wxMenu;
-    help->Append(wxID_ABOUT, "&About Keldra...");
+wxWindow* CMainFrame::CreatePaneWindow(const PaneSpec& spec) {
+    CControllerLink& link = wxGetApp().Link();
+    switch (spec.toggleId) {
+    case ID_PANE_OUTPUT:
+        return m_outputPane = new COutputPane(this, link, wxGetApp().Project());
+    case ID_PANE_TASK:
+        return m_taskPane = new CTaskPane(this, link);
+    default:
+        return new CEmptyPane(this);
+    }
+}
 
-    auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(view, "&View");
-    bar->Append(help, "&Help");
-    return bar;
+void CMainFrame::CreatePanes() {
+    m_panes->SetCentre(GetClientWindow());
+    for (const PaneSpec& spec : CDockPanes::Specs())
+        m_panes->Add(spec, CreatePaneWindow(spec));
+    m_panes->LoadSizes();
+}
+
+void CMainFrame::SetAccelerators() {
+    // The editor's own keys (clipboard, undo, select all) stay with the
+    // focused control; these reach the commands from anywhere in the window.
+    wxAcceleratorEntry entries[] = {
+        {wxACCEL_CTRL, 'N', wxID_NEW},
+        {wxACCEL_CTRL, 'O', wxID_OPEN},
+        {wxACCEL_CTRL, 'S', wxID_SAVE},
+        {wxACCEL_CTRL, 'P', wxID_PRINT},
+        {wxACCEL_CTRL, 'F', wxID_FIND},
+        {wxACCEL_CTRL, 'H', wxID_REPLACE},
+        {wxACCEL_NORMAL, WXK_F3, ID_EDIT_FIND_LAST},
+        {wxACCEL_NORMAL, WXK_F4, ID_EDIT_FIND_NEXT},
+        {wxACCEL_NORMAL, WXK_F1, wxID_HELP},
+        {wxACCEL_SHIFT, WXK_F1, wxID_HELP_CONTEXT},
+        {wxACCEL_NORMAL, WXK_F5, ID_DEBUG_GO},
+        {wxACCEL_CTRL, WXK_F5, ID_DEBUG_START_STOP},
+        {wxACCEL_NORMAL, WXK_F9, ID_DEBUG_TOGGLE_BREAKPOINT},
+        {wxACCEL_NORMAL, WXK_F10, ID_DEBUG_STEP_OVER},
+        {wxACCEL_CTRL, WXK_F10, ID_DEBUG_RUN_TO_CURSOR},
+        {wxACCEL_NORMAL, WXK_F11, ID_DEBUG_STEP_INTO},
+        {wxACCEL_SHIFT, WXK_F11, ID_DEBUG_STEP_OUT},
+        {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
+        {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(entries), entries));
+}
+
+void CMainFrame::LoadIcon() {
+    // "title.ico" in the current folder, else the data folder; silent when missing.
+    for (const wxString& path : {wxString("title.ico"), wxGetApp().DataDir() + "title.ico"})
+        if (wxFileName::FileExists(path)) {
+            wxIcon icon(path, wxBITMAP_TYPE_ICO);
+            if (icon.IsOk()) {
+                SetIcon(icon);
+                return;
+            }
+        }
 }
 
 wxString CMainFrame::ProductTitle() {
-    return "Keldra V1.7";
+    std::string product;
+    wxGetApp().Lang().LookupInfo("Keldra", product);
+    return LangToWx(product) + " V1.7";
 }
 
 void CMainFrame::UpdateTitle() {
@@ -66,6 +213,46 @@ void CMainFrame::UpdateTitle() {
     if (!project.GetFileName().empty())
         title = wxString::FromUTF8(project.GetFileName()) + " - " + title;
     SetTitle(title);
+}
+
+void CMainFrame::AppendLog(const wxString& text) {
+    TheOutputLog().Append(WxToLang(text));
+}
+
+void CMainFrame::FlushLog() {
+    std::string pending;
+    if (TheOutputLog().Take(pending) && m_outputPane)
+        m_outputPane->AppendText(LangToWx(pending));
+}
+
+void CMainFrame::HideDebugPanes() {
+    for (int id : {ID_PANE_TASK, ID_PANE_WATCH})
+        if (const PaneSpec* spec = CDockPanes::SpecByToggle(id))
+            m_panes->Show(*spec, false);
+    // The source views redraw their markers once they draw them.
+}
+
+bool CMainFrame::ConnectSimulator() {
+    return m_controllerCommands->ConnectSimulator();
+}
+
+void CMainFrame::UpdateStatusBar() {
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    auto set = [&](int pane, const wxString& text) {
+        if (bar->GetStatusText(pane) != text)
+            bar->SetStatusText(text, pane);
+    };
+    set(kStatusConnection, LangToWx(wxGetApp().Link().GetStateText()));
+    set(kStatusCaps, wxGetKeyState(WXK_CAPITAL) ? "CAP" : "");
+    set(kStatusNum, wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "");
+    set(kStatusScroll, wxGetKeyState(WXK_SCROLL) ? "SCRL" : "");
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+    UpdateStatusBar();
+    event.Skip();
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

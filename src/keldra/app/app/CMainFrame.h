@@ -1,12 +1,28 @@
 #pragma once
-// The main window: an MDI parent frame holding the source windows.
+// The main window: an MDI parent frame holding the source windows, with the
+// menus, the toolbar, the status bar and the docking panes around them. It
+// owns the output log's flush and carries the commands of several areas,
+// each in its own handler pushed onto the frame.
 
+#include <memory>
 #include <wx/docmdi.h>
+#include <wx/timer.h>
 
+class CControllerCommands;
+class CDebugCommands;
+class CDockPanes;
+class CHelpCommands;
+class COutputPane;
+class CPaneCommands;
 class CProjectCommands;
+class CTaskPane;
+class CUnavailableCommands;
+struct PaneSpec;
 
 class CMainFrame : public wxDocMDIParentFrame {
 public:
+    static constexpr int kLogFlushMs = 50;
+
     CMainFrame(wxDocManager* manager, const wxString& title);
     ~CMainFrame() override;
 
@@ -14,11 +30,46 @@ public:
     void UpdateTitle();
     static wxString ProductTitle();
 
+    // Moves the pending log text into the Output pane in one insertion.
+    void FlushLog();
+    // Appends to the pending log text (user-interface thread).
+    void AppendLog(const wxString& text);
+    // Hides Task and Watch when debug mode ends.
+    void HideDebugPanes();
+    // Refreshes the status bar's connection and lock-key panes.
+    void UpdateStatusBar();
+    bool ConnectSimulator();
+
+    CDockPanes& Panes() { return *m_panes; }
+    COutputPane* OutputPane() const { return m_outputPane; }
+    CTaskPane* TaskPane() const { return m_taskPane; }
+    CControllerCommands& ControllerCommands() { return *m_controllerCommands; }
+    CDebugCommands& DebugCommands() { return *m_debugCommands; }
+    CHelpCommands& HelpCommands() { return *m_helpCommands; }
+
 private:
-    wxMenuBar* CreateMenus();
+    void CreateToolBarButtons();
+    void CreateStatusBarPanes();
+    void CreatePanes();
+    void SetAccelerators();
+    void LoadIcon();
+    wxWindow* CreatePaneWindow(const PaneSpec& spec);
     void OnClose(wxCloseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
+    void OnLogTimer(wxTimerEvent&) { FlushLog(); }
+    void OnIdle(wxIdleEvent& event);
 
+    std::unique_ptr<CDockPanes> m_panes;
+    COutputPane* m_outputPane = nullptr;
+    CTaskPane* m_taskPane = nullptr;
     CProjectCommands* m_projectCommands = nullptr;
+    CControllerCommands* m_controllerCommands = nullptr;
+    CDebugCommands* m_debugCommands = nullptr;
+    CPaneCommands* m_paneCommands = nullptr;
+    CHelpCommands* m_helpCommands = nullptr;
+    CUnavailableCommands* m_unavailableCommands = nullptr;
+    int m_pushedHandlers = 0;
+    wxMenu* m_recentMenu = nullptr;
+    wxTimer m_logTimer;
     wxDECLARE_EVENT_TABLE();
 };

@@ -29,7 +29,10 @@ int Show(const wxString& text, long style, wxWindow* parent) {
 wxArrayString AskFiles(const FileRequest& request, wxWindow* parent) {
     if (g_fileHandler)
         return g_fileHandler(request);
-    wxFileDialog dialog(parent, request.message, wxEmptyString, wxEmptyString, request.wildcard,
+    wxString name = request.defaultFile;
+    if (!name.empty() && !request.defaultExt.empty() && !name.Contains("."))
+        name += "." + request.defaultExt;
+    wxFileDialog dialog(parent, request.message, wxEmptyString, name, request.wildcard,
                         request.style);
     wxArrayString paths;
     if (dialog.ShowModal() != wxID_OK)

@@ -1,0 +1,175 @@
+#include "controller/CControllerCommands.h"
+
+#include "app/AppSettings.h"
+#include "app/CKeldraApp.h"
+#include "app/CommandIds.h"
+#include "controller/CConnectDlg.h"
+#include "controller/CControllerLink.h"
+#include "controller/CControllerStateDlg.h"
+#include "controller/CLockDlg.h"
+#include "controller/CUnlockDlg.h"
+#include "controller/SimulatorProcess.h"
+#include "lang/CLangTable.h"
+#include "lang/LangWx.h"
+#include "project/CProject.h"
+
+#include <wx/filename.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+namespace {
+
+// A started simulator needs a moment before it listens; it is asked again
+// until it answers, it ends, or this time has passed.
+constexpr long kSimulatorStartMs = 5000;
+constexpr long kSimulatorRetryMs = 100;
+
+const int kCommandIds[] = {ID_CONNECT,        ID_CONNECT_SIMULATOR, ID_DISCONNECT,
+                           ID_CONTROLLER_STATE, ID_CONTROLLER_RESET, ID_EMERGENCY_STOP,
+                           ID_DOWNLOAD_RAM,   ID_DOWNLOAD_ROM,      ID_COMPARE_PROJECT,
+                           ID_LOCK,           ID_UNLOCK};
+
+} // namespace
+
+CControllerCommands::CControllerCommands(CControllerLink& link, CProject& project)
+    : m_link(link), m_project(project) {
+    Bind(wxEVT_MENU, &CControllerCommands::OnConnect, this, ID_CONNECT);
+    Bind(wxEVT_MENU, &CControllerCommands::OnConnectSimulator, this, ID_CONNECT_SIMULATOR);
+    Bind(wxEVT_MENU, &CControllerCommands::OnDisconnect, this, ID_DISCONNECT);
+    Bind(wxEVT_MENU, &CControllerCommands::OnState, this, ID_CONTROLLER_STATE);
+    Bind(wxEVT_MENU, &CControllerCommands::OnReset, this, ID_CONTROLLER_RESET);
+    Bind(wxEVT_MENU, &CControllerCommands::OnEmergencyStop, this, ID_EMERGENCY_STOP);
+    Bind(wxEVT_MENU, &CControllerCommands::OnLock, this, ID_LOCK);
+    Bind(wxEVT_MENU, &CControllerCommands::OnUnlock, this, ID_UNLOCK);
+    for (int id : kCommandIds)
+        Bind(wxEVT_UPDATE_UI, &CControllerCommands::OnUpdate, this, id);
+}
+
+bool CControllerCommands::IsEnabled(int id) const {
+    bool connected = m_link.IsConnected();
+    switch (id) {
+    case ID_CONNECT:
+    case ID_CONNECT_SIMULATOR:
+        return !connected;
+    case ID_DISCONNECT:
+    case ID_CONTROLLER_STATE:
+    case ID_CONTROLLER_RESET:
+    case ID_EMERGENCY_STOP:
+        return connected;
+    case ID_LOCK:
+        return connected && !m_link.IsLocked();
+    case ID_UNLOCK:
+        return connected && m_link.IsLocked();
+    case ID_DOWNLOAD_RAM:
+    case ID_DOWNLOAD_ROM:
+    case ID_COMPARE_PROJECT:
+        // The download worker and the compare dialog come with their own
+        // areas; until then these stay disabled.
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CControllerCommands::OnUpdate(wxUpdateUIEvent& event) {
+    event.Enable(IsEnabled(event.GetId()));
+}
+
+wxString CControllerCommands::SimulatorDir() const {
+    return m_simulatorDir.empty() ? wxGetApp().ProgramDir() : m_simulatorDir;
+}
+
+bool CControllerCommands::ConnectSimulator() {
+    CLangTable& lang = wxGetApp().Lang();
+    std::string address = WxToLang(AppSettings::ReadSimulatorAddress());
+    if (m_link.OpenEth(address) == 0) {
+        m_link.ReportConnection();
+        return m_link.IsConnected();
+    }
+    m_link.SetHandle(nullptr);
+
+    wxString program = SimulatorDir() + SimulatorProcess::FileName();
+    SimulatorProcess& simulator = wxGetApp().Simulator();
+    if (!wxFileName::FileExists(program) || !simulator.Start(program.fn_str().data(), address)) {
+        lang.ShowMessage("Can not start rhx simulator!", kMbOk | kMbIconError);
+        return false;
+    }
+    wxMilliSleep(200);
+    wxLongLong until = wxGetLocalTimeMillis() + kSimulatorStartMs;
+    while (m_link.OpenEth(address) != 0) {
+        m_link.SetHandle(nullptr);
+        if (!simulator.IsRunning() || wxGetLocalTimeMillis() > until) {
+            // A simulator that never answers is of no use: do not leave it behind.
+            simulator.Stop();
+            lang.ShowMessage("Can not connect to rhx simulator!", kMbOk | kMbIconError);
+            return false;
+        }
+        wxMilliSleep(kSimulatorRetryMs);
+    }
+    m_link.ReportConnection();
+    return m_link.IsConnected();
+}
+
+bool CControllerCommands::Disconnect() {
+    if (!m_link.IsConnected())
+        return true;
+    if (m_link.IsDebugging()) {
+        if (wxGetApp().Lang().ShowMessage("Disconnect will exit debug!",
+                                          kMbOkCancel | kMbIconQuestion) == kIdCancel)
+            return false;
+        m_link.LeaveDebug(); // hides the debug panes through the host
+    }
+    m_link.Close();
+    return true;
+}
+
+void CControllerCommands::ResetController() {
+    if (!m_link.IsConnected())
+        return;
+    if (wxGetApp().Lang().ShowMessage("Do you really want to reset the controller?",
+                                      kMbOkCancel | kMbIconQuestion) == kIdCancel)
+        return;
+    m_link.Api().ResetController(m_link.Handle());
+    Disconnect();
+}
+
+void CControllerCommands::EmergencyStop() {
+    if (m_link.IsConnected())
+        m_link.Api().Stop(m_link.Handle());
+}
+
+void CControllerCommands::Lock(const wxString& password) {
+    if (!m_link.IsConnected())
+        return;
+    m_link.Api().Lock(m_link.Handle(), WxToLang(password).c_str());
+    m_link.ReadSpecification();
+}
+
+void CControllerCommands::Unlock(const wxString& password) {
+    if (!m_link.IsConnected())
+        return;
+    m_link.Api().UnLock(m_link.Handle(), WxToLang(password).c_str());
+    m_link.ReadSpecification();
+}
+
+void CControllerCommands::OnConnect(wxCommandEvent&) {
+    CConnectDlg dialog(wxTheApp->GetTopWindow(), m_link);
+    dialog.ShowModal();
+}
+
+void CControllerCommands::OnState(wxCommandEvent&) {
+    CControllerStateDlg dialog(wxTheApp->GetTopWindow(), m_link);
+    dialog.ShowModal();
+}
+
+void CControllerCommands::OnLock(wxCommandEvent&) {
+    CLockDlg dialog(wxTheApp->GetTopWindow());
+    if (dialog.ShowModal() == wxID_OK)
+        Lock(dialog.Password());
+}
+
+void CControllerCommands::OnUnlock(wxCommandEvent&) {
+    CUnlockDlg dialog(wxTheApp->GetTopWindow());
+    if (dialog.ShowModal() == wxID_OK)
+        Unlock(dialog.Password());
+}

@@ -1,0 +1,9 @@
+#pragma once
+// "Lock": the password twice.
+
+#include "controller/CPasswordDlg.h"
+
+class CLockDlg : public CPasswordDlg {
+public:
+    explicit CLockDlg(wxWindow* parent) : CPasswordDlg(parent, Mode::Lock) {}
+};

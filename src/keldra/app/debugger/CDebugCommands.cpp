@@ -1,0 +1,48 @@
+#include "debugger/CDebugCommands.h"
+
+#include "app/CommandIds.h"
+#include "controller/CControllerLink.h"
+
+namespace {
+const int kCommandIds[] = {ID_COMPILE_ALL,         ID_DEBUG_START_STOP, ID_DEBUG_GO,
+                           ID_DEBUG_PAUSE,         ID_DEBUG_RESET_PROGRAM,
+                           ID_DEBUG_STEP_INTO,     ID_DEBUG_STEP_OVER,  ID_DEBUG_STEP_OUT};
+
+// Debug control (entering debug mode, running and stepping) comes with its
+// own area; until then its commands stay disabled.
+constexpr bool kDebugControlAvailable = false;
+} // namespace
+
+CDebugCommands::CDebugCommands(CControllerLink& link) : m_link(link) {
+    Bind(wxEVT_MENU, &CDebugCommands::OnPause, this, ID_DEBUG_PAUSE);
+    for (int id : kCommandIds)
+        Bind(wxEVT_UPDATE_UI, &CDebugCommands::OnUpdate, this, id);
+}
+
+bool CDebugCommands::IsEnabled(int id) const {
+    bool connected = m_link.IsConnected();
+    bool debugging = m_link.IsDebugging();
+    switch (id) {
+    case ID_COMPILE_ALL:
+        return false; // shown but never enabled
+    case ID_DEBUG_PAUSE:
+        return connected && m_link.GetState() == kStateRunning && debugging;
+    case ID_DEBUG_START_STOP:
+        return kDebugControlAvailable && connected;
+    case ID_DEBUG_GO:
+        return kDebugControlAvailable && connected && m_link.GetState() != kStateRunning;
+    case ID_DEBUG_RESET_PROGRAM:
+        return kDebugControlAvailable && connected && debugging;
+    case ID_DEBUG_STEP_INTO:
+    case ID_DEBUG_STEP_OVER:
+    case ID_DEBUG_STEP_OUT:
+        return kDebugControlAvailable && connected && debugging && !m_link.SelectedTaskIdle();
+    default:
+        return false;
+    }
+}
+
+void CDebugCommands::Pause() {
+    if (m_link.IsConnected())
+        m_link.Api().Pause(m_link.Handle());
+}

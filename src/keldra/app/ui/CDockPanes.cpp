@@ -1,0 +1,184 @@
+#include "ui/CDockPanes.h"
+
+#include "app/AppSettings.h"
+#include "app/CKeldraApp.h"
+#include "app/CommandIds.h"
+#include "lang/CLangTable.h"
+#include "lang/LangWx.h"
+
+#include <wx/aui/floatpane.h>
+#include <wx/frame.h>
+
+namespace {
+
+// The Watch pane's bar id is ours to choose: the others take 124 to 127 and 130 to 132.
+constexpr int kWatchBarId = 133;
+const wxPoint kFloatAt(100, 100);
+
+} // namespace
+
+const std::vector<PaneSpec>& CDockPanes::Specs() {
+    using S = PaneSpec;
+    static const std::vector<PaneSpec> specs = {
+        {"Project", "Project", 124, {220, 300}, S::Left, S::Left, true, ID_PANE_PROJECT},
+        {"Output", "Output", 125, {300, 250}, S::Bottom, S::Bottom, true, ID_PANE_OUTPUT},
+        {"Task", "Task", 126, {300, 400}, S::Right, S::Right, false, ID_PANE_TASK},
+        {"Axis Parameters", "AxisParameters", 127, {300, 400}, S::Left | S::Right | S::Bottom,
+         S::Right, false, ID_PANE_AXIS_PARAMETERS},
+        {"Manual", "Manual", 130, {550, 350}, 0, S::Floating, false, ID_PANE_MANUAL},
+        {"In", "In", 131, {400, 400}, 0, S::Floating, false, ID_PANE_IN},
+        {"Op", "Op", 132, {400, 450}, 0, S::Floating, false, ID_PANE_OP},
+        {"Watch", "Watch", kWatchBarId, {230, 150}, S::Left | S::Right | S::Bottom, S::Right,
+         false, ID_PANE_WATCH},
+    };
+    return specs;
+}
+
+const PaneSpec* CDockPanes::SpecByToggle(int toggleId) {
+    for (const PaneSpec& spec : Specs())
+        if (spec.toggleId == toggleId)
+            return &spec;
+    return nullptr;
+}
+
+CDockPanes::CDockPanes(wxFrame* frame) : m_frame(frame) {
+    m_manager.SetManagedWindow(frame);
+    // Dragging shows the outline only: cheap and clean without a compositor.
+    m_manager.SetFlags(m_manager.GetFlags() & ~wxAUI_MGR_TRANSPARENT_HINT |
+                       wxAUI_MGR_RECTANGLE_HINT);
+}
+
+CDockPanes::~CDockPanes() {
+    UnInit();
+}
+
+void CDockPanes::UnInit() {
+    if (m_manager.GetManagedWindow())
+        m_manager.UnInit();
+}
+
+void CDockPanes::SetCentre(wxWindow* window) {
+    m_manager.AddPane(window, wxAuiPaneInfo().Name("Centre").CentrePane().PaneBorder(false));
+}
+
+void CDockPanes::Add(const PaneSpec& spec, wxWindow* window) {
+    wxAuiPaneInfo info;
+    info.Name(spec.name)
+        .Caption(LangToWx(wxGetApp().Lang().DialogText(spec.title)))
+        .CloseButton(true)
+        .DestroyOnClose(false)
+        .MinSize(PaneSizes::kMinDocked.cx, PaneSizes::kMinDocked.cy)
+        .LeftDockable(spec.allowedSides & PaneSpec::Left)
+        .RightDockable(spec.allowedSides & PaneSpec::Right)
+        .BottomDockable(spec.allowedSides & PaneSpec::Bottom)
+        .TopDockable(false)
+        .Floatable(true)
+        .FloatingPosition(kFloatAt);
+    // Task, Axis Parameters and Watch stack at the right in their table order.
+    int row = 0;
+    for (const Entry& e : m_entries)
+        if (e.spec->startSide == spec.startSide)
+            ++row;
+    switch (spec.startSide) {
+    case PaneSpec::Left:
+        info.Left().Position(row);
+        break;
+    case PaneSpec::Right:
+        info.Right().Position(row);
+        break;
+    case PaneSpec::Bottom:
+        info.Bottom().Position(row);
+        break;
+    case PaneSpec::Floating:
+        info.Float();
+        break;
+    }
+    info.Show(spec.shownAtStart);
+    m_manager.AddPane(window, info);
+    m_entries.push_back({&spec, PaneSizes::FromDefault(spec.defaultSize)});
+}
+
+CDockPanes::Entry* CDockPanes::Find(const PaneSpec& spec) {
+    for (Entry& e : m_entries)
+        if (e.spec->barId == spec.barId)
+            return &e;
+    return nullptr;
+}
+
+void CDockPanes::ApplySize(Entry& entry) {
+    wxAuiPaneInfo& info = m_manager.GetPane(entry.spec->name);
+    const PaneSizes& s = entry.sizes;
+    info.FloatingSize(s.floating.cx, s.floating.cy);
+    if (info.dock_direction == wxAUI_DOCK_LEFT || info.dock_direction == wxAUI_DOCK_RIGHT)
+        info.BestSize(s.vert.cx, s.vert.cy);
+    else
+        info.BestSize(s.horz.cx, s.horz.cy);
+}
+
+void CDockPanes::CaptureSize(Entry& entry) {
+    wxAuiPaneInfo& info = m_manager.GetPane(entry.spec->name);
+    if (!info.IsOk() || !info.IsShown())
+        return; // a hidden pane keeps what it had
+    if (info.IsFloating()) {
+        wxSize size = info.frame ? info.frame->GetSize() : info.floating_size;
+        if (size.x > 0 && size.y > 0)
+            entry.sizes.floating = {size.x, size.y};
+        return;
+    }
+    wxSize size = info.window->GetSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    if (info.dock_direction == wxAUI_DOCK_LEFT || info.dock_direction == wxAUI_DOCK_RIGHT)
+        entry.sizes.vert = {size.x, size.y};
+    else
+        entry.sizes.horz = {size.x, size.y};
+}
+
+void CDockPanes::LoadSizes() {
+    for (Entry& e : m_entries) {
+        AppSettings::ReadPaneSizes(e.spec->barId, e.sizes);
+        ApplySize(e);
+    }
+    m_manager.Update();
+}
+
+void CDockPanes::SaveSizes() {
+    for (Entry& e : m_entries) {
+        CaptureSize(e);
+        AppSettings::WritePaneSizes(e.spec->barId, e.sizes);
+    }
+}
+
+bool CDockPanes::IsShown(const PaneSpec& spec) {
+    wxAuiPaneInfo& info = m_manager.GetPane(spec.name);
+    return info.IsOk() && info.IsShown();
+}
+
+void CDockPanes::Show(const PaneSpec& spec, bool show) {
+    wxAuiPaneInfo& info = m_manager.GetPane(spec.name);
+    if (!info.IsOk() || info.IsShown() == show)
+        return;
+    Entry* entry = Find(spec);
+    if (!show && entry)
+        CaptureSize(*entry);
+    else if (entry)
+        ApplySize(*entry);
+    info.Show(show);
+    m_manager.Update();
+    // Without a window manager a floating pane must be raised by hand.
+    if (show && info.IsFloating() && info.frame)
+        info.frame->Raise();
+}
+
+wxWindow* CDockPanes::Window(const PaneSpec& spec) {
+    wxAuiPaneInfo& info = m_manager.GetPane(spec.name);
+    return info.IsOk() ? info.window : nullptr;
+}
+
+const PaneSizes& CDockPanes::Sizes(const PaneSpec& spec) const {
+    for (const Entry& e : m_entries)
+        if (e.spec->barId == spec.barId)
+            return e.sizes;
+    static const PaneSizes none;
+    return none;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The docking panes of the main window, managed by wxAUI around the MDI
+// client: each pane has a stable name, its bar id (also the suffix of the
+// settings section of its sizes), the sides it may dock at, where it starts
+// and whether it is shown at start. Showing and hiding never destroys a pane.
+
+#include "ui/PaneSizes.h"
+
+#include <string>
+#include <vector>
+#include <wx/aui/framemanager.h>
+
+class wxFrame;
+class wxWindow;
+
+struct PaneSpec {
+    enum Side { Left = 1, Right = 2, Bottom = 4, Floating = 0 };
+    const char* title; // English; translated with the Dialog table
+    const char* name;  // stable name in the docking manager
+    int barId;
+    Size2 defaultSize;
+    int allowedSides; // Side bits; 0: floating only
+    Side startSide;
+    bool shownAtStart;
+    int toggleId;
+};
+
+class CDockPanes {
+public:
+    // The panes in creation order.
+    static const std::vector<PaneSpec>& Specs();
+    static const PaneSpec* SpecByToggle(int toggleId);
+
+    explicit CDockPanes(wxFrame* frame);
+    ~CDockPanes();
+
+    // Adds the centre window (the MDI client) and a pane with its window.
+    void SetCentre(wxWindow* window);
+    void Add(const PaneSpec& spec, wxWindow* window);
+    // Applies the stored sizes and lays everything out.
+    void LoadSizes();
+    // Stores the six sizes of every pane, from what each shows now.
+    void SaveSizes();
+    void UnInit();
+
+    bool IsShown(const PaneSpec& spec);
+    void Show(const PaneSpec& spec, bool show);
+    void Toggle(const PaneSpec& spec) { Show(spec, !IsShown(spec)); }
+    wxWindow* Window(const PaneSpec& spec);
+    const PaneSizes& Sizes(const PaneSpec& spec) const;
+    wxAuiManager& Manager() { return m_manager; }
+
+private:
+    struct Entry {
+        const PaneSpec* spec;
+        PaneSizes sizes;
+    };
+    Entry* Find(const PaneSpec& spec);
+    void ApplySize(Entry& entry);
+    void CaptureSize(Entry& entry);
+
+    wxFrame* m_frame;
+    wxAuiManager m_manager;
+    std::vector<Entry> m_entries;
+};
