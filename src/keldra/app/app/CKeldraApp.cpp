@@ -94,6 +94,9 @@ bool CKeldraApp::OnInit() {
 }
 
 int CKeldraApp::OnExit() {
+    // A main window still waiting for deletion goes before the document
+    // manager it refers to.
+    DeletePendingObjects();
     // The connection is closed (which leaves debug mode) before the simulator goes.
     m_link.Close();
     m_simulator.Stop();
