@@ -137,6 +137,40 @@ TEST(LabelScanner, NeverReadsPastACutText) {
     SUCCEED();
 }
 
+// The shortcuts for plain lines must not change any result.
+TEST(LabelScanner, ShortcutsGiveTheSameIndexAndErrors) {
+    const char* const lines[] = {"x = 1\n",
+                                 "  loop: \n",
+                                 "a _\n b:\n",
+                                 "_ \nSUB f(a)\n",
+                                 "PRINT \"a:b\" ' c:\n",
+                                 "abcdefghijklmnopqr = 1\n",
+                                 "Sub_x: \n",
+                                 "GLOBAL g\n",
+                                 "\t\r label2 :\r\n",
+                                 "x_ :\n",
+                                 "y$ = 2: z:\n",
+                                 "' only a comment",
+                                 "   ",
+                                 "\n\n\n",
+                                 "if a then _\n",
+                                 "  dim q(2), r\n",
+                                 "w\t_\r\n  :\n",
+                                 "n1\n",
+                                 "lbl:_\n"};
+    for (const char* a : lines)
+        for (const char* b : lines)
+            for (const char* c : lines) {
+                std::string text = std::string(a) + b + c;
+                std::vector<LabelEntry> fast, full;
+                std::vector<LabelScanError> fastErrors, fullErrors;
+                ScanLabelsChecked(text.data(), text.size(), fast, &fastErrors, true);
+                ScanLabelsChecked(text.data(), text.size(), full, &fullErrors, false);
+                ASSERT_EQ(full, fast) << text;
+                ASSERT_EQ(fullErrors, fastErrors) << text;
+            }
+}
+
 TEST(SourceTokenizer, ReadsOperatorsWordsAndNumbers) {
     using namespace basicscan;
     std::string text = "abc_1$ 12.5 <= <> >= < > = [ @";

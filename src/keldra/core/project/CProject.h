@@ -85,8 +85,7 @@ public:
     bool FindDefinition(const std::string& path, const std::string& word, int caretLine);
     // Lower-cased names, each followed by a blank: subs and labels, and
     // variables and arrays, visible from the document at path.
-    void GetVisibleNames(const std::string& path, std::string& names,
-                         std::string& variables) const;
+    void GetVisibleNames(const std::string& path, std::string& names, std::string& variables) const;
 
     // --- navigation history (CProjectNavigation.cpp) ---
     bool RecordJumpSource(const std::string& path, int line);

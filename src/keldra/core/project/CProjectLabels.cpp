@@ -4,19 +4,57 @@
 #include "project/LabelScanner.h"
 #include "util/TextUtil.h"
 
+#include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <memory>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 using TextUtil::EqualNoCase;
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
+struct FreeBuffer {
+    void operator()(char* p) const { std::free(p); }
+};
+using TextBuffer = std::unique_ptr<char, FreeBuffer>;
+
+// A buffer for a file's bytes, not filled first. Large buffers ask for huge
+// pages where the system has them, which saves most of the page faults of
+// reading a big file.
+TextBuffer AllocateText(size_t size) {
+#ifdef __linux__
+    constexpr size_t kHugePage = 2u << 20;
+    if (size >= 4 * kHugePage) {
+        size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+        if (void* p = std::aligned_alloc(kHugePage, rounded)) {
+            madvise(p, rounded, MADV_HUGEPAGE);
+            return TextBuffer(static_cast<char*>(p));
+        }
+    }
+#endif
+    return TextBuffer(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
+}
+
+// A file's bytes. Returns false when the file cannot be opened or read.
+bool ReadWholeFile(const std::string& path, TextBuffer& bytes, size_t& length) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    bytes = AllocateText(static_cast<size_t>(size));
+    if (!bytes)
+        return false;
+    in.seekg(0);
+    in.read(bytes.get(), size);
+    if (in.bad())
+        return false;
+    length = static_cast<size_t>(in.gcount());
+    return true;
 }
 
 } // namespace
@@ -35,18 +73,23 @@ bool CProject::ScanFile(const std::string& name) {
         return false;
 
     std::string text;
+    TextBuffer bytes;
+    size_t length = 0;
     IProjectView* view = FindFileView(file);
     if (view && view->GetWholeText(text)) {
         view->ClearRescanPending();
     } else if (file.type == FileTypeBasic) {
-        if (!ReadWholeFile(file.path, text))
+        if (!ReadWholeFile(file.path, bytes, length))
             return false;
     } else if (!m_controller || !m_controller->GetTvbGlobalDefine(file.path, text)) {
         text.clear(); // a library that gives nothing has an empty index
     }
 
     file.labels.clear();
-    ScanLabels(text.data(), text.size(), file.labels);
+    if (bytes)
+        ScanLabels(bytes.get(), length, file.labels);
+    else
+        ScanLabels(text.data(), text.size(), file.labels);
     return true;
 }
 

@@ -3,11 +3,50 @@
 #include "project/SourceTokenizer.h"
 #include "util/TextUtil.h"
 
+#include <cstring>
 #include <string_view>
 
 using namespace basicscan;
 
 namespace {
+
+enum class Keyword { None, Sub, Gsub, Global, Dim, Const, Local, Constant };
+
+// The statement words that declare names, recognised without regard to case.
+// Most lines start with other words: the length and first letter rule them
+// out before any comparison.
+Keyword KeywordOf(std::string_view w) {
+    if (w.size() < 3 || w.size() > 8)
+        return Keyword::None;
+    // Letters only: clearing bit 5 upper-cases them and no other word
+    // character turns into a letter that way.
+    auto is = [&](std::string_view upper) {
+        if (w.size() != upper.size())
+            return false;
+        for (std::size_t i = 0; i < w.size(); ++i)
+            if ((w[i] & ~0x20) != upper[i])
+                return false;
+        return true;
+    };
+    switch (w[0] | 0x20) {
+    case 's':
+        return is("SUB") ? Keyword::Sub : Keyword::None;
+    case 'g':
+        if (w.size() == 4)
+            return is("GSUB") ? Keyword::Gsub : Keyword::None;
+        return is("GLOBAL") ? Keyword::Global : Keyword::None;
+    case 'd':
+        return is("DIM") ? Keyword::Dim : Keyword::None;
+    case 'c':
+        if (w.size() == 5)
+            return is("CONST") ? Keyword::Const : Keyword::None;
+        return is("CONSTANT") ? Keyword::Constant : Keyword::None;
+    case 'l':
+        return is("LOCAL") ? Keyword::Local : Keyword::None;
+    default:
+        return Keyword::None;
+    }
+}
 
 enum class Kind { Label, Sub, Gsub, Array, Variable, Local };
 
@@ -22,21 +61,25 @@ public:
         int r = ReadName(c_, name);
         if (r != kOk)
             return r;
-        std::string_view word = name.View();
-        if (TextUtil::EqualNoCase(word, "SUB"))
+        switch (KeywordOf(name.View())) {
+        case Keyword::Sub:
             return SubDeclaration(false, false);
-        if (TextUtil::EqualNoCase(word, "GSUB"))
+        case Keyword::Gsub:
             return SubDeclaration(true, false);
-        if (TextUtil::EqualNoCase(word, "GLOBAL"))
+        case Keyword::Global:
             return GlobalStatement();
-        if (TextUtil::EqualNoCase(word, "DIM"))
+        case Keyword::Dim:
             return DimStatement();
-        if (TextUtil::EqualNoCase(word, "CONST"))
+        case Keyword::Const:
             return Constant(false);
-        if (TextUtil::EqualNoCase(word, "LOCAL"))
+        case Keyword::Local:
             return LocalStatement();
-        if (TextUtil::EqualNoCase(word, "CONSTANT"))
+        case Keyword::Constant:
             return QuotedConstant();
+        case Keyword::None:
+            break;
+        }
+        std::string_view word = name.View();
         if (IsNextToken(c_, kColon))
             Add(word, Kind::Label, false);
         return kOk;
@@ -106,12 +149,16 @@ private:
         int r = ReadName(c_, name);
         if (r != kOk)
             return r;
-        if (TextUtil::EqualNoCase(name.View(), "SUB"))
+        switch (KeywordOf(name.View())) {
+        case Keyword::Sub:
             return SubDeclaration(false, true);
-        if (TextUtil::EqualNoCase(name.View(), "GSUB"))
+        case Keyword::Gsub:
             return SubDeclaration(true, true);
-        if (TextUtil::EqualNoCase(name.View(), "CONST"))
+        case Keyword::Const:
             return Constant(true);
+        default:
+            break;
+        }
         r = DeclaredName(name, true);
         if (r != kOk)
             return r;
@@ -213,22 +260,77 @@ private:
     std::vector<LabelEntry>& labels_;
 };
 
+// SkipEmptyLines with the common cases (blanks, empty lines, comment lines)
+// handled here; a continuation mark goes to the tokenizer's own version.
+int SkipEmptyLinesFast(SourceCursor& c) {
+    for (;;) {
+        const char* p = SkipSpaces(c.pos, c.end);
+        c.pos = p;
+        if (p >= c.end)
+            return kErrEndOfText;
+        if (*p == '\n') {
+            c.pos = p + 1;
+            ++c.line;
+        } else if (*p == '\'') {
+            const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(c.end - p));
+            if (nl == nullptr) {
+                c.pos = c.end;
+                return kErrEndOfText;
+            }
+            c.pos = static_cast<const char*>(nl);
+        } else if (*p == '_') {
+            return SkipEmptyLines(c);
+        } else {
+            return kOk;
+        }
+    }
+}
+
+// Most lines are plain statements: a word that declares nothing and is not a
+// label. Such a line is passed over here with the same result as the full
+// statement reading (no entry, no error, the same place to go on from);
+// anything else is left to the full reading. True when the line was passed.
+bool PassPlainStatement(SourceCursor& c) {
+    const char* p = c.pos;
+    if (!IsLetter(static_cast<unsigned char>(*p)))
+        return false;
+    const char* q = p + 1;
+    while (q < c.end && IsWordChar(static_cast<unsigned char>(*q)))
+        ++q;
+    std::size_t length = static_cast<std::size_t>(q - p);
+    if (length > kMaxTokenLength || KeywordOf(std::string_view(p, length)) != Keyword::None)
+        return false;
+    q = SkipSpaces(q, c.end);
+    if (q < c.end && (*q == ':' || *q == '_'))
+        return false;
+    c.pos = q;
+    SkipToNextLine(c);
+    return true;
+}
+
 } // namespace
 
-int ScanLabels(const char* text, std::size_t length, std::vector<LabelEntry>& labels,
-               std::vector<LabelScanError>* errors) {
+int ScanLabelsChecked(const char* text, std::size_t length, std::vector<LabelEntry>& labels,
+                      std::vector<LabelScanError>* errors, bool fastPaths) {
     SourceCursor cursor;
     int r = CursorInit(cursor, text, length);
     if (r != kOk)
         return r;
     StatementScanner scanner(cursor, labels);
     for (;;) {
-        if (SkipEmptyLines(cursor) == kErrEndOfText)
+        if ((fastPaths ? SkipEmptyLinesFast(cursor) : SkipEmptyLines(cursor)) == kErrEndOfText)
             return kOk;
+        if (fastPaths && PassPlainStatement(cursor))
+            continue;
         int line = cursor.line;
         r = scanner.Statement();
         if (r != kOk && errors != nullptr)
             errors->push_back({line, r});
         SkipToNextLine(cursor);
     }
+}
+
+int ScanLabels(const char* text, std::size_t length, std::vector<LabelEntry>& labels,
+               std::vector<LabelScanError>* errors) {
+    return ScanLabelsChecked(text, length, labels, errors, true);
 }

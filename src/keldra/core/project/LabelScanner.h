@@ -22,3 +22,8 @@ struct LabelScanError {
 // else 0.
 int ScanLabels(const char* text, std::size_t length, std::vector<LabelEntry>& labels,
                std::vector<LabelScanError>* errors = nullptr);
+
+// The same scan with the shortcuts for plain lines switched on or off; both
+// give the same result (the fuzz target and the tests compare them).
+int ScanLabelsChecked(const char* text, std::size_t length, std::vector<LabelEntry>& labels,
+                      std::vector<LabelScanError>* errors, bool fastPaths);

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace basicscan {
 
 namespace {
@@ -164,6 +168,24 @@ bool IsNumberChar(unsigned char c) {
 
 } // namespace
 
+const char* SkipSpaces(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
+                                     _mm_cmpeq_epi8(v, cr));
+        unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+        if (other != 0)
+            return p + __builtin_ctz(other);
+        p += 16;
+    }
+#endif
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+        ++p;
+    return p;
+}
+
 int CursorInit(SourceCursor& cursor, const char* text, std::size_t length) {
     if (text == nullptr) {
         cursor = SourceCursor{};
@@ -196,12 +218,12 @@ void CursorBack(SourceCursor& cursor) {
 int SkipBlanks(SourceCursor& cursor) {
     bool continuation = false;
     for (;;) {
-        if (AtEnd(cursor))
+        const char* p = SkipSpaces(cursor.pos, cursor.end);
+        cursor.pos = p;
+        if (p >= cursor.end)
             return kErrEndOfText;
-        unsigned char ch = CharAt(cursor);
-        if (IsBlank(ch)) {
-            ++cursor.pos;
-        } else if (ch == '_') {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch == '_') {
             unsigned char next = CharAt(cursor, 1);
             if (!(IsBlank(next) || next == '\n'))
                 return kOk;
@@ -246,6 +268,21 @@ int SkipEmptyLines(SourceCursor& cursor) {
 int SkipToNextLine(SourceCursor& cursor) {
     std::size_t left = static_cast<std::size_t>(cursor.end - cursor.pos);
     std::size_t window = left < kMaxLineLength ? left : kMaxLineLength;
+#ifdef __SSE2__
+    // Most lines are short: look at the next 64 bytes before calling memchr.
+    if (window >= 64) {
+        const __m128i nlv = _mm_set1_epi8('\n');
+        for (int i = 0; i < 64; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cursor.pos + i));
+            unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nlv)));
+            if (hit != 0) {
+                cursor.pos += i + __builtin_ctz(hit) + 1;
+                ++cursor.line;
+                return kOk;
+            }
+        }
+    }
+#endif
     const void* nl = std::memchr(cursor.pos, '\n', window);
     if (nl == nullptr) {
         cursor.pos += window;

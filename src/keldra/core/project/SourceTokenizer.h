@@ -78,8 +78,9 @@ struct SourceCursor {
 
 // A token's text in a fixed buffer.
 struct TokenText {
-    char text[kMaxTokenLength + 1] = {};
+    char text[kMaxTokenLength + 1]; // written by the reading functions
     std::size_t length = 0;
+    TokenText() { text[0] = '\0'; }
     std::string_view View() const { return {text, length}; }
 };
 
@@ -92,6 +93,9 @@ inline bool IsDigit(unsigned char c) {
 inline bool IsWordChar(unsigned char c) {
     return IsLetter(c) || IsDigit(c) || c == '_' || c == '$';
 }
+
+// Position of the first byte at or after p that is not a blank, tab or "\r".
+const char* SkipSpaces(const char* p, const char* end);
 
 int CursorInit(SourceCursor& cursor, const char* text, std::size_t length);
 void CursorAdvance(SourceCursor& cursor);

@@ -1,0 +1,179 @@
+// Label index builder against universal-ctags indexing the same generated
+// 50 MB BASIC file, measured in the same run; prints the ratio and the memory
+// the index builder needed compared with the file plus its index.
+#include "project/CProject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t kFileSize = 50u * 1024 * 1024;
+
+std::filesystem::path WorkDir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() /
+                 ("keldra-labelbench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// A controller program as engineers write them: subroutines of twenty-odd
+// lines of motion commands, conditions, loops and output, with comments,
+// continuation lines, globals, arrays, constants and labels between them.
+std::filesystem::path SourceFile() {
+    static const std::filesystem::path path = [] {
+        auto p = WorkDir() / "big.bas";
+        std::string text;
+        text.reserve(kFileSize + 4096);
+        for (unsigned n = 0; text.size() < kFileSize; ++n) {
+            std::string i = std::to_string(n);
+            text += "'----------------------------------------------------------\r\n";
+            text += "' station " + i + ": pick and place cycle\r\n";
+            text += "GLOBAL SUB cycle_" + i + "(axis, dist, speed)\r\n";
+            text += "    LOCAL i, tmp\r\n";
+            text += "    BASE(axis)\r\n";
+            text += "    UNITS = 1000 : ACCEL = 50000 : DECEL = 50000\r\n";
+            text += "    SPEED = speed\r\n";
+            text += "    IF IN(" + std::to_string(n % 64) + ") = ON THEN\r\n";
+            text += "        OP(" + std::to_string(n % 32) + ", ON)\r\n";
+            text += "        MOVE(dist)\r\n";
+            text += "        WAIT IDLE\r\n";
+            text += "    ELSE\r\n";
+            text += "        MOVEABS(0)   ' back to the reference\r\n";
+            text += "    ENDIF\r\n";
+            text += "retry_" + i + ":\r\n";
+            text += "    FOR i = 0 TO 9\r\n";
+            text += "        tmp = TABLE(i) * 2 + VR(" + std::to_string(n % 100) + ")\r\n";
+            text += "        IF tmp > 100 THEN GOTO retry_" + i + "\r\n";
+            text += "    NEXT i\r\n";
+            text += "    PRINT \"station " + i + " at \", DPOS(axis), _\r\n";
+            text += "          \" speed \", MSPEED(axis)\r\n";
+            text += "    DELAY(10)\r\n";
+            text += "END SUB\r\n\r\n";
+            if (n % 4 == 0) {
+                text += "GLOBAL count_" + i + ", pos_" + i + "(16)\r\n";
+                text += "DIM buf_" + i + "(32)\r\n";
+                text += "CONST limit_" + i + " = 500\r\n\r\n";
+            }
+        }
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }();
+    return path;
+}
+
+std::size_t g_labels = 0;
+std::size_t g_indexBytes = 0;
+
+// The project's label index builder: CProject::ScanFile reads the file and
+// rebuilds its index.
+void BM_LabelIndex(benchmark::State& state) {
+    const auto path = SourceFile();
+    CProject project;
+    if (!project.OpenProject((WorkDir() / "bench.tvp").string()) ||
+        !project.AddFile(path.filename().string())) {
+        state.SkipWithError("cannot set up the project");
+        return;
+    }
+    const std::string name = path.filename().string();
+    for (auto _ : state) {
+        if (!project.ScanFile(name)) {
+            state.SkipWithError("scan failed");
+            return;
+        }
+    }
+    const std::vector<LabelEntry>& labels = project.Files().front().labels;
+    g_labels = labels.size();
+    g_indexBytes = labels.capacity() * sizeof(LabelEntry);
+    for (const LabelEntry& e : labels)
+        g_indexBytes += e.name.capacity() > 15 ? e.name.capacity() : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::filesystem::file_size(path)));
+    state.counters["entries"] = static_cast<double>(g_labels);
+}
+
+void BM_UniversalCtags(benchmark::State& state) {
+    const auto path = SourceFile();
+    const std::string tags = (WorkDir() / "tags").string();
+    const std::string source = path.string();
+    for (auto _ : state) {
+        std::vector<std::string> args = {"ctags", "--language-force=Basic", "-f", tags, source};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "ctags", nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("universal-ctags is not installed");
+            return;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("ctags failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+
+BENCHMARK(BM_LabelIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_UniversalCtags)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Keeps the mean real time per benchmark for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.iterations > 0)
+                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto ours = reporter.seconds.find("BM_LabelIndex/min_time:2.000/real_time");
+    auto peer = reporter.seconds.find("BM_UniversalCtags/iterations:3/real_time");
+    if (ours != reporter.seconds.end() && peer != reporter.seconds.end() && ours->second > 0)
+        std::printf("label index vs universal-ctags (same 50 MB file): %.1fx faster (goal 10x)\n",
+                    peer->second / ours->second);
+    else
+        std::printf("label index vs universal-ctags: no ratio (a run was skipped)\n");
+
+    // Memory of one build in this process, against the file plus its index.
+    std::uintmax_t fileSize = std::filesystem::file_size(SourceFile());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %.1f MB; file %.1f MB + index %.1f MB = %.1f MB\n",
+                usage.ru_maxrss / 1024.0, fileSize / 1048576.0, g_indexBytes / 1048576.0,
+                (fileSize + g_indexBytes) / 1048576.0);
+    std::error_code ec;
+    std::filesystem::remove_all(WorkDir(), ec);
+    return 0;
+}
