@@ -6,7 +6,7 @@
 #include "app/AppControllerHost.h"
 #include "app/AppProjectHost.h"
 #include "controller/CControllerLink.h"
-#include "controller/SimulatorProcess.h"
+#include "controller/CSimulatorProcess.h"
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
 
@@ -35,7 +35,7 @@ public:
     CLangTable& Lang() { return m_lang; }
     CControllerLink& Link() { return m_link; }
     // The simulator the IDE started, stopped at exit at the latest.
-    SimulatorProcess& Simulator() { return m_simulator; }
+    CSimulatorProcess& Simulator() { return m_simulator; }
     CMainFrame* MainFrame() const { return m_mainFrame; }
     wxDocManager* DocManager() const;
     const wxString& ProgramDir() const { return m_programDir; }
@@ -58,7 +58,7 @@ private:
     AppProjectHost m_projectHost;
     AppControllerHost m_controllerHost;
     CControllerLink m_link{m_project, m_lang, &m_controllerHost};
-    SimulatorProcess m_simulator;
+    CSimulatorProcess m_simulator;
     wxString m_modulePath;
     wxString m_programDir;
     wxString m_languageFilePath;

@@ -8,7 +8,7 @@
 #include "controller/CControllerStateDlg.h"
 #include "controller/CLockDlg.h"
 #include "controller/CUnlockDlg.h"
-#include "controller/SimulatorProcess.h"
+#include "controller/CSimulatorProcess.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
 #include "project/CProject.h"
@@ -88,8 +88,8 @@ bool CControllerCommands::ConnectSimulator() {
     }
     m_link.SetHandle(nullptr);
 
-    wxString program = SimulatorDir() + SimulatorProcess::FileName();
-    SimulatorProcess& simulator = wxGetApp().Simulator();
+    wxString program = SimulatorDir() + CSimulatorProcess::FileName();
+    CSimulatorProcess& simulator = wxGetApp().Simulator();
     if (!wxFileName::FileExists(program) || !simulator.Start(program.fn_str().data(), address)) {
         lang.ShowMessage("Can not start rhx simulator!", kMbOk | kMbIconError);
         return false;

@@ -85,7 +85,6 @@ COutputPane::COutputPane(wxWindow* parent, CControllerLink& link, CProject& proj
 }
 
 void COutputPane::AppendText(const wxString& text) {
-    m_output->SetMaxLength(kTextLimit);
     if (m_output->GetLastPosition() > kTrimAbove) {
         long cut = m_output->XYToPosition(0, kTrimLines);
         if (cut > 0)

@@ -18,7 +18,6 @@ class wxTextCtrl;
 
 class COutputPane : public wxPanel {
 public:
-    static constexpr int kTextLimit = 2000000;
     static constexpr int kTrimAbove = 1000000;
     static constexpr int kTrimLines = 1000;
     static constexpr int kFirstPollMs = 200;

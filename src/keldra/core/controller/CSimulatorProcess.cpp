@@ -1,4 +1,4 @@
-#include "controller/SimulatorProcess.h"
+#include "controller/CSimulatorProcess.h"
 
 #include <string>
 #include <vector>
@@ -14,11 +14,11 @@
 #endif
 #endif
 
-SimulatorProcess::~SimulatorProcess() {
+CSimulatorProcess::~CSimulatorProcess() {
     Stop();
 }
 
-std::string SimulatorProcess::FileName() {
+std::string CSimulatorProcess::FileName() {
 #if defined(_WIN32)
     return "rhxsimu.exe";
 #else
@@ -26,7 +26,7 @@ std::string SimulatorProcess::FileName() {
 #endif
 }
 
-bool SimulatorProcess::Start(const std::string& program, const std::string& address) {
+bool CSimulatorProcess::Start(const std::string& program, const std::string& address) {
 #if defined(_WIN32)
     return false; // started through CreateProcess in a Windows build
 #else
@@ -84,7 +84,7 @@ bool SimulatorProcess::Start(const std::string& program, const std::string& addr
 #endif
 }
 
-bool SimulatorProcess::IsRunning() {
+bool CSimulatorProcess::IsRunning() {
 #if defined(_WIN32)
     return false;
 #else
@@ -98,7 +98,7 @@ bool SimulatorProcess::IsRunning() {
 #endif
 }
 
-void SimulatorProcess::Stop() {
+void CSimulatorProcess::Stop() {
 #if !defined(_WIN32)
     if (m_pid <= 0)
         return;

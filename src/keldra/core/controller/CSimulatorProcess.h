@@ -5,12 +5,12 @@
 
 #include <string>
 
-class SimulatorProcess {
+class CSimulatorProcess {
 public:
-    SimulatorProcess() = default;
-    ~SimulatorProcess();
-    SimulatorProcess(const SimulatorProcess&) = delete;
-    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+    CSimulatorProcess() = default;
+    ~CSimulatorProcess();
+    CSimulatorProcess(const CSimulatorProcess&) = delete;
+    CSimulatorProcess& operator=(const CSimulatorProcess&) = delete;
 
     // The simulator's file name in the program directory.
     static std::string FileName();
