@@ -76,19 +76,19 @@ enum Op : int32_t {
     OP_TASKCMD,    // which: task on stack (0 stop, 1 pause, 2 resume)
     OP_PROCSTATUS, // task on stack
     OP_UNDECLARED, // name: run-time error for a name never declared or assigned
-    OP_ADDK,        // d(2): top op= constant (fast paths of expr + k ...)
+    OP_ADDK,       // d(2): top op= constant (fast paths of expr + k ...)
     OP_SUBK,
     OP_MULK,
-    OP_DIVK,        // constant never 0
+    OP_DIVK, // constant never 0
     OP_EQK,
     OP_NEK,
     OP_LTK,
     OP_GTK,
     OP_LEK,
     OP_GEK,
-    OP_ADDTOG,      // var: pop, var += value (x = x + expr)
-    OP_ADDTOL,      // slot
-    OP_HALT,       // end of a command
+    OP_ADDTOG, // var: pop, var += value (x = x + expr)
+    OP_ADDTOL, // slot
+    OP_HALT,   // end of a command
     OP_COUNT
 };
 
@@ -118,6 +118,16 @@ inline double GetDouble(const int32_t* at) {
     double d;
     std::memcpy(&d, at, sizeof d);
     return d;
+}
+
+// Numbers as the bitwise and integer operators see them: truncated toward
+// zero; values beyond the 64-bit range count as 0 (ToI64 gives INT64_MIN).
+inline int64_t ToI64(double x) {
+    return (x > -9.2e18 && x < 9.2e18) ? static_cast<int64_t>(x) : INT64_MIN;
+}
+inline int32_t ToI32(double x) {
+    int64_t v = (x > -9.2e18 && x < 9.2e18) ? static_cast<int64_t>(x) : 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
 }
 
 // Words each opcode takes, the opcode included.

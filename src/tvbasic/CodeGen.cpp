@@ -168,13 +168,13 @@ double EvalConst(const Expr& e, const ConstLookup& look) {
         if (e.name == "-") {
             return -a;
         }
-        return static_cast<double>(~static_cast<int32_t>(static_cast<int64_t>(a)));
+        return static_cast<double>(~ToI32(a));
     }
     case Expr::Binary: {
         double a = EvalConst(*e.args[0], look);
         double b = EvalConst(*e.args[1], look);
         const std::string& o = e.name;
-        auto i32 = [](double x) { return static_cast<int32_t>(static_cast<int64_t>(x)); };
+        auto i32 = [](double x) { return ToI32(x); };
         if (o == "+")
             return a + b;
         if (o == "-")
@@ -189,9 +189,11 @@ double EvalConst(const Expr& e, const ConstLookup& look) {
                 return a / b;
             if (o == "\\")
                 return std::trunc(a / b);
-            int64_t x = static_cast<int64_t>(a), y = static_cast<int64_t>(b);
+            int64_t x = ToI64(a), y = ToI64(b);
             if (y == 0)
                 Throw(kErrDivisionByZero, e.line);
+            if (x == INT64_MIN || y == INT64_MIN)
+                Throw(kErrBadArgument, e.line);
             return static_cast<double>(x % y);
         }
         if (o == "^")

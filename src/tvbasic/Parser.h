@@ -24,5 +24,4 @@ bool ParseCommand(std::string_view text, FileAst& out, ParseError& error);
 // Parses a lone expression.
 bool ParseExpression(std::string_view text, ExprPtr& out, ParseError& error);
 
-
 } // namespace tvbasic

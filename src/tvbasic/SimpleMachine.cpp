@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Bytecode.h"
 #include "tvbasic/ErrorCodes.h"
 
 namespace tvbasic {
@@ -254,7 +255,8 @@ int SimpleMachine::WriteRegister(Register reg, int64_t index, double value) {
         (*arr)[index] = value != 0 ? 1 : 0;
         break;
     case Register::ModbusReg:
-        (*arr)[index] = static_cast<double>(static_cast<uint16_t>(static_cast<int64_t>(value)));
+        (*arr)[index] =
+            static_cast<double>(static_cast<uint16_t>(static_cast<uint64_t>(ToI64(value))));
         break;
     case Register::ModbusIeee: {
         float f = static_cast<float>(value);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bytecode.h"
+#include "tvbasic/AxisParams.h"
 
 namespace tvbasic {
 
@@ -170,7 +171,8 @@ bool VerifyUnit(const Unit& u) {
                std::find(kinds.begin(), kinds.end(), it->second) != kinds.end();
     };
     for (const auto& l : u.lines) {
-        if (l.pc < 0 || l.pc >= n || !isStart[l.pc] || l.line < 0) {
+        // Breakpoints patch the statement start a line entry names.
+        if (l.pc < 0 || l.pc >= n || !isStart[l.pc] || u.code[l.pc] != OP_STMT || l.line < 0) {
             return false;
         }
     }
@@ -293,7 +295,7 @@ bool VerifyUnit(const Unit& u) {
                 push = 1;
                 break;
             case OP_AXREAD:
-                if (c[1] < 0 || c[1] >= 64)
+                if (c[1] < 0 || c[1] >= kAxisParamCount)
                     return false;
                 pop = 1;
                 push = 1;
@@ -305,7 +307,7 @@ bool VerifyUnit(const Unit& u) {
                 push = 1;
                 break;
             case OP_AXWRITE:
-                if (c[1] < 0 || c[1] >= 64)
+                if (c[1] < 0 || c[1] >= kAxisParamCount)
                     return false;
                 pop = 2;
                 break;

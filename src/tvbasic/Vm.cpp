@@ -42,14 +42,6 @@ std::string FormatNumber(double v) {
 
 namespace {
 
-inline int32_t ToI32(double x) {
-    int64_t v = (x > -9.2e18 && x < 9.2e18) ? static_cast<int64_t>(x) : 0;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-}
-inline int64_t ToI64(double x) {
-    return (x > -9.2e18 && x < 9.2e18) ? static_cast<int64_t>(x) : INT64_MIN;
-}
-
 enum class Exit { Yield, Wait, Ended, Error, Break, StepDone, Halt };
 
 std::string Upper(std::string_view s) {
@@ -138,7 +130,7 @@ struct Vm::Impl {
             }
             const std::string key = FileKey(prog->files[prog->lineFile[i]].name);
             for (const auto& b : breakpoints) {
-                if (b.line == e.line && b.file == key) {
+                if (b.line == e.line && b.file == key && code[e.pc] == OP_STMT) {
                     code[e.pc] = OP_STMTBP;
                     patched.push_back(e.pc);
                     break;
