@@ -24,6 +24,7 @@ namespace {
 
 constexpr size_t kMessageLimit = 256 * 1024;
 constexpr size_t kTextLimit = 64 * 1024;
+constexpr uint32_t kMaxDownload = 256u * 1024 * 1024; // whatever the model's ROM says
 constexpr auto kVrSaveEvery = std::chrono::milliseconds(200);
 
 void AppendBounded(std::string& buffer, std::string_view text) {
@@ -599,7 +600,7 @@ std::string Controller::Dispatch(uint16_t op, const std::string& payload, Client
             return Status(TVL_ERR_LOCKED);
         if (!toRom && !m_model.ramDownload)
             return Status(TVL_ERR_RAM_DOWNLOAD_NOT_ALLOWED);
-        if (uint64_t(size) > uint64_t(m_model.romKb) * 1024)
+        if (uint64_t(size) > uint64_t(m_model.romKb) * 1024 || size > kMaxDownload)
             return Status(TVL_ERR_PROGRAM_TOO_LARGE);
         session.downloading = true;
         session.toRom = toRom != 0;

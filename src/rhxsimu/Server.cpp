@@ -22,6 +22,7 @@ using namespace tarvel::wire;
 namespace {
 
 constexpr char kDiscoverRequest[] = "TVL-DISCOVER 1";
+constexpr int kPartialFrameTimeoutMs = 10000;
 constexpr char kDiscoverAnswer[] = "TVL-HERE 1 ";
 
 bool SplitAddress(const std::string& address, std::string& host, std::string& port) {
@@ -152,6 +153,10 @@ void Server::Stop() {
     for (auto& t : threads)
         if (t.joinable())
             t.join();
+    {
+        std::unique_lock guard(m_threadsLock);
+        m_clientsGone.wait(guard, [this] { return m_clients == 0; });
+    }
     for (int* fd : {&m_listenFd, &m_udpFd, &m_serialFd, &m_wakePipe[0], &m_wakePipe[1]}) {
         if (*fd >= 0)
             ::close(*fd);
@@ -178,12 +183,15 @@ void Server::AcceptLoop() {
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         ++m_clients;
-        std::lock_guard guard(m_threadsLock);
-        m_threads.emplace_back([this, fd] {
+        // Detached, so that clients coming and going leave nothing behind; Stop waits for
+        // the count to drop to zero.
+        std::thread([this, fd] {
             ServeStream(fd, false);
             ::close(fd);
+            std::lock_guard guard(m_threadsLock);
             --m_clients;
-        });
+            m_clientsGone.notify_all();
+        }).detach();
     }
 }
 
@@ -213,11 +221,16 @@ void Server::ServeStream(int fd, bool serial) {
     char buffer[65536];
     while (!m_stop) {
         pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0) {
+        // A TCP client that leaves a frame half-sent for long holds a slot for nothing.
+        int wait = !serial && decoder.Buffered() > 0 ? kPartialFrameTimeoutMs : -1;
+        int ready = ::poll(p, 2, wait);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
+        if (ready == 0)
+            return;
         if (m_stop || (p[1].revents & POLLIN))
             return;
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))

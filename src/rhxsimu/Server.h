@@ -6,6 +6,7 @@
 #include "Controller.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,6 +44,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_clients{0};
     std::mutex m_threadsLock;
+    std::condition_variable m_clientsGone;
     std::vector<std::thread> m_threads;
 };
 
