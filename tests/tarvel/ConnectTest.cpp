@@ -63,16 +63,26 @@ TEST_F(ConnectTest, SearchFindsTheSimulatorOnLoopbackOnly) {
     unsetenv("TVL_SEARCH_TARGETS");
 }
 
-TEST_F(ConnectTest, SeveralClientsAtOnce) {
+TEST_F(ConnectTest, SeveralClientsAtOnceUpToTheLimit) {
     StartSimulator();
-    TVL_HANDLE others[3] = {};
+    // The fixture's handle and seven more make eight; the ninth is turned away.
+    TVL_HANDLE others[7] = {};
     for (auto& h : others)
         ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &h), 0);
+    TVL_HANDLE ninth = nullptr;
+    EXPECT_NE(TVL_OpenEth(m_sim->Address().c_str(), &ninth), 0);
+    EXPECT_EQ(ninth, nullptr);
     for (auto& h : others) {
         uint8_t state = 9;
         EXPECT_EQ(TVL_GetState(h, &state), 0);
         TVL_Close(h);
     }
+    // Slots come free again once clients leave.
+    TVL_HANDLE later = nullptr;
+    for (int i = 0; i < 100 && TVL_OpenEth(m_sim->Address().c_str(), &later) != 0; ++i)
+        usleep(10000);
+    EXPECT_NE(later, nullptr);
+    TVL_Close(later);
 }
 
 TEST_F(ConnectTest, ProtocolGarbageCostsOnlyThatClient) {
