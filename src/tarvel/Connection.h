@@ -30,6 +30,9 @@ public:
     // Sends a request that the controller does not answer.
     int32_t Post(wire::Op op, const std::string& payload, uint32_t timeoutMs);
 
+    // Ends the connection: a call in progress on another thread returns at once.
+    void Abort() { m_link->Abort(); }
+
     uint8_t Type() const { return m_type; }
     uint32_t TimeOut() const { return m_timeoutMs.load(); }
     void SetTimeOut(uint32_t ms) { m_timeoutMs.store(ms); }

@@ -50,6 +50,13 @@ FdLink::~FdLink() {
         ::close(m_fd);
 }
 
+void FdLink::Abort() {
+    if (m_socket)
+        ::shutdown(m_fd, SHUT_RDWR);
+    else
+        ::tcflush(m_fd, TCIOFLUSH);
+}
+
 int32_t FdLink::WriteAll(const std::string& bytes, Clock::time_point deadline) {
     size_t done = 0;
     while (done < bytes.size()) {

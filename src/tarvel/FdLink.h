@@ -23,6 +23,9 @@ public:
     // Reads what is there (at least one byte) into buffer; 0 with size set, or an error code.
     int32_t ReadSome(char* buffer, size_t capacity, size_t& size, Clock::time_point deadline);
     bool IsSocket() const { return m_socket; }
+    // Wakes a read or write in progress on another thread (a socket reports the end of the
+    // stream); the descriptor stays open until the link goes.
+    void Abort();
     int Fd() const { return m_fd; }
 
 private:

@@ -80,7 +80,13 @@ int32_t TVL_CALL TVL_SetComDefaultBaud(uint32_t baud, uint32_t dataBits, uint32_
 }
 
 int32_t TVL_CALL TVL_Close(TVL_HANDLE handle) {
-    return RemoveConnection(handle) ? 0 : TVL_ERR_BAD_HANDLE;
+    auto connection = RemoveConnection(handle);
+    if (!connection)
+        return TVL_ERR_BAD_HANDLE;
+    // A download or poll still running on another thread gives up now instead of at its
+    // time-out; the connection goes with the last call that holds it.
+    connection->Abort();
+    return 0;
 }
 
 uint8_t TVL_CALL TVL_GetConnectType(TVL_HANDLE handle) {

@@ -94,3 +94,24 @@ TEST_F(RobustnessTest, TwoThreadsShareOneHandle) {
     EXPECT_EQ(std::memcmp(stored + 64 + 28, real.data() + 64 + 28, 8), 0);
     EXPECT_EQ(real[64 + 28] | real[64 + 29] << 8 | real[64 + 30] << 16, 600 * 1024);
 }
+
+TEST_F(RobustnessTest, CloseFromAnotherThreadEndsACallInProgress) {
+    StartSimulator();
+    ASSERT_EQ(TVL_SetTimeOut(m_handle, 10000), 0);
+    kill(m_sim->Pid(), SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(waitpid(m_sim->Pid(), &status, WUNTRACED), m_sim->Pid());
+    std::atomic<int32_t> result{-1};
+    auto start = Clock::now();
+    std::thread poller([&] {
+        uint8_t state;
+        result = TVL_GetState(m_handle, &state);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(TVL_Close(m_handle), 0);
+    poller.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(result, TVL_ERR_CONNECTION_LOST);
+    m_handle = nullptr;
+    kill(m_sim->Pid(), SIGCONT);
+}
