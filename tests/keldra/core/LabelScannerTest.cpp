@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"GLOBAL \"Accel\", 2\n", {"V+ACCEL@0"}, 0},
         ScanCase{"CONSTANT \"speed\" 100\n", {}, 2060}, ScanCase{"CONSTANT speed, 100\n", {}, 2060},
         ScanCase{"CONSTANT \"speed\n", {}, 2046},
+        ScanCase{"CONSTANT \"\", 1\n", {}, 0},
         ScanCase{"CONSTANT \"abcdefghijklmnopq\", 1\n", {"V+ABCDEFGHIJKLMNOPQ@0"}, 0},
         ScanCase{"CONSTANT \"abcdefghijklmnopqr\", 1\n", {}, 3201},
         ScanCase{"LOCAL i, buf(10)\n", {"l i@0"}, 0}, ScanCase{"LOCAL buf(n), j\n", {"l j@0"}, 0},

@@ -252,7 +252,8 @@ private:
         UpperCaseAscii(text.text, text.length);
         if (ExpectToken(c_, kComma) != kOk)
             return kErrMissingToken;
-        Add(text.View(), Kind::Variable, true);
+        if (text.length > 0) // an empty string declares no name
+            Add(text.View(), Kind::Variable, true);
         return kOk;
     }
 
