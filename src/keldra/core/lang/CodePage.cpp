@@ -177,7 +177,11 @@ int SystemCodePage() {
     if (g_systemCodePage != 0)
         return g_systemCodePage;
     int fromLocale = CodePageFromCharset(nl_langinfo(CODESET));
-    return fromLocale != 0 ? fromLocale : kCodePageUtf8;
+    // A plain ASCII locale ("C", or none set) says nothing about text beyond
+    // ASCII; UTF-8 holds it and keeps translated texts readable.
+    if (fromLocale == 0 || fromLocale == 20127)
+        return kCodePageUtf8;
+    return fromLocale;
 }
 
 void SetSystemCodePage(int codePage) {

@@ -17,7 +17,8 @@ std::string CodePageCharset(int codePage);
 int CodePageFromCharset(std::string_view charset);
 
 // The code page that files and strings of the program are in: the one named by
-// the settings when set, else the locale's character set (UTF-8 when unknown).
+// the settings when set, else the locale's character set (UTF-8 when the
+// locale is plain ASCII or unknown).
 int SystemCodePage();
 
 // Names the code page to use instead of the locale's one; 0 goes back to the
