@@ -751,7 +751,7 @@ L_PRINTN:
     NEXT();
 L_PRINTS : {
     int32_t i = *pc++;
-    const auto& strs = InProgram(pc) ? prog->strings : t.ownStrings;
+    const auto& strs = InProgram(pc - 1) ? prog->strings : t.ownStrings;
     if (i >= 0 && i < static_cast<int>(strs.size())) {
         t.out += strs[i];
     }

@@ -2,9 +2,17 @@
 # prints with the golden files beside it:
 #   NAME.out  standard output (required)
 #   NAME.err  standard error; when present the run must exit with 1, else 0
+#   NAME.args more arguments for rhxsimu (optional)
+#   NAME.rc   the exit status expected instead (optional)
 # Variables: RHXSIMU, PROGRAM, EXPECTED_OUT, EXPECTED_ERR.
+string(REGEX REPLACE "\\.out$" "" stem "${EXPECTED_OUT}")
+set(extra "")
+if(EXISTS ${stem}.args)
+  file(STRINGS ${stem}.args extra)
+  separate_arguments(extra UNIX_COMMAND "${extra}")
+endif()
 execute_process(
-  COMMAND ${RHXSIMU} --run ${PROGRAM} --virtual-time --timeout 20
+  COMMAND ${RHXSIMU} --run ${PROGRAM} --virtual-time --timeout 20 ${extra}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(READ ${EXPECTED_OUT} want_out)
 set(want_rc 0)
@@ -12,6 +20,9 @@ set(want_err "")
 if(EXISTS ${EXPECTED_ERR})
   file(READ ${EXPECTED_ERR} want_err)
   set(want_rc 1)
+endif()
+if(EXISTS ${stem}.rc)
+  file(STRINGS ${stem}.rc want_rc)
 endif()
 set(failed FALSE)
 if(NOT out STREQUAL want_out)
