@@ -83,6 +83,7 @@ struct Vm::Impl {
     bool errorState = false;
     int stopTask = -1;
     int currentFile = 0;
+    int lastError = 0;
     struct Breakpoint {
         std::string file; // key: upper case, no ".BAS"
         int line;
@@ -269,6 +270,7 @@ struct Vm::Impl {
 
     void RuntimeError(int ti, int code_, const int32_t* at) {
         Task& t = tasks[ti];
+        lastError = code_;
         FlushOutput(ti);
         if (t.capture) {
             *t.capture += ErrorText(code_);
@@ -384,7 +386,8 @@ L_STMT:
     }
     NEXT();
 L_STMTBP:
-    if (pc - 1 == t.skipBreakAt) {
+    // Commands (watch expressions calling a SUB) never stop at breakpoints.
+    if (pc - 1 == t.skipBreakAt || ti == CommandTask()) {
         t.skipBreakAt = nullptr;
         if (UNLIKELY(--budget < 0)) {
             goto slow_stmt;
@@ -1446,17 +1449,7 @@ int Vm::Execute(std::string_view command, std::string& reply) {
         return kOk;
     }
     if (e == Exit::Error) {
-        // RuntimeError wrote the text into the reply.
-        for (const auto& [c, d] : std::vector<std::pair<int, int>>{}) {
-            (void)c;
-            (void)d;
-        }
-        int code_ = kErrRuntime;
-        if (reply.rfind("ERROR ", 0) != std::string::npos) {
-            size_t p = reply.rfind("ERROR ");
-            code_ = std::atoi(reply.c_str() + p + 6);
-        }
-        return code_;
+        return I.lastError; // RuntimeError wrote the text into the reply
     }
     // It waits or ran long: it goes on in later ticks, printing to the sink.
     t.capture = nullptr;

@@ -104,6 +104,19 @@ TEST_F(Debugger, EvaluationResolvesLocalsThenFileThenGlobals) {
     EXPECT_EQ("14\t-0.2500\n", reply);
 }
 
+TEST_F(Debugger, CommandsCallingSubsPassBreakpoints) {
+    Load({{"main.bas", kMain}});
+    vm.AddBreakpoint("main", 3);
+    vm.AddBreakpoint("main", 9); // inside add()
+    RunUntilPausedOrDone();
+    ASSERT_EQ(0, vm.StopPauseTask());
+    std::string reply;
+    ASSERT_EQ(0, vm.Execute("?add(40, 2)", reply));
+    EXPECT_EQ("42\n", reply);
+    EXPECT_EQ(0, vm.StopPauseTask()) << "the watch must not become the stopped task";
+    EXPECT_EQ(3, Line(0));
+}
+
 TEST_F(Debugger, TypeQuery) {
     Load({{"main.bas", "DIM arr(3)\n"
                        "x = 4.5\n"
