@@ -28,7 +28,8 @@ bool CHelpCommands::Open(Book book) {
         return false;
     auto& controller = book == Book::TvBasic ? m_tvbasic : m_keldra;
     if (!controller) {
-        controller = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, wxTheApp->GetTopWindow());
+        controller =
+            std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, wxTheApp->GetTopWindow());
         if (!controller->AddBook(wxFileName(path), false)) {
             controller.reset();
             return false;

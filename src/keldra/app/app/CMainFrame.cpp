@@ -26,43 +26,41 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
-    EVT_CLOSE(CMainFrame::OnClose)
-    EVT_DROP_FILES(CMainFrame::OnDropFiles)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame) EVT_CLOSE(CMainFrame::OnClose)
+    EVT_DROP_FILES(CMainFrame::OnDropFiles) wxEND_EVENT_TABLE()
 
-namespace {
+        namespace {
 
-// The toolbar, left to right; 0 is a separator.
-const int kToolBar[] = {wxID_NEW,
-                        wxID_OPEN,
-                        wxID_SAVE,
-                        ID_FILE_SAVE_ALL,
-                        0,
-                        ID_CONNECT,
-                        ID_DISCONNECT,
-                        ID_DOWNLOAD_RAM,
-                        ID_DOWNLOAD_ROM,
-                        0,
-                        wxID_CUT,
-                        wxID_COPY,
-                        wxID_PASTE,
-                        0,
-                        wxID_PRINT,
-                        0,
-                        ID_GO_BACK,
-                        ID_GO_FORWARD,
-                        0,
-                        ID_DEBUG_RESET_PROGRAM,
-                        ID_DEBUG_GO,
-                        ID_DEBUG_PAUSE,
-                        ID_DEBUG_STEP_INTO,
-                        ID_DEBUG_STEP_OVER,
-                        ID_DEBUG_STEP_OUT,
-                        ID_DEBUG_RUN_TO_CURSOR,
-                        ID_DEBUG_TOGGLE_BREAKPOINT,
-                        0,
-                        ID_EMERGENCY_STOP};
+    // The toolbar, left to right; 0 is a separator.
+    const int kToolBar[] = {wxID_NEW,
+                            wxID_OPEN,
+                            wxID_SAVE,
+                            ID_FILE_SAVE_ALL,
+                            0,
+                            ID_CONNECT,
+                            ID_DISCONNECT,
+                            ID_DOWNLOAD_RAM,
+                            ID_DOWNLOAD_ROM,
+                            0,
+                            wxID_CUT,
+                            wxID_COPY,
+                            wxID_PASTE,
+                            0,
+                            wxID_PRINT,
+                            0,
+                            ID_GO_BACK,
+                            ID_GO_FORWARD,
+                            0,
+                            ID_DEBUG_RESET_PROGRAM,
+                            ID_DEBUG_GO,
+                            ID_DEBUG_PAUSE,
+                            ID_DEBUG_STEP_INTO,
+                            ID_DEBUG_STEP_OVER,
+                            ID_DEBUG_STEP_OUT,
+                            ID_DEBUG_RUN_TO_CURSOR,
+                            ID_DEBUG_TOGGLE_BREAKPOINT,
+                            0,
+                            ID_EMERGENCY_STOP};
 
 } // namespace
 
@@ -85,9 +83,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     m_paneCommands = new CPaneCommands(this, *m_panes, link);
     m_helpCommands = new CHelpCommands;
     for (wxEvtHandler* handler :
-         {static_cast<wxEvtHandler*>(m_unavailableCommands), static_cast<wxEvtHandler*>(m_projectCommands),
-          static_cast<wxEvtHandler*>(m_controllerCommands), static_cast<wxEvtHandler*>(m_debugCommands),
-          static_cast<wxEvtHandler*>(m_paneCommands), static_cast<wxEvtHandler*>(m_helpCommands)}) {
+         {static_cast<wxEvtHandler*>(m_unavailableCommands),
+          static_cast<wxEvtHandler*>(m_projectCommands),
+          static_cast<wxEvtHandler*>(m_controllerCommands),
+          static_cast<wxEvtHandler*>(m_debugCommands), static_cast<wxEvtHandler*>(m_paneCommands),
+          static_cast<wxEvtHandler*>(m_helpCommands)}) {
         PushEventHandler(handler);
         ++m_pushedHandlers;
     }

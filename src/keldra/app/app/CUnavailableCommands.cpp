@@ -9,19 +9,43 @@ namespace {
 
 const int kUnavailable[] = {
     // project (settings dialog, packs, adding files)
-    ID_PROJECT_SETTINGS, ID_PROJECT_MAKE_PACK, ID_PROJECT_ADD, ID_FILE_MAKE_LIB,
+    ID_PROJECT_SETTINGS,
+    ID_PROJECT_MAKE_PACK,
+    ID_PROJECT_ADD,
+    ID_FILE_MAKE_LIB,
     // breakpoints
-    ID_BREAK_KILL_ALL, ID_BREAK_EDIT,
+    ID_BREAK_KILL_ALL,
+    ID_BREAK_EDIT,
     // source view
-    ID_DEBUG_RUN_TO_CURSOR, ID_DEBUG_TOGGLE_BREAKPOINT, ID_DEBUG_ADD_WATCH, ID_VIEW_FONT,
-    ID_GO_TO_DEFINE, ID_GO_BACK, ID_GO_FORWARD, ID_VIEW_INDENT_LINE, ID_VIEW_AUTO_LINEFEED,
-    wxID_UNDO, wxID_REDO, wxID_CUT, wxID_COPY, wxID_PASTE, wxID_SELECTALL, wxID_CLEAR,
+    ID_DEBUG_RUN_TO_CURSOR,
+    ID_DEBUG_TOGGLE_BREAKPOINT,
+    ID_DEBUG_ADD_WATCH,
+    ID_VIEW_FONT,
+    ID_GO_TO_DEFINE,
+    ID_GO_BACK,
+    ID_GO_FORWARD,
+    ID_VIEW_INDENT_LINE,
+    ID_VIEW_AUTO_LINEFEED,
+    wxID_UNDO,
+    wxID_REDO,
+    wxID_CUT,
+    wxID_COPY,
+    wxID_PASTE,
+    wxID_SELECTALL,
+    wxID_CLEAR,
     // find and replace
-    wxID_FIND, wxID_REPLACE, ID_EDIT_FIND_LAST, ID_EDIT_FIND_NEXT,
+    wxID_FIND,
+    wxID_REPLACE,
+    ID_EDIT_FIND_LAST,
+    ID_EDIT_FIND_NEXT,
     // printing
-    wxID_PRINT, wxID_PREVIEW, wxID_PRINT_SETUP,
+    wxID_PRINT,
+    wxID_PREVIEW,
+    wxID_PRINT_SETUP,
     // the source windows are tabs here: they cannot be cascaded or tiled
-    wxID_MDI_WINDOW_CASCADE, wxID_MDI_WINDOW_TILE_HORZ, wxID_MDI_WINDOW_ARRANGE_ICONS,
+    wxID_MDI_WINDOW_CASCADE,
+    wxID_MDI_WINDOW_TILE_HORZ,
+    wxID_MDI_WINDOW_ARRANGE_ICONS,
 };
 
 } // namespace
@@ -33,7 +57,9 @@ bool CUnavailableCommands::IsUnavailable(int id) {
 
 CUnavailableCommands::CUnavailableCommands() {
     for (int id : kUnavailable) {
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
-        Bind(wxEVT_MENU, [](wxCommandEvent&) {}, id);
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+        Bind(
+            wxEVT_MENU, [](wxCommandEvent&) {}, id);
     }
 }

@@ -122,7 +122,8 @@ wxMenu* ProjectMenu(Kind kind) {
     Add(project, ID_PROJECT_ADD, "&Add to project");
     project->AppendSeparator();
     Add(project, ID_PROJECT_SETTINGS, "&Settings");
-    Add(project, ID_PROJECT_MAKE_PACK, kind == Kind::Document ? "&Make Tpkfile" : "&Export Tpkfile");
+    Add(project, ID_PROJECT_MAKE_PACK,
+        kind == Kind::Document ? "&Make Tpkfile" : "&Export Tpkfile");
     return project;
 }
 

@@ -55,8 +55,8 @@ CConnectDlg::CConnectDlg(wxWindow* parent, CControllerLink& link)
     m_baud = new wxComboBox(this, ID_BAUD, wxEmptyString, wxDefaultPosition, wxSize(120, -1),
                             WXSIZEOF(bauds), bauds, wxTE_PROCESS_ENTER);
     m_parity = new wxChoice(this, ID_PARITY);
-    m_address = new wxComboBox(this, ID_ADDRESS, wxEmptyString, wxDefaultPosition,
-                               wxSize(200, -1), 0, nullptr, wxTE_PROCESS_ENTER);
+    m_address = new wxComboBox(this, ID_ADDRESS, wxEmptyString, wxDefaultPosition, wxSize(200, -1),
+                               0, nullptr, wxTE_PROCESS_ENTER);
     m_address->Append("127.0.0.1");
 
     auto* serial = new wxFlexGridSizer(2, 6, 6);

@@ -7,8 +7,8 @@
 #include "controller/CControllerLink.h"
 #include "controller/CControllerStateDlg.h"
 #include "controller/CLockDlg.h"
-#include "controller/CUnlockDlg.h"
 #include "controller/CSimulatorProcess.h"
+#include "controller/CUnlockDlg.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
 #include "project/CProject.h"
@@ -24,10 +24,17 @@ namespace {
 constexpr long kSimulatorStartMs = 5000;
 constexpr long kSimulatorRetryMs = 100;
 
-const int kCommandIds[] = {ID_CONNECT,        ID_CONNECT_SIMULATOR, ID_DISCONNECT,
-                           ID_CONTROLLER_STATE, ID_CONTROLLER_RESET, ID_EMERGENCY_STOP,
-                           ID_DOWNLOAD_RAM,   ID_DOWNLOAD_ROM,      ID_COMPARE_PROJECT,
-                           ID_LOCK,           ID_UNLOCK};
+const int kCommandIds[] = {ID_CONNECT,
+                           ID_CONNECT_SIMULATOR,
+                           ID_DISCONNECT,
+                           ID_CONTROLLER_STATE,
+                           ID_CONTROLLER_RESET,
+                           ID_EMERGENCY_STOP,
+                           ID_DOWNLOAD_RAM,
+                           ID_DOWNLOAD_ROM,
+                           ID_COMPARE_PROJECT,
+                           ID_LOCK,
+                           ID_UNLOCK};
 
 } // namespace
 

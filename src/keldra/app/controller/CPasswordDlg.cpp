@@ -32,8 +32,8 @@ CPasswordDlg::CPasswordDlg(wxWindow* parent, Mode mode)
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, mode == Mode::Lock ? "Lock" : "Unlock"), 0,
-                 wxRIGHT, 6);
+    buttons->Add(new wxButton(this, wxID_OK, mode == Mode::Lock ? "Lock" : "Unlock"), 0, wxRIGHT,
+                 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -57,8 +57,8 @@ CPasswordDlg::Field CPasswordDlg::MakeField(wxWindow* parent, int id) {
     Field field;
     field.masked = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(200, -1),
                                   wxTE_PASSWORD);
-    field.plain = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                 wxSize(200, -1));
+    field.plain =
+        new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
     return field;
 }
 

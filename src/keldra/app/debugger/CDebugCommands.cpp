@@ -4,9 +4,9 @@
 #include "controller/CControllerLink.h"
 
 namespace {
-const int kCommandIds[] = {ID_COMPILE_ALL,         ID_DEBUG_START_STOP, ID_DEBUG_GO,
-                           ID_DEBUG_PAUSE,         ID_DEBUG_RESET_PROGRAM,
-                           ID_DEBUG_STEP_INTO,     ID_DEBUG_STEP_OVER,  ID_DEBUG_STEP_OUT};
+const int kCommandIds[] = {ID_COMPILE_ALL,     ID_DEBUG_START_STOP,    ID_DEBUG_GO,
+                           ID_DEBUG_PAUSE,     ID_DEBUG_RESET_PROGRAM, ID_DEBUG_STEP_INTO,
+                           ID_DEBUG_STEP_OVER, ID_DEBUG_STEP_OUT};
 
 // Debug control (entering debug mode, running and stepping) comes with its
 // own area; until then its commands stay disabled.

@@ -49,8 +49,8 @@ wxString ForDisplay(const wxString& text) {
 
 COutputPane::COutputPane(wxWindow* parent, CControllerLink& link, CProject& project)
     : wxPanel(parent, wxID_ANY), m_link(link), m_project(project), m_timer(this) {
-    m_output = new wxTextCtrl(this, ID_OUTPUT_TEXT, wxEmptyString, wxDefaultPosition,
-                              wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxVSCROLL);
+    m_output = new wxTextCtrl(this, ID_OUTPUT_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxVSCROLL);
     m_label = new wxStaticText(this, ID_COMMAND_LABEL, "Command:");
     m_command = new wxTextCtrl(this, ID_COMMAND_EDIT, wxEmptyString, wxDefaultPosition,
                                wxDefaultSize, wxTE_PROCESS_ENTER);
@@ -119,8 +119,8 @@ void COutputPane::Send() {
         return;
     m_history.Add(command);
     std::vector<char> reply(kReplySize, 0);
-    int code = m_link.Api().Execute(m_link.Handle(), command.c_str(), 1000, reply.data(),
-                                    kReplySize);
+    int code =
+        m_link.Api().Execute(m_link.Handle(), command.c_str(), 1000, reply.data(), kReplySize);
     if (code == 0) {
         reply.back() = 0;
         AppendText(">>" + LangToWx(command) + "\n");

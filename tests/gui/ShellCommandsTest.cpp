@@ -1,0 +1,308 @@
+// The main window's commands, panes and output log, with the controller
+// library replaced where a state cannot be provoked otherwise (locked,
+// running, a controller that stops answering).
+#include "ShellFixture.h"
+
+#include "FakeTvl.h"
+#include "TempDir.h"
+#include "controller/CLockDlg.h"
+#include "controller/CUnlockDlg.h"
+#include "debugger/CTaskPane.h"
+#include "util/OutputLog.h"
+
+#include <thread>
+#include <wx/checkbox.h>
+#include <wx/statusbr.h>
+
+namespace {
+
+class ShellCommandsTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        tvl.spec.taskSlots = 4;
+        Link().SetApi(FakeTvl::Api());
+    }
+    void Connect() {
+        ASSERT_EQ(Link().OpenEth("127.0.0.1:5503"), 0);
+        Link().ReportConnection();
+    }
+    FakeTvl tvl;
+};
+
+TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
+    struct State {
+        const char* name;
+        bool connected, locked, debugging;
+        uint8_t state;
+    };
+    const int ids[] = {
+        ID_CONNECT,          ID_CONNECT_SIMULATOR, ID_DISCONNECT, ID_CONTROLLER_STATE,
+        ID_CONTROLLER_RESET, ID_EMERGENCY_STOP,    ID_LOCK,       ID_UNLOCK,
+        ID_DEBUG_PAUSE,      ID_PANE_TASK,         ID_PANE_WATCH, ID_PANE_PROJECT,
+        ID_COMPILE_ALL,      ID_DOWNLOAD_RAM};
+    struct Case {
+        State state;
+        std::vector<bool> enabled; // in the order of ids
+    };
+    const Case cases[] = {
+        {{"not connected", false, false, false, 0}, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {{"connected, idle", true, false, false, 0}, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0}},
+        {{"connected, locked", true, true, false, 0}, {0, 0, 1, 1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 0}},
+        {{"running, not debugging", true, false, false, 1},
+         {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0}},
+        {{"debugging, running", true, false, true, 1}, {0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 0}},
+        {{"debugging, paused", true, false, true, 3}, {0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state.name);
+        Link().Close();
+        tvl.spec.locked = c.state.locked;
+        tvl.states = {c.state.state};
+        if (c.state.connected) {
+            Connect();
+            Link().PollState();
+        }
+        if (c.state.debugging)
+            ASSERT_TRUE(Link().EnterDebug());
+        for (size_t i = 0; i < std::size(ids); ++i)
+            EXPECT_EQ(Enabled(ids[i]), c.enabled[i]) << "command " << ids[i];
+    }
+    // Closing the project is the one rule here that a project changes.
+    EXPECT_FALSE(Enabled(ID_PROJECT_CLOSE));
+    TempDir dir;
+    ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("new.tvp")));
+    EXPECT_TRUE(Enabled(ID_PROJECT_CLOSE));
+}
+
+TEST_F(ShellCommandsTest, CommandsOfAreasStillToComeAreShownButNeverEnabled) {
+    Connect();
+    for (int id : std::initializer_list<int>{ID_DOWNLOAD_ROM, ID_COMPARE_PROJECT,
+                                             ID_DEBUG_START_STOP, ID_DEBUG_GO, ID_BREAK_EDIT,
+                                             wxID_FIND, ID_DEBUG_TOGGLE_BREAKPOINT})
+        EXPECT_FALSE(Enabled(id)) << id;
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    for (int id : {ID_COMPILE_ALL, ID_DOWNLOAD_RAM, ID_CONNECT_SIMULATOR, ID_HELP_TVBASIC})
+        EXPECT_NE(bar->FindItem(id), nullptr) << id;
+}
+
+TEST_F(ShellCommandsTest, PaneTogglesShowHideAndCheck) {
+    EXPECT_TRUE(PaneShown(ID_PANE_PROJECT));
+    EXPECT_TRUE(PaneShown(ID_PANE_OUTPUT));
+    for (int id : {ID_PANE_TASK, ID_PANE_WATCH, ID_PANE_AXIS_PARAMETERS, ID_PANE_MANUAL, ID_PANE_IN,
+                   ID_PANE_OP})
+        EXPECT_FALSE(PaneShown(id)) << id;
+    wxWindow* output = Frame()->Panes().Window(Pane(ID_PANE_OUTPUT));
+    Command(ID_PANE_OUTPUT);
+    EXPECT_FALSE(PaneShown(ID_PANE_OUTPUT));
+    EXPECT_FALSE(Checked(ID_PANE_OUTPUT));
+    Command(ID_PANE_OUTPUT);
+    EXPECT_TRUE(Checked(ID_PANE_OUTPUT));
+    EXPECT_EQ(Frame()->Panes().Window(Pane(ID_PANE_OUTPUT)), output); // the same pane, kept
+
+    Command(ID_PANE_MANUAL);
+    EXPECT_TRUE(PaneShown(ID_PANE_MANUAL));
+    EXPECT_TRUE(Frame()->Panes().Manager().GetPane("Manual").IsFloating());
+    Command(ID_PANE_MANUAL);
+    EXPECT_FALSE(PaneShown(ID_PANE_MANUAL));
+}
+
+TEST_F(ShellCommandsTest, TaskAndWatchGoAsSoonAsDebugModeEnds) {
+    Connect();
+    ASSERT_TRUE(Link().EnterDebug());
+    Command(ID_PANE_TASK);
+    Command(ID_PANE_WATCH);
+    EXPECT_TRUE(Checked(ID_PANE_TASK));
+    EXPECT_TRUE(Checked(ID_PANE_WATCH));
+    Link().LeaveDebug();
+    EXPECT_FALSE(PaneShown(ID_PANE_TASK));
+    EXPECT_FALSE(PaneShown(ID_PANE_WATCH));
+
+    // Shown another way while not debugging, the next update hides it again.
+    Frame()->Panes().Show(Pane(ID_PANE_TASK), true);
+    EXPECT_FALSE(Enabled(ID_PANE_TASK));
+    EXPECT_FALSE(PaneShown(ID_PANE_TASK));
+}
+
+TEST_F(ShellCommandsTest, DisconnectWhileDebuggingAsksAndCancelKeepsEverything) {
+    Connect();
+    ASSERT_TRUE(Link().EnterDebug());
+    {
+        MessageRecorder cancel(wxCANCEL);
+        Command(ID_DISCONNECT);
+        EXPECT_EQ(cancel.shown, std::vector<std::string>{"Disconnect will exit debug!"});
+    }
+    EXPECT_TRUE(Link().IsConnected());
+    EXPECT_TRUE(Link().IsDebugging());
+    MessageRecorder ok(wxOK);
+    Command(ID_DISCONNECT);
+    EXPECT_FALSE(Link().IsConnected());
+    EXPECT_FALSE(Link().IsDebugging());
+}
+
+TEST_F(ShellCommandsTest, ResetAsksFirstThenResetsAndDisconnects) {
+    Connect();
+    {
+        MessageRecorder cancel(wxCANCEL);
+        Command(ID_CONTROLLER_RESET);
+    }
+    EXPECT_TRUE(Link().IsConnected());
+    MessageRecorder ok(wxOK);
+    Command(ID_CONTROLLER_RESET);
+    EXPECT_EQ(ok.shown, std::vector<std::string>{"Do you really want to reset the controller?"});
+    EXPECT_FALSE(Link().IsConnected());
+    EXPECT_NE(std::find(tvl.calls.begin(), tvl.calls.end(), "ResetController"), tvl.calls.end());
+}
+
+TEST_F(ShellCommandsTest, AVanishingControllerIsDroppedAfterTwoFailedReads) {
+    Connect();
+    CTaskPane* poller = Frame()->TaskPane();
+    poller->Poll();
+    Frame()->UpdateStatusBar();
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(kStatusConnection), "127.0.0.1:5503 - Idle");
+    tvl.fail = {{"GetState", TVL_ERR_CONNECTION_LOST}};
+    poller->Poll();
+    EXPECT_TRUE(Link().IsConnected());
+    poller->Poll();
+    EXPECT_FALSE(Link().IsConnected());
+    Frame()->UpdateStatusBar();
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(kStatusConnection), "UnConnected");
+}
+
+TEST_F(ShellCommandsTest, LogMessagesFromAnyThreadArriveTogetherInOneInsertionInOrder) {
+    Frame()->FlushLog();
+    Output()->Clear();
+    int insertions = 0;
+    auto count = [&](wxCommandEvent& event) {
+        ++insertions;
+        event.Skip();
+    };
+    Output()->Output()->Bind(wxEVT_TEXT, count);
+    std::thread worker([] {
+        for (int i = 0; i < 300; ++i)
+            LogMessage("worker %d\r\n", i);
+    });
+    worker.join();
+    for (int i = 0; i < 300; ++i)
+        LogMessage("ui %d\r\n", i);
+    EXPECT_EQ(Output()->Output()->GetValue(), ""); // nothing before the flush
+    Frame()->FlushLog();
+    Output()->Output()->Unbind(wxEVT_TEXT, count);
+    EXPECT_EQ(insertions, 1);
+    std::string text = Output()->Output()->GetValue().utf8_string();
+    std::string expected;
+    for (int i = 0; i < 300; ++i)
+        expected += "worker " + std::to_string(i) + "\n";
+    for (int i = 0; i < 300; ++i)
+        expected += "ui " + std::to_string(i) + "\n";
+    EXPECT_EQ(text, expected);
+    // The newest text is at the end and in view.
+    EXPECT_EQ(Output()->Output()->GetInsertionPoint(), Output()->Output()->GetLastPosition());
+}
+
+TEST_F(ShellCommandsTest, AnOutputAboveAMillionCharactersLosesItsFirstThousandLines) {
+    Output()->Clear();
+    std::string line(999, 'x');
+    wxString text;
+    for (int i = 0; i < 1050; ++i)
+        text += wxString::Format("%04d", i) + line.substr(4) + "\n";
+    Output()->AppendText(text); // 1,050,000 characters
+    Output()->AppendText("newest\n");
+    wxString kept = Output()->Output()->GetValue();
+    EXPECT_TRUE(kept.StartsWith("1000")) << kept.Left(10);
+    EXPECT_TRUE(kept.EndsWith("newest\n"));
+    EXPECT_EQ(kept.length(), 50u * 1000 + 7);
+    Output()->Clear();
+}
+
+TEST_F(ShellCommandsTest, PaneSizesAreKeptAndSmallStoredSizesIgnored) {
+    CDockPanes& panes = Frame()->Panes();
+    const PaneSpec& project = Pane(ID_PANE_PROJECT);
+    wxConfigBase* config = wxConfigBase::Get();
+    config->Write("/Pos-SCBar-124/sizeVertCX", 20); // below the docked minimum
+    config->Write("/Pos-SCBar-124/sizeVertCY", 500);
+    config->Write("/Pos-SCBar-130/sizeFloatCX", 36); // below the floating minimum
+    config->Write("/Pos-SCBar-130/sizeFloatCY", 300);
+    panes.LoadSizes();
+    EXPECT_EQ(panes.Sizes(project).vert, (Size2{220, 500}));
+    EXPECT_EQ(panes.Sizes(Pane(ID_PANE_MANUAL)).floating, (Size2{550, 300}));
+
+    // What the pane shows when the window goes is what the next run starts with.
+    panes.Manager().GetPane("Project").BestSize(260, 300);
+    panes.Manager().Update();
+    PumpEvents();
+    int width = panes.Window(project)->GetSize().x;
+    panes.SaveSizes();
+    EXPECT_EQ(config->ReadLong("/Pos-SCBar-124/sizeVertCX", 0), width);
+    for (const char* key : PaneSizes::kKeys)
+        EXPECT_TRUE(config->HasEntry(wxString("/Pos-SCBar-133/") + key)) << key;
+    config->DeleteGroup("/Pos-SCBar-130");
+}
+
+TEST_F(ShellCommandsTest, EmergencyStopAndPauseReachTheController) {
+    Connect();
+    Command(ID_EMERGENCY_STOP);
+    tvl.states = {1};
+    Link().PollState();
+    ASSERT_TRUE(Link().EnterDebug());
+    Command(ID_DEBUG_PAUSE);
+    EXPECT_NE(std::find(tvl.calls.begin(), tvl.calls.end(), "Stop"), tvl.calls.end());
+    EXPECT_NE(std::find(tvl.calls.begin(), tvl.calls.end(), "Pause"), tvl.calls.end());
+}
+
+TEST_F(ShellCommandsTest, PasswordDialogsRefuseEmptyAndMismatchedPasswords) {
+    CLockDlg lock(Frame());
+    EXPECT_TRUE(lock.IsMasked());
+    MessageRecorder messages;
+    EXPECT_FALSE(lock.Accept());
+    lock.PasswordField()->ChangeValue("Secret");
+    lock.ConfirmField()->ChangeValue("secret");
+    EXPECT_FALSE(lock.Accept());
+    lock.SetMasked(false); // the typed characters show, nothing is lost
+    EXPECT_EQ(lock.PasswordField()->GetValue(), "Secret");
+    EXPECT_EQ(lock.ConfirmField()->GetValue(), "secret");
+    lock.ConfirmField()->ChangeValue("Secret");
+    lock.SetMasked(true);
+    EXPECT_TRUE(lock.Accept());
+    EXPECT_EQ(lock.Password(), "Secret");
+
+    CUnlockDlg unlock(Frame());
+    EXPECT_EQ(unlock.ConfirmField(), nullptr);
+    EXPECT_FALSE(unlock.Accept());
+    EXPECT_EQ(messages.shown,
+              (std::vector<std::string>{"Password error!", "Password error!", "Password error!"}));
+}
+
+TEST_F(ShellCommandsTest, TheTerminalRefusesCommandsWithoutAConnectionAndReportsErrors) {
+    Output()->Clear();
+    Output()->CommandLine()->ChangeValue("?1");
+    Output()->Send();
+    EXPECT_EQ(Output()->Output()->GetValue(), "Connect First!\n");
+
+    Connect();
+    tvl.descriptions[3210] = "command failed";
+    tvl.fail = {{"Execute", 3210}};
+    Output()->Send();
+    EXPECT_NE(OutputText().find("Error:3210,command failed\n"), std::string::npos);
+    EXPECT_EQ(OutputText().find(">>?1"), std::string::npos);
+}
+
+TEST_F(ShellCommandsTest, ADoubleClickedMessageOpensItsFileAtItsLine) {
+    TempDir dir;
+    for (const char* name : {"demo.tvp", "main.bas", "motion.bas", "blink.bas"})
+        std::filesystem::copy_file(std::string(KELDRA_DEMO_DIR) + "/" + name, dir.Path() / name);
+    ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
+    Output()->Clear();
+    Output()->AppendText("ERROR 3012: array index out of range, task:0, file:\"main.bas\" "
+                         "line:12\nnext line\n");
+    Output()->Output()->SetInsertionPoint(5);
+    EXPECT_TRUE(Output()->OpenPlaceAtCaret());
+    IProjectView* view = wxGetApp().Project().FindFileView(
+        wxGetApp().Project().Files()[wxGetApp().Project().FindFile("main.bas")]);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CaretLine(), 11);
+
+    Output()->Output()->SetInsertionPoint(Output()->Output()->XYToPosition(2, 1));
+    EXPECT_FALSE(Output()->OpenPlaceAtCaret());
+}
+
+} // namespace
