@@ -1,5 +1,7 @@
 // tvctl: the command-line client of the controller library.
-#include "StateReport.h"
+#include "controller/CControllerLink.h"
+#include "controller/StateReport.h"
+#include "lang/CLangTable.h"
 #include "project/CProject.h"
 #include "tarvel.h"
 
@@ -236,24 +238,31 @@ int CommandState(Link& link) {
     return 0;
 }
 
+// The same report as the IDE's State dialog, from the IDE's own connection and report code.
 int CommandReport(Link& link) {
-    if (int32_t code = link.Open(); code != 0)
+    CProject project;
+    CLangTable lang;
+    CControllerLink controller(project, lang);
+    int32_t code = 0;
+    if (link.comPort >= 0) {
+        TVL_SetComDefaultBaud(link.baud, 8, 0, 0);
+        code = controller.OpenCom(link.comPort);
+    } else {
+        code = controller.OpenEth(link.address);
+    }
+    if (code != 0)
         return Fail(code, "connecting");
-    TVL_SYS_SPECIFICATION spec{};
-    if (int32_t code = TVL_GetSysSpecification(link.handle, &spec); code != 0)
-        return Fail(code, "reading the specification");
-    float version = 0;
-    char type[TVL_TYPE_TEXT_SIZE];
-    uint32_t date = 0;
-    TVL_GetSoftVersion(link.handle, &version, type, &date);
-    std::string report = BuildStateReport(link.handle, spec, date);
+    controller.ReportConnection();
+    if (!controller.IsConnected())
+        return Fail("the controller is not of the RHX series");
     std::string plain;
-    for (char c : report)
+    for (char c : BuildStateReport(controller, lang))
         if (c != '\r')
             plain += c;
     std::fputs(plain.c_str(), stdout);
     if (plain.empty() || plain.back() != '\n')
         std::fputs("\n", stdout);
+    controller.Close();
     return 0;
 }
 
