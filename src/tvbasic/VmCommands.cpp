@@ -1,0 +1,136 @@
+// Command lines of the command task and expression evaluation.
+#include "VmImpl.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Parser.h"
+
+namespace tvbasic {
+
+// ---------------------------------------------------------------------
+// Commands and evaluation.
+
+namespace {
+constexpr int kCommandBudget = 10'000'000;
+}
+
+int Vm::Execute(std::string_view command, std::string& reply) {
+    auto& I = *impl_;
+    reply.clear();
+    std::string cmd = Trim(command);
+    std::string up = Upper(cmd);
+    // ?*NAME: a parameter of every axis.
+    if (up.size() > 2 && up[0] == '?' && up[1] == '*') {
+        std::string name = Trim(up.substr(2));
+        int p = FindAxisParam(name);
+        bool spare = name == "ALM_IN" || name == "FHOLD_IN";
+        if (p < 0 && !spare) {
+            reply = ErrorText(kErrUnknownWord);
+            return kErrUnknownWord;
+        }
+        for (int a = 0; a < I.machine.AxisCount(); ++a) {
+            double v = -1;
+            if (p >= 0) {
+                I.machine.ReadAxisParam(p, a, v);
+            }
+            if (a) {
+                reply += ' ';
+            }
+            reply += FormatNumber(v);
+        }
+        return kOk;
+    }
+    // file_port=n: the current file for names in commands.
+    if (up.rfind("FILE_PORT", 0) == 0) {
+        std::string rest = Trim(up.substr(9));
+        if (!rest.empty() && rest[0] == '=') {
+            char* end = nullptr;
+            long v = std::strtol(rest.c_str() + 1, &end, 10);
+            if (end && Trim(end).empty()) {
+                I.currentFile = static_cast<int>(v);
+                return kOk;
+            }
+        }
+        reply = ErrorText(kErrSyntax);
+        return kErrSyntax;
+    }
+    const int ti = I.CommandTask();
+    Task& t = I.tasks[ti];
+    if (t.active) {
+        reply = ErrorText(kErrCommandBusy);
+        return kErrCommandBusy;
+    }
+    FileAst ast;
+    ParseError pe;
+    if (!ParseCommand(cmd, ast, pe)) {
+        reply = ErrorText(pe.code);
+        return pe.code;
+    }
+    // Names of the stopped task's innermost call are visible when it runs
+    // code of the current file.
+    CommandContext ctx;
+    Program empty;
+    ctx.program = I.prog ? I.prog.get() : &empty;
+    ctx.file = I.currentFile;
+    double* borrowed = nullptr;
+    int st = I.paused ? I.stopTask : -1;
+    if (st >= 0 && I.tasks[st].active) {
+        const Frame& f = I.tasks[st].frames[I.tasks[st].depth - 1];
+        if (f.file == I.currentFile && f.sub >= 0) {
+            ctx.sub = f.sub;
+            borrowed = f.base;
+        }
+    }
+    auto code = std::make_shared<std::vector<int32_t>>();
+    std::vector<std::string> strings;
+    GenError ge;
+    if (!GenerateCommand(ast, ctx, *code, strings, ge)) {
+        reply = ErrorText(ge.code);
+        return ge.code;
+    }
+    if (t.stack.empty()) {
+        t.stack.resize(kTaskStackSize);
+    }
+    I.ResetTask(t);
+    t.active = true;
+    t.ownCode = code;
+    t.ownStrings = std::move(strings);
+    t.sp = t.stack.data();
+    t.frames[0] = Frame{nullptr, borrowed ? borrowed : t.stack.data(), ctx.sub, I.currentFile};
+    t.depth = 1;
+    t.pc = code->data();
+    t.capture = &reply;
+    Exit e = I.Run(ti, kCommandBudget);
+    if (e == Exit::Halt) {
+        I.StopTask(ti);
+        return kOk;
+    }
+    if (e == Exit::Error) {
+        return I.lastError; // RuntimeError wrote the text into the reply
+    }
+    // It waits or ran long: it goes on in later ticks, printing to the sink.
+    t.capture = nullptr;
+    return kOk;
+}
+
+int Vm::CurrentFile() const {
+    return impl_->currentFile;
+}
+
+int Vm::Evaluate(std::string_view expr, double& value) {
+    std::string reply;
+    int rc = Execute("?" + std::string(expr), reply);
+    if (rc) {
+        return rc;
+    }
+    std::string r = Trim(reply);
+    if (r.empty() || !(std::isdigit(static_cast<unsigned char>(r[0])) || r[0] == '-')) {
+        return kErrSyntax;
+    }
+    value = std::strtod(r.c_str(), nullptr);
+    return kOk;
+}
+
+} // namespace tvbasic

@@ -1,0 +1,201 @@
+// Breakpoints, stepping, stack levels, locals and the type query.
+#include "VmImpl.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Parser.h"
+
+namespace tvbasic {
+
+// ---------------------------------------------------------------------
+// Debugger.
+
+int Vm::AddBreakpoint(std::string_view file, int line) {
+    auto& I = *impl_;
+    std::string key = FileKey(std::string(file));
+    for (const auto& b : I.breakpoints) {
+        if (b.file == key && b.line == line) {
+            return kOk;
+        }
+    }
+    if (static_cast<int>(I.breakpoints.size()) >= I.cfg.maxBreakpoints) {
+        return kErrBreakpointsFull;
+    }
+    I.breakpoints.push_back(Impl::Breakpoint{key, line});
+    I.ApplyBreakpoints();
+    return kOk;
+}
+
+int Vm::DeleteBreakpoint(std::string_view file, int line) {
+    auto& I = *impl_;
+    std::string key = FileKey(std::string(file));
+    auto it = std::remove_if(I.breakpoints.begin(), I.breakpoints.end(),
+                             [&](const auto& b) { return b.file == key && b.line == line; });
+    I.breakpoints.erase(it, I.breakpoints.end());
+    I.ApplyBreakpoints();
+    return kOk;
+}
+
+void Vm::ClearBreakpoints() {
+    impl_->breakpoints.clear();
+    impl_->ApplyBreakpoints();
+}
+
+int Vm::Step(int task, int mode, int fileIndex, int line) {
+    auto& I = *impl_;
+    if (task < 0 || task >= I.CommandTask()) {
+        return kErrBadTask;
+    }
+    if (mode < kStepInto || mode > kStepToLine) {
+        return kErrBadStepMode;
+    }
+    Task& t = I.tasks[task];
+    if (!t.active) {
+        return kErrNotPaused;
+    }
+    I.paused = true; // the others stay paused
+    for (auto& o : I.tasks) {
+        o.stepMode = 0;
+    }
+    int file = -1, cur = -1;
+    I.LineAt(t.pc, file, cur);
+    t.stepMode = mode;
+    t.stepDepth = t.depth;
+    if (mode == kStepToLine) {
+        t.stepFile = fileIndex;
+        t.stepLine = line;
+    } else {
+        t.stepFile = file;
+        t.stepLine = cur;
+    }
+    t.userPaused = false;
+    I.stopTask = -1;
+    if (t.pc && I.InProgram(t.pc) && *t.pc == OP_STMTBP) {
+        t.skipBreakAt = t.pc;
+    }
+    return kOk;
+}
+
+int Vm::StopPauseTask() const {
+    return impl_->stopTask;
+}
+
+int Vm::StackDepth(int task) const {
+    if (task < 0 || task >= static_cast<int>(impl_->tasks.size()) || !impl_->tasks[task].active) {
+        return 0;
+    }
+    return impl_->tasks[task].depth;
+}
+
+bool Vm::GetStackLevel(int task, int level, StackLevelInfo& info) const {
+    auto& I = *impl_;
+    if (level < 0 || level >= StackDepth(task)) {
+        return false;
+    }
+    const Task& t = I.tasks[task];
+    const Frame& f = t.frames[level];
+    info.subName = f.sub >= 0 && I.prog ? I.prog->subs[f.sub].name : "";
+    const int32_t* at = level + 1 < t.depth ? t.frames[level + 1].retPc - 1 : t.pc;
+    int file = f.file, line = -1;
+    I.LineAt(at, file, line);
+    info.fileIndex = file;
+    info.line = line;
+    return true;
+}
+
+std::vector<LocalVar> Vm::GetLocals(int task, int level) const {
+    auto& I = *impl_;
+    std::vector<LocalVar> out;
+    if (level < 0 || level >= StackDepth(task) || !I.prog) {
+        return out;
+    }
+    const Frame& f = I.tasks[task].frames[level];
+    if (f.sub < 0) {
+        return out;
+    }
+    const SubInfo& s = I.prog->subs[f.sub];
+    for (size_t i = 0; i < s.localNames.size() && out.size() < 30; ++i) {
+        out.push_back(LocalVar{s.localNames[i], f.base[s.localSlots[i]]});
+    }
+    return out;
+}
+
+int Vm::GetStringType(std::string_view word, int fileIndex, int& type, double& value) {
+    auto& I = *impl_;
+    std::string w = Upper(Trim(word));
+    value = 0;
+    if (w.empty()) {
+        return kErrUnknownWord;
+    }
+    // Locals of the stopped task's innermost call in that file.
+    int st = I.stopTask;
+    if (st >= 0 && I.tasks[st].active && I.prog) {
+        const Frame& f = I.tasks[st].frames[I.tasks[st].depth - 1];
+        if (f.file == fileIndex && f.sub >= 0) {
+            const SubInfo& s = I.prog->subs[f.sub];
+            for (size_t i = 0; i < s.localNames.size(); ++i) {
+                if (s.localNames[i] == w) {
+                    type = 2;
+                    value = f.base[s.localSlots[i]];
+                    return kOk;
+                }
+            }
+            for (const auto& a : s.localArrays) {
+                if (a.name == w) {
+                    type = 2;
+                    value = f.base[a.slot];
+                    return kOk;
+                }
+            }
+        }
+    }
+    auto fromSym = [&](const Sym& s) {
+        switch (s.kind) {
+        case Sym::Var:
+            type = 2;
+            value = I.vars[s.index];
+            return true;
+        case Sym::Array:
+            type = 2;
+            value = I.arrays[s.index];
+            return true;
+        case Sym::Const:
+            type = 2;
+            value = s.value;
+            return true;
+        case Sym::Sub:
+        case Sym::Label:
+            type = 3;
+            return true;
+        }
+        return false;
+    };
+    if (I.prog) {
+        if (fileIndex >= 0 && fileIndex < static_cast<int>(I.prog->files.size())) {
+            const auto& names = I.prog->files[fileIndex].names;
+            if (auto it = names.find(w); it != names.end() && fromSym(it->second)) {
+                return kOk;
+            }
+        }
+        if (auto it = I.prog->globals.find(w); it != I.prog->globals.end() && fromSym(it->second)) {
+            return kOk;
+        }
+    }
+    if (FindAxisParam(w) >= 0) {
+        type = 4;
+        return kOk;
+    }
+    static const char* const kRegisters[] = {
+        "VR", "TABLE", "IN", "OP", "AIN", "AOUT", "MODBUS_BIT", "MODBUS_REG", "MODBUS_IEEE"};
+    for (const char* r : kRegisters) {
+        if (w == r) {
+            type = 2;
+            return kOk;
+        }
+    }
+    return kErrUnknownWord;
+}
+
+} // namespace tvbasic

@@ -1,0 +1,790 @@
+// The instruction loop (computed goto) and one servo tick of all tasks.
+#include "VmImpl.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Parser.h"
+
+#define LIKELY(x) __builtin_expect(!!(x), 1)
+#define UNLIKELY(x) __builtin_expect(!!(x), 0)
+
+namespace tvbasic {
+
+// ---------------------------------------------------------------------
+// The interpreter.
+
+Exit Vm::Impl::Run(int ti, int budget) {
+    Task& t = tasks[ti];
+    t.wait = Wait::None;
+    const int32_t* pc = t.pc;
+    double* sp = t.sp;
+    double* base = t.frames[t.depth - 1].base;
+    double* const V = vars.data();
+    double* const A = arrays.data();
+    const double* const stackEnd = t.stack.data() + t.stack.size();
+    int slice = budget;
+    const bool stepping = t.stepMode != 0;
+    if (stepping) {
+        budget = 0;
+    }
+    int err = 0;
+    const int32_t* errAt = nullptr;
+
+#define SAVE()                                                                                     \
+    do {                                                                                           \
+        t.pc = pc;                                                                                 \
+        t.sp = sp;                                                                                 \
+    } while (0)
+#define FAIL(code)                                                                                 \
+    do {                                                                                           \
+        err = (code);                                                                              \
+        errAt = pc - 1;                                                                            \
+        goto fail;                                                                                 \
+    } while (0)
+
+    static const void* const kTable[OP_COUNT] = {
+        &&L_STMT,       &&L_STMTBP,   &&L_PUSHK,     &&L_PUSHL,    &&L_PUSHG,    &&L_STOREL,
+        &&L_STOREG,     &&L_POP,      &&L_ADD,       &&L_SUB,      &&L_MUL,      &&L_DIV,
+        &&L_IDIV,       &&L_MOD,      &&L_POW,       &&L_NEG,      &&L_NOT,      &&L_EQ,
+        &&L_NE,         &&L_LT,       &&L_GT,        &&L_LE,       &&L_GE,       &&L_AND,
+        &&L_OR,         &&L_XOR,      &&L_ADDGK,     &&L_ADDLK,    &&L_ALOADG,   &&L_ASTOREG,
+        &&L_ALOADL,     &&L_ASTOREL,  &&L_JMP,       &&L_JZ,       &&L_JNZ,      &&L_FORPREPL,
+        &&L_FORPREPG,   &&L_FORNEXTL, &&L_FORNEXTG,  &&L_CALL,     &&L_RET,      &&L_GOSUB,
+        &&L_RETURN,     &&L_FN,       &&L_PRINTN,    &&L_PRINTS,   &&L_PRINTTAB, &&L_PRINTNL,
+        &&L_AXREAD,     &&L_AXREADB,  &&L_AXWRITE,   &&L_AXWRITEB, &&L_REGREAD,  &&L_REGWRITE,
+        &&L_MOVE,       &&L_CANCEL,   &&L_RAPIDSTOP, &&L_BASE,     &&L_DELAY,    &&L_WAITZ,
+        &&L_WAITIDLE,   &&L_END,      &&L_RUNFILE,   &&L_RUNLABEL, &&L_TASKCMD,  &&L_PROCSTATUS,
+        &&L_UNDECLARED, &&L_ADDK,     &&L_SUBK,      &&L_MULK,     &&L_DIVK,     &&L_EQK,
+        &&L_NEK,        &&L_LTK,      &&L_GTK,       &&L_LEK,      &&L_GEK,      &&L_ADDTOG,
+        &&L_ADDTOL,     &&L_HALT};
+    static_assert(OP_HALT + 1 == OP_COUNT);
+#define NEXT() goto* kTable[*pc++]
+
+    NEXT();
+
+L_STMT:
+    if (UNLIKELY(--budget < 0)) {
+        goto slow_stmt;
+    }
+    NEXT();
+L_STMTBP:
+    // Commands (watch expressions calling a SUB) never stop at breakpoints.
+    if (pc - 1 == t.skipBreakAt || ti == CommandTask()) {
+        t.skipBreakAt = nullptr;
+        if (UNLIKELY(--budget < 0)) {
+            goto slow_stmt;
+        }
+        NEXT();
+    }
+    --pc;
+    SAVE();
+    FlushOutput(ti);
+    PauseAt(ti);
+    t.skipBreakAt = pc;
+    return Exit::Break;
+slow_stmt : {
+    --pc; // back on the statement
+    if (stepping) {
+        if (StepStops(t, pc)) {
+            SAVE();
+            FlushOutput(ti);
+            PauseAt(ti);
+            return Exit::StepDone;
+        }
+        if (--slice <= 0) {
+            SAVE();
+            return Exit::Yield;
+        }
+        budget = 0;
+        ++pc;
+        NEXT();
+    }
+    SAVE();
+    return Exit::Yield;
+}
+L_PUSHK:
+    *sp++ = GetDouble(pc);
+    pc += 2;
+    NEXT();
+L_PUSHL:
+    *sp++ = base[*pc++];
+    NEXT();
+L_PUSHG:
+    *sp++ = V[*pc++];
+    NEXT();
+L_STOREL:
+    base[*pc++] = *--sp;
+    NEXT();
+L_STOREG:
+    V[*pc++] = *--sp;
+    NEXT();
+L_POP:
+    --sp;
+    NEXT();
+L_ADD:
+    --sp;
+    sp[-1] += sp[0];
+    NEXT();
+L_SUB:
+    --sp;
+    sp[-1] -= sp[0];
+    NEXT();
+L_MUL:
+    --sp;
+    sp[-1] *= sp[0];
+    NEXT();
+L_DIV:
+    --sp;
+    if (UNLIKELY(sp[0] == 0)) {
+        FAIL(kErrDivisionByZero);
+    }
+    sp[-1] /= sp[0];
+    NEXT();
+L_IDIV:
+    --sp;
+    if (UNLIKELY(sp[0] == 0)) {
+        FAIL(kErrDivisionByZero);
+    }
+    sp[-1] = std::trunc(sp[-1] / sp[0]);
+    NEXT();
+L_MOD : {
+    --sp;
+    int64_t b = ToI64(sp[0]);
+    int64_t a = ToI64(sp[-1]);
+    if (UNLIKELY(b == 0 || b == INT64_MIN || a == INT64_MIN)) {
+        FAIL(b == 0 ? kErrDivisionByZero : kErrBadArgument);
+    }
+    sp[-1] = static_cast<double>(a % b);
+    NEXT();
+}
+L_POW:
+    --sp;
+    sp[-1] = std::pow(sp[-1], sp[0]);
+    NEXT();
+L_NEG:
+    sp[-1] = -sp[-1];
+    NEXT();
+L_NOT:
+    sp[-1] = static_cast<double>(~ToI32(sp[-1]));
+    NEXT();
+L_EQ:
+    --sp;
+    sp[-1] = sp[-1] == sp[0] ? -1.0 : 0.0;
+    NEXT();
+L_NE:
+    --sp;
+    sp[-1] = sp[-1] != sp[0] ? -1.0 : 0.0;
+    NEXT();
+L_LT:
+    --sp;
+    sp[-1] = sp[-1] < sp[0] ? -1.0 : 0.0;
+    NEXT();
+L_GT:
+    --sp;
+    sp[-1] = sp[-1] > sp[0] ? -1.0 : 0.0;
+    NEXT();
+L_LE:
+    --sp;
+    sp[-1] = sp[-1] <= sp[0] ? -1.0 : 0.0;
+    NEXT();
+L_GE:
+    --sp;
+    sp[-1] = sp[-1] >= sp[0] ? -1.0 : 0.0;
+    NEXT();
+L_AND:
+    --sp;
+    sp[-1] = static_cast<double>(ToI32(sp[-1]) & ToI32(sp[0]));
+    NEXT();
+L_OR:
+    --sp;
+    sp[-1] = static_cast<double>(ToI32(sp[-1]) | ToI32(sp[0]));
+    NEXT();
+L_XOR:
+    --sp;
+    sp[-1] = static_cast<double>(ToI32(sp[-1]) ^ ToI32(sp[0]));
+    NEXT();
+L_ADDGK:
+    V[pc[0]] += GetDouble(pc + 1);
+    pc += 3;
+    NEXT();
+L_ADDLK:
+    base[pc[0]] += GetDouble(pc + 1);
+    pc += 3;
+    NEXT();
+L_ALOADG : {
+    double i = sp[-1];
+    if (UNLIKELY(!(i >= 0 && i < pc[1]))) {
+        pc += 2;
+        FAIL(kErrIndexOutOfRange);
+    }
+    sp[-1] = A[pc[0] + static_cast<int>(i)];
+    pc += 2;
+    NEXT();
+}
+L_ASTOREG : {
+    double i = sp[-2];
+    if (UNLIKELY(!(i >= 0 && i < pc[1]))) {
+        pc += 2;
+        FAIL(kErrIndexOutOfRange);
+    }
+    A[pc[0] + static_cast<int>(i)] = sp[-1];
+    sp -= 2;
+    pc += 2;
+    NEXT();
+}
+L_ALOADL : {
+    double i = sp[-1];
+    if (UNLIKELY(!(i >= 0 && i < pc[1]))) {
+        pc += 2;
+        FAIL(kErrIndexOutOfRange);
+    }
+    sp[-1] = base[pc[0] + static_cast<int>(i)];
+    pc += 2;
+    NEXT();
+}
+L_ASTOREL : {
+    double i = sp[-2];
+    if (UNLIKELY(!(i >= 0 && i < pc[1]))) {
+        pc += 2;
+        FAIL(kErrIndexOutOfRange);
+    }
+    base[pc[0] + static_cast<int>(i)] = sp[-1];
+    sp -= 2;
+    pc += 2;
+    NEXT();
+}
+L_JMP:
+    pc += pc[0] + 1;
+    NEXT();
+L_JZ:
+    if (*--sp == 0) {
+        pc += pc[0] + 1;
+    } else {
+        ++pc;
+    }
+    NEXT();
+L_JNZ:
+    if (*--sp != 0) {
+        pc += pc[0] + 1;
+    } else {
+        ++pc;
+    }
+    NEXT();
+L_FORPREPL : {
+    double v = base[pc[0]], lim = base[pc[1]], st = base[pc[2]];
+    if (st >= 0 ? v > lim : v < lim) {
+        pc += pc[3] + 4;
+    } else {
+        pc += 4;
+    }
+    NEXT();
+}
+L_FORPREPG : {
+    double v = V[pc[0]], lim = base[pc[1]], st = base[pc[2]];
+    if (st >= 0 ? v > lim : v < lim) {
+        pc += pc[3] + 4;
+    } else {
+        pc += 4;
+    }
+    NEXT();
+}
+L_FORNEXTL : {
+    double st = base[pc[2]];
+    double v = (base[pc[0]] += st);
+    double lim = base[pc[1]];
+    if (st >= 0 ? v <= lim : v >= lim) {
+        pc += pc[3] + 4;
+    } else {
+        pc += 4;
+    }
+    NEXT();
+}
+L_FORNEXTG : {
+    double st = base[pc[2]];
+    double v = (V[pc[0]] += st);
+    double lim = base[pc[1]];
+    if (st >= 0 ? v <= lim : v >= lim) {
+        pc += pc[3] + 4;
+    } else {
+        pc += 4;
+    }
+    NEXT();
+}
+L_CALL : {
+    const SubInfo& s = prog->subs[pc[0]];
+    int argc = pc[1];
+    pc += 2;
+    if (UNLIKELY(t.depth >= kMaxCallLevels)) {
+        FAIL(kErrCallDepth);
+    }
+    double* nb = sp - argc;
+    if (UNLIKELY(nb + s.frameSize + kMaxEvalStack >= stackEnd)) {
+        FAIL(kErrStackOverflow);
+    }
+    for (double* p = sp; p < nb + s.frameSize; ++p) {
+        *p = 0;
+    }
+    t.frames[t.depth] = Frame{pc, nb, pc[-2], s.file};
+    ++t.depth;
+    base = nb;
+    sp = nb + s.frameSize;
+    pc = code.data() + s.entry;
+    NEXT();
+}
+L_RET : {
+    double v = sp[-1];
+    if (UNLIKELY(t.depth <= 1)) {
+        // RETURN value from a task started at a SUB: the task ends.
+        goto end_task;
+    }
+    // Drop GOSUB returns of the frame being left.
+    while (t.ngosub > 0 && t.gosubs[t.ngosub - 1].depth >= t.depth) {
+        --t.ngosub;
+    }
+    --t.depth;
+    Frame& f = t.frames[t.depth];
+    sp = f.base;
+    *sp++ = v;
+    pc = f.retPc;
+    base = t.frames[t.depth - 1].base;
+    if (ti == CommandTask() && t.ownCode && t.depth == 1) {
+        // eval frames keep the borrowed base
+    }
+    NEXT();
+}
+L_GOSUB:
+    if (UNLIKELY(t.ngosub >= kMaxGosubs)) {
+        ++pc;
+        FAIL(kErrCallDepth);
+    }
+    t.gosubs[t.ngosub++] = GosubReturn{pc + 1, t.depth};
+    pc += pc[0] + 1;
+    NEXT();
+L_RETURN:
+    if (t.ngosub > 0 && t.gosubs[t.ngosub - 1].depth == t.depth) {
+        pc = t.gosubs[--t.ngosub].pc;
+        NEXT();
+    }
+    if (t.frames[t.depth - 1].sub >= 0 && t.depth > 1) {
+        *sp++ = 0;
+        goto L_RET;
+    }
+    if (t.frames[t.depth - 1].sub >= 0) {
+        goto end_task; // a task started at a SUB returns: it ends
+    }
+    FAIL(kErrReturnWithoutGosub);
+L_FN : {
+    int32_t id = *pc++;
+    double a, b = 0;
+    if (id == FN_ATAN2 || id == FN_MIN || id == FN_MAX) {
+        b = *--sp;
+    }
+    a = sp[-1];
+    double r = 0;
+    switch (id) {
+    case FN_ABS:
+        r = std::fabs(a);
+        break;
+    case FN_INT:
+        r = std::floor(a);
+        break;
+    case FN_FRAC:
+        r = a - std::floor(a);
+        break;
+    case FN_SQR:
+        r = std::sqrt(a);
+        break;
+    case FN_SIN:
+        r = std::sin(a);
+        break;
+    case FN_COS:
+        r = std::cos(a);
+        break;
+    case FN_TAN:
+        r = std::tan(a);
+        break;
+    case FN_ATAN:
+        r = std::atan(a);
+        break;
+    case FN_ATAN2:
+        r = std::atan2(a, b);
+        break;
+    case FN_EXP:
+        r = std::exp(a);
+        break;
+    case FN_LN:
+        r = std::log(a);
+        break;
+    case FN_LOG:
+        r = std::log10(a);
+        break;
+    case FN_MIN:
+        r = a < b ? a : b;
+        break;
+    case FN_MAX:
+        r = a > b ? a : b;
+        break;
+    case FN_SGN:
+        r = a > 0 ? 1 : a < 0 ? -1 : 0;
+        break;
+    }
+    sp[-1] = r;
+    NEXT();
+}
+L_PRINTN:
+    t.out += FormatNumber(*--sp);
+    NEXT();
+L_PRINTS : {
+    int32_t i = *pc++;
+    const auto& strs = InProgram(pc - 1) ? prog->strings : t.ownStrings;
+    if (i >= 0 && i < static_cast<int>(strs.size())) {
+        t.out += strs[i];
+    }
+    NEXT();
+}
+L_PRINTTAB:
+    t.out += '\t';
+    NEXT();
+L_PRINTNL:
+    t.out += '\n';
+    if (!t.capture) {
+        FlushOutput(ti);
+    }
+    NEXT();
+L_AXREAD : {
+    int32_t p = *pc++;
+    int64_t ax = ToI64(sp[-1]);
+    double v = 0;
+    int rc = (ax < 0 || ax > INT32_MAX) ? kErrBadAxis
+                                        : machine.ReadAxisParam(p, static_cast<int>(ax), v);
+    if (rc) {
+        FAIL(rc);
+    }
+    sp[-1] = v;
+    NEXT();
+}
+L_AXREADB : {
+    int32_t p = *pc++;
+    double v = 0;
+    int rc = machine.ReadAxisParam(p, t.baseAxis, v);
+    if (rc) {
+        FAIL(rc);
+    }
+    *sp++ = v;
+    NEXT();
+}
+L_AXWRITE : {
+    int32_t p = *pc++;
+    sp -= 2;
+    int64_t ax = ToI64(sp[0]);
+    int rc = (ax < 0 || ax > INT32_MAX) ? kErrBadAxis
+                                        : machine.WriteAxisParam(p, static_cast<int>(ax), sp[1]);
+    if (rc) {
+        FAIL(rc);
+    }
+    NEXT();
+}
+L_AXWRITEB : {
+    int32_t p = *pc++;
+    int rc = machine.WriteAxisParam(p, t.baseAxis, *--sp);
+    if (rc) {
+        FAIL(rc);
+    }
+    NEXT();
+}
+L_REGREAD : {
+    auto r = static_cast<Register>(*pc++);
+    int64_t i = ToI64(sp[-1]);
+    double v = 0;
+    int rc = i < 0 ? kErrBadIoNumber : machine.ReadRegister(r, i, v);
+    if (rc) {
+        FAIL(rc);
+    }
+    sp[-1] = v;
+    NEXT();
+}
+L_REGWRITE : {
+    auto r = static_cast<Register>(*pc++);
+    sp -= 2;
+    int64_t i = ToI64(sp[0]);
+    int rc = i < 0 ? kErrBadIoNumber : machine.WriteRegister(r, i, sp[1]);
+    if (rc) {
+        FAIL(rc);
+    }
+    NEXT();
+}
+L_MOVE : {
+    int32_t kind = pc[0], argc = pc[1], hasAxis = pc[2];
+    int n = argc + hasAxis;
+    double* args = sp - n;
+    int64_t first = hasAxis ? ToI64(sp[-1]) : t.baseAxis;
+    if (first < 0 || first > INT32_MAX - 64) {
+        pc += 3;
+        FAIL(kErrBadAxis);
+    }
+    for (int i = 0; i < argc; ++i) {
+        double v = args[i];
+        MoveKind mk = kind == 0   ? MoveKind::Relative
+                      : kind == 1 ? MoveKind::Absolute
+                      : v >= 0    ? MoveKind::Forward
+                                  : MoveKind::Reverse;
+        bool busy = false;
+        int rc = machine.Move(static_cast<int>(first) + i, mk, v, busy);
+        if (rc) {
+            pc += 3;
+            FAIL(rc);
+        }
+        if (busy && i == 0) {
+            // Both move slots of the axis are taken: wait and offer it again.
+            --pc;
+            SAVE();
+            t.wait = Wait::Retry;
+            return Exit::Wait;
+        }
+    }
+    sp = args;
+    pc += 3;
+    NEXT();
+}
+L_CANCEL : {
+    int32_t hasAxis = *pc++;
+    int64_t ax = hasAxis ? ToI64(*--sp) : t.baseAxis;
+    int rc = (ax < 0 || ax > INT32_MAX) ? kErrBadAxis : machine.Cancel(static_cast<int>(ax));
+    if (rc) {
+        FAIL(rc);
+    }
+    NEXT();
+}
+L_RAPIDSTOP : {
+    int rc = machine.RapidStop();
+    if (rc) {
+        FAIL(rc);
+    }
+    NEXT();
+}
+L_BASE : {
+    int64_t ax = ToI64(*--sp);
+    if (ax < 0 || ax >= machine.AxisCount()) {
+        FAIL(kErrBadAxis);
+    }
+    t.baseAxis = static_cast<int>(ax);
+    NEXT();
+}
+L_DELAY : {
+    double ms = *--sp;
+    if (ms > 0) {
+        t.wakeAt = machine.NowMs() + static_cast<int64_t>(std::min(ms, 1e15));
+        SAVE();
+        FlushOutput(ti);
+        t.wait = Wait::Delay;
+        return Exit::Wait;
+    }
+    NEXT();
+}
+L_WAITZ:
+    if (*--sp == 0) {
+        pc += pc[0] + 1;
+        SAVE();
+        FlushOutput(ti);
+        t.wait = Wait::Retry;
+        return Exit::Wait;
+    }
+    ++pc;
+    NEXT();
+L_WAITIDLE : {
+    int32_t hasAxis = pc[0];
+    int64_t ax = hasAxis ? ToI64(sp[-1]) : t.baseAxis;
+    bool idle = false;
+    int rc = (ax < 0 || ax > INT32_MAX) ? kErrBadAxis : machine.IsIdle(static_cast<int>(ax), idle);
+    if (rc) {
+        ++pc;
+        FAIL(rc);
+    }
+    if (!idle) {
+        --pc;
+        SAVE();
+        FlushOutput(ti);
+        t.wait = Wait::Retry;
+        return Exit::Wait;
+    }
+    sp -= hasAxis;
+    ++pc;
+    NEXT();
+}
+L_END:
+end_task:
+    SAVE();
+    FlushOutput(ti);
+    StopTask(ti);
+    return Exit::Ended;
+L_HALT:
+    SAVE();
+    FlushOutput(ti);
+    return Exit::Halt;
+L_RUNFILE : {
+    int32_t file = pc[0], hasTask = pc[1];
+    pc += 2;
+    int task = -1;
+    if (hasTask) {
+        int64_t tk = ToI64(*--sp);
+        if (tk < 0 || tk >= CommandTask()) {
+            FAIL(kErrBadTask);
+        }
+        task = static_cast<int>(tk);
+    }
+    SAVE();
+    int rc = RunFile(file, task, nullptr);
+    if (rc) {
+        FAIL(rc);
+    }
+    if (!t.active) {
+        return Exit::Ended; // it replaced itself
+    }
+    NEXT();
+}
+L_RUNLABEL : {
+    int32_t kind = pc[0], target = pc[1];
+    pc += 2;
+    int64_t tk = ToI64(*--sp);
+    if (tk < 0 || tk >= CommandTask()) {
+        FAIL(kErrBadTask);
+    }
+    if (tasks[tk].active) {
+        FAIL(kErrTaskBusy);
+    }
+    SAVE();
+    int rc;
+    if (kind == 1) {
+        const SubInfo& s = prog->subs[target];
+        rc = StartAt(static_cast<int>(tk), code.data() + s.entry, s.file, target, s.frameSize);
+    } else {
+        int file = 0, line = 0;
+        LineAt(code.data() + target, file, line);
+        rc = StartAt(static_cast<int>(tk), code.data() + target, file, -1,
+                     prog->files[file].mainFrame);
+    }
+    if (rc) {
+        FAIL(rc);
+    }
+    NEXT();
+}
+L_TASKCMD : {
+    int32_t which = *pc++;
+    int64_t tk = ToI64(*--sp);
+    if (tk < 0 || tk >= CommandTask()) {
+        FAIL(kErrBadTask);
+    }
+    SAVE();
+    if (which == 0) {
+        if (tk == ti) {
+            goto end_task;
+        }
+        if (tasks[tk].active) {
+            StopTask(static_cast<int>(tk));
+        }
+    } else if (which == 1) {
+        if (tasks[tk].active) {
+            tasks[tk].userPaused = true;
+            if (tk == ti) {
+                FlushOutput(ti);
+                return Exit::Wait;
+            }
+        }
+    } else {
+        tasks[tk].userPaused = false;
+    }
+    NEXT();
+}
+L_PROCSTATUS : {
+    int64_t tk = ToI64(sp[-1]);
+    if (tk < 0 || tk >= static_cast<int64_t>(tasks.size())) {
+        FAIL(kErrBadTask);
+    }
+    sp[-1] = TaskStateOf(static_cast<int>(tk));
+    NEXT();
+}
+L_UNDECLARED:
+    ++pc;
+    FAIL(kErrUndeclaredVariable);
+L_ADDK:
+    sp[-1] += GetDouble(pc);
+    pc += 2;
+    NEXT();
+L_SUBK:
+    sp[-1] -= GetDouble(pc);
+    pc += 2;
+    NEXT();
+L_MULK:
+    sp[-1] *= GetDouble(pc);
+    pc += 2;
+    NEXT();
+L_DIVK:
+    sp[-1] /= GetDouble(pc);
+    pc += 2;
+    NEXT();
+L_EQK:
+    sp[-1] = sp[-1] == GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_NEK:
+    sp[-1] = sp[-1] != GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_LTK:
+    sp[-1] = sp[-1] < GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_GTK:
+    sp[-1] = sp[-1] > GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_LEK:
+    sp[-1] = sp[-1] <= GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_GEK:
+    sp[-1] = sp[-1] >= GetDouble(pc) ? -1.0 : 0.0;
+    pc += 2;
+    NEXT();
+L_ADDTOG:
+    V[*pc++] += *--sp;
+    NEXT();
+L_ADDTOL:
+    base[*pc++] += *--sp;
+    NEXT();
+
+fail:
+    SAVE();
+    RuntimeError(ti, err, errAt);
+    return Exit::Error;
+#undef NEXT
+#undef SAVE
+#undef FAIL
+}
+
+bool Vm::Impl::Tick() {
+    bool more = false;
+    for (int i = 0; i < static_cast<int>(tasks.size()); ++i) {
+        if (!Runnable(i)) {
+            continue;
+        }
+        Exit e = Run(i, cfg.sliceStatements);
+        if (e == Exit::Yield) {
+            more = true;
+        }
+        if (e == Exit::Halt) {
+            // A command finished.
+            Task& t = tasks[i];
+            t.capture = nullptr;
+            StopTask(i);
+        }
+        if (e == Exit::Break || e == Exit::StepDone) {
+            // The program is paused now: the other tasks wait.
+        }
+    }
+    return more;
+}
+
+} // namespace tvbasic
