@@ -40,6 +40,14 @@ std::filesystem::path WorkDir() {
 std::filesystem::path SourceFile() {
     static const std::filesystem::path path = [] {
         auto p = WorkDir() / "big.bas";
+        // Written by a child process, so that the text built here does not
+        // count in this process's peak memory.
+        pid_t child = fork();
+        if (child > 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            return p;
+        }
         std::string text;
         text.reserve(kFileSize + 4096);
         for (unsigned n = 0; text.size() < kFileSize; ++n) {
@@ -74,6 +82,7 @@ std::filesystem::path SourceFile() {
             }
         }
         std::ofstream(p, std::ios::binary) << text;
+        std::_Exit(0);
         return p;
     }();
     return path;

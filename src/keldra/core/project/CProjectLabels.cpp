@@ -85,11 +85,18 @@ bool CProject::ScanFile(const std::string& name) {
         text.clear(); // a library that gives nothing has an empty index
     }
 
+    // Room for one entry per 64 bytes of text, more than programs declare, so
+    // that a big index is not moved while it grows; the slack is given back
+    // when the guess was far off.
+    const size_t textLength = bytes ? length : text.size();
     file.labels.clear();
+    file.labels.reserve(textLength / 64);
     if (bytes)
         ScanLabels(bytes.get(), length, file.labels);
     else
         ScanLabels(text.data(), text.size(), file.labels);
+    if (file.labels.capacity() > 2 * file.labels.size() + 64)
+        file.labels.shrink_to_fit();
     return true;
 }
 
