@@ -98,7 +98,7 @@ void Controller::RuntimeError(int, int code, std::string_view line) {
     m_pendingError = code;
 }
 
-int Controller::LoadPack(const std::string& packBytes, bool autorun) {
+int Controller::LoadPack(const std::string& packBytes, StartMode start) {
     tarvel::Pack pack;
     if (int32_t code = tarvel::DecodePack(packBytes, pack); code != 0)
         return code;
@@ -126,8 +126,10 @@ int Controller::LoadPack(const std::string& packBytes, bool autorun) {
     m_vm->StopAll();
     m_vm->Load(compiled.program);
     m_image = pack.image;
-    if (autorun)
+    if (start != StartMode::No)
         m_vm->StartProgram();
+    if (start == StartMode::Paused)
+        m_vm->PauseAll(); // before any tick: not one statement has run
     return 0;
 }
 
@@ -137,14 +139,14 @@ void Controller::ResetLocked() {
     m_image.clear();
     m_vm->Load(nullptr);
     if (auto rom = m_state.ReadRom()) {
-        if (LoadPack(*rom, true) != 0)
+        if (LoadPack(*rom, StartMode::Running) != 0) // power-up runs the program in ROM
             AppendBounded(m_messages, "The program in ROM can not be loaded\r\n");
     }
 }
 
 int Controller::LoadAndRun(const std::string& pack) {
     std::lock_guard guard(m_lock);
-    int code = LoadPack(pack, true);
+    int code = LoadPack(pack, StartMode::Running);
     if (code == 0)
         m_ramPack = pack;
     return code;
@@ -364,10 +366,12 @@ std::string Controller::Dispatch(uint16_t op, const std::string& payload, Client
         m_vm->StopAll();
         const std::string& pack = m_ramPack;
         if (!pack.empty())
-            return Status(LoadPack(pack, true));
+            return Status(LoadPack(pack, StartMode::Paused));
         if (auto rom = m_state.ReadRom())
-            return Status(LoadPack(*rom, true));
-        return Status(m_vm->StartProgram());
+            return Status(LoadPack(*rom, StartMode::Paused));
+        int code = m_vm->StartProgram();
+        m_vm->PauseAll();
+        return Status(code);
     }
     case Op::LockChallenge: {
         if (!Locked())
@@ -633,7 +637,7 @@ std::string Controller::Dispatch(uint16_t op, const std::string& payload, Client
             return Status(TVL_ERR_BAD_PACK);
         if (Locked())
             return Status(TVL_ERR_LOCKED);
-        int code = LoadPack(pack, session.runAfter);
+        int code = LoadPack(pack, session.runAfter ? StartMode::Paused : StartMode::No);
         if (code != 0)
             return Status(code);
         if (session.toRom) {

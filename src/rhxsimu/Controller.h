@@ -67,7 +67,9 @@ private:
     void RuntimeError(int task, int code, std::string_view line) override;
     void ServoLoop();
     void TickOnce();
-    int LoadPack(const std::string& pack, bool autorun);
+    enum class StartMode { No, Running, Paused };
+    // Replaces the program; Paused starts its autorun files paused at their first statement.
+    int LoadPack(const std::string& pack, StartMode start);
     void ResetLocked();
     std::string Dispatch(uint16_t op, const std::string& payload, ClientSession& session,
                          bool noReply);

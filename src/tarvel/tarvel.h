@@ -186,7 +186,8 @@ TVL_API int32_t TVL_CALL TVL_Resume(TVL_HANDLE handle);
 /* Restarts the controller: RAM program, tasks and motion are gone; ROM is run again. */
 TVL_API int32_t TVL_CALL TVL_ResetController(TVL_HANDLE handle);
 TVL_API int32_t TVL_CALL TVL_BreakClear(TVL_HANDLE handle);
-/* Starts the stored program (every file with an autorun number); mode 0. */
+/* Starts the stored program (every file with an autorun number) from the beginning, paused at
+   its first statements so that breakpoints can be set first; TVL_Resume lets it run. mode 0. */
 TVL_API int32_t TVL_CALL TVL_RunTpkFile(TVL_HANDLE handle, uint32_t mode);
 /* The password never crosses the wire: only a salted, challenged digest of it does. */
 TVL_API int32_t TVL_CALL TVL_Lock(TVL_HANDLE handle, const char* password);
@@ -260,11 +261,14 @@ TVL_API int32_t TVL_CALL TVL_MakeRealTvjMem(const char* projectDir, uint8_t* ima
 /* Checks the program and writes the pack file; note may be null or empty. */
 TVL_API int32_t TVL_CALL TVL_MakeTpk2(const uint8_t* image, const char* projectDir,
                                       const char* packPath, const char* note, uint32_t flags);
-/* Checks, packs and downloads into RAM, then starts the program. */
+/* Checks, packs and downloads into RAM, then starts the program paused at its first statements
+   (as TVL_RunTpkFile); TVL_Resume lets it run. */
 TVL_API int32_t TVL_CALL TVL_MakeTpkAndRamRun2(TVL_HANDLE handle, const uint8_t* image,
                                                const char* projectDir, uint32_t reserved1,
                                                uint32_t reserved2);
-/* Checks, packs and writes the program into ROM, then starts it. */
+/* Checks, packs and writes the program into ROM, then starts it paused like
+   TVL_MakeTpkAndRamRun2. At power-up and after TVL_ResetController the program in ROM runs
+   at once. */
 TVL_API int32_t TVL_CALL TVL_MakeTpkAndDown2(TVL_HANDLE handle, const uint8_t* image,
                                              const char* projectDir, uint32_t reserved1,
                                              uint32_t reserved2);

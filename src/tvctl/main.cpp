@@ -184,6 +184,9 @@ int CommandRun(Link& link, const std::vector<std::string>& args) {
     TVL_SetTimeOut(link.handle, previous);
     if (code != 0)
         return Fail(code, "download failed");
+    // The program waits at its first statements until resumed.
+    if (int32_t resumed = TVL_Resume(link.handle); resumed != 0)
+        return Fail(resumed, "starting the program");
     if (!follow)
         return 0;
     return FollowMessages(link.handle, true, timeout);

@@ -10,17 +10,26 @@ namespace {
 
 class ProgramTest : public LibraryFixture {
 protected:
-    // Downloads files (name, text, autorun) to RAM and starts them.
+    // Downloads files (name, text, autorun) to RAM or ROM; the program waits, paused before
+    // its first statement, until resumed (as the IDE does after a download).
     int32_t Download(const std::vector<std::tuple<std::string, std::string, int>>& files,
-                     bool rom = false) {
+                     bool rom = false, bool resume = true) {
         std::vector<ImageFile> entries;
         for (auto& [name, text, autorun] : files) {
             m_dir.Write(name, text);
             entries.push_back({name, uint8_t(name.ends_with(".tvb") ? 2 : 1), int8_t(autorun)});
         }
         m_image = BuildImage(entries);
-        return rom ? TVL_MakeTpkAndDown2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0)
-                   : TVL_MakeTpkAndRamRun2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0);
+        int32_t code =
+            rom ? TVL_MakeTpkAndDown2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0)
+                : TVL_MakeTpkAndRamRun2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0);
+        if (code != 0)
+            return code;
+        uint8_t state = 0;
+        EXPECT_EQ(TVL_GetState(m_handle, &state), 0);
+        EXPECT_EQ(state, TVL_STATE_PAUSED);
+        EXPECT_EQ(Messages(), "");
+        return resume ? TVL_Resume(m_handle) : 0;
     }
     uint8_t WaitForState(std::initializer_list<uint8_t> wanted) {
         uint8_t state = 50;
@@ -114,8 +123,12 @@ TEST_F(ProgramTest, RuntimeErrorSetsTheErrorStateAndNamesThePlace) {
     EXPECT_EQ(error, 3012);
     ASSERT_EQ(TVL_GetError(m_handle, &error), 0);
     EXPECT_EQ(error, 0);
-    // Running again clears the error state.
+    // Running again clears the error state: paused at the start, then running into the error.
     ASSERT_EQ(TVL_RunTpkFile(m_handle, 0), 0);
+    uint8_t state = 0;
+    ASSERT_EQ(TVL_GetState(m_handle, &state), 0);
+    EXPECT_EQ(state, TVL_STATE_PAUSED);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
     EXPECT_EQ(WaitForState({TVL_STATE_ERROR}), TVL_STATE_ERROR);
     ASSERT_EQ(TVL_Stop(m_handle), 0);
     EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
@@ -253,6 +266,25 @@ TEST_F(ProgramTest, LibrariesCarryTheirGlobalDefinitions) {
     m_dir.Write("main.bas", "PRINT Double(LIMIT)\n");
     m_image = BuildImage({{"main.bas", 1, 0}, {"lib.tvb", 2, -1}});
     ASSERT_EQ(TVL_MakeTpkAndRamRun2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0), 0);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
     EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
     EXPECT_EQ(Messages(), "18\n");
+}
+
+TEST_F(ProgramTest, ABreakpointOnTheFirstLineHoldsAfterADownload) {
+    // The IDE's debug flow: download, send the breakpoints, then Go.
+    StartSimulator();
+    ASSERT_EQ(Download({{"main.bas", "PRINT \"first\"\nPRINT \"second\"\n", 0}}, false, false), 0);
+    ASSERT_EQ(TVL_BreakClear(m_handle), 0);
+    ASSERT_EQ(TVL_BreakAdd(m_handle, "main", 0, 1), 0);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
+    uint8_t task = 99;
+    ASSERT_EQ(TVL_GetStopPauseTaskid(m_handle, &task), 0);
+    EXPECT_EQ(task, 0);
+    EXPECT_EQ(Messages(), "");
+    ASSERT_EQ(TVL_BreakClear(m_handle), 0);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "first\nsecond\n");
 }

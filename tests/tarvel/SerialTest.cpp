@@ -90,6 +90,7 @@ TEST_F(SerialTest, WorksOverThePortSurvivesLineNoiseAndDownloads) {
     auto image = BuildImage({{"main.bas", 1, 0}, {"blob.bmp", 21, -1}});
     ASSERT_EQ(TVL_SetTimeOut(m_handle, 15000), 0);
     ASSERT_EQ(TVL_MakeTpkAndRamRun2(m_handle, image.data(), m_dir.Dir().c_str(), 0, 0), 0);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
     std::string text;
     for (int i = 0; i < 200 && text.empty(); ++i) {
         uint32_t length = 0;
