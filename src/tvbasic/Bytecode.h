@@ -86,9 +86,13 @@ enum Op : int32_t {
     OP_GTK,
     OP_LEK,
     OP_GEK,
-    OP_ADDTOG, // var: pop, var += value (x = x + expr)
-    OP_ADDTOL, // slot
-    OP_HALT,   // end of a command
+    OP_ADDTOG,   // var: pop, var += value (x = x + expr)
+    OP_ADDTOL,   // slot
+    OP_ALOADGV,  // var offset size: element at the index in a variable
+    OP_ALOADGL,  // slot offset size: index in a local
+    OP_ASTOREGV, // var offset size: value on stack
+    OP_ASTOREGL, // slot offset size
+    OP_HALT,     // end of a command
     OP_COUNT
 };
 

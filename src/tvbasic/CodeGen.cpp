@@ -176,6 +176,32 @@ private:
         W(static_cast<int32_t>(e.args.size()));
     }
 
+    // An index that is a plain variable or local can be an operand.
+    bool SimpleIndex(const Expr& i) {
+        if (i.kind != Expr::Name || i.hasParens) {
+            return false;
+        }
+        if (auto it = locals.find(i.name); it != locals.end()) {
+            return it->second.size == 0;
+        }
+        return Lookup(i.name).k == Found::Var;
+    }
+    // Emits opV var or opL slot for a simple index; false (and nothing) else.
+    bool IndexOperand(const Expr& e, Op opV, Op opL) {
+        if (e.args.size() != 1 || !SimpleIndex(*e.args[0])) {
+            return false;
+        }
+        const std::string& n = e.args[0]->name;
+        if (auto it = locals.find(n); it != locals.end()) {
+            W(opL);
+            W(it->second.slot);
+        } else {
+            W(opV);
+            R(Lookup(n).ref, false);
+        }
+        return true;
+    }
+
     void Index(const Expr& e) {
         if (e.args.size() != 1) {
             Throw(kErrArgCount, e.line, e.name);
@@ -222,6 +248,10 @@ private:
         case Found::Array:
             if (!e.hasParens) {
                 Throw(kErrSyntax, e.line, n);
+            }
+            if (IndexOperand(e, OP_ALOADGV, OP_ALOADGL)) {
+                R(f.ref, true);
+                return;
             }
             Index(e);
             W(OP_ALOADG);
@@ -534,6 +564,12 @@ private:
         }
         Found f = Lookup(n);
         if (f.k == Found::Array) {
+            if (t.args.size() == 1 && SimpleIndex(*t.args[0])) {
+                Expression(*s.value);
+                IndexOperand(t, OP_ASTOREGV, OP_ASTOREGL);
+                R(f.ref, true);
+                return;
+            }
             Index(t);
             Expression(*s.value);
             W(OP_ASTOREG);

@@ -63,6 +63,11 @@ int InstrLength(int32_t op) {
     case OP_FORNEXTL:
     case OP_FORNEXTG:
         return 5;
+    case OP_ALOADGV:
+    case OP_ALOADGL:
+    case OP_ASTOREGV:
+    case OP_ASTOREGL:
+        return 4;
     case OP_MOVE:
         return 4;
     default:
@@ -326,6 +331,22 @@ bool VerifyUnit(const Unit& u) {
                 if (!hasReloc(pc + 1, {RelocKind::FileArray, RelocKind::GlobalArray}))
                     return false;
                 pop = 2;
+                break;
+            case OP_ALOADGV:
+            case OP_ASTOREGV:
+                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}) ||
+                    !hasReloc(pc + 2, {RelocKind::FileArray, RelocKind::GlobalArray}))
+                    return false;
+                push = op == OP_ALOADGV ? 1 : 0;
+                pop = op == OP_ASTOREGV ? 1 : 0;
+                break;
+            case OP_ALOADGL:
+            case OP_ASTOREGL:
+                if (!slotOk(c[1]) ||
+                    !hasReloc(pc + 2, {RelocKind::FileArray, RelocKind::GlobalArray}))
+                    return false;
+                push = op == OP_ALOADGL ? 1 : 0;
+                pop = op == OP_ASTOREGL ? 1 : 0;
                 break;
             case OP_ALOADL:
                 if (!slotOk(c[1], c[2]))

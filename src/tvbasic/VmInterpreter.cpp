@@ -58,7 +58,7 @@ Exit Vm::Impl::Run(int ti, int budget) {
         &&L_WAITIDLE,   &&L_END,      &&L_RUNFILE,   &&L_RUNLABEL, &&L_TASKCMD,  &&L_PROCSTATUS,
         &&L_UNDECLARED, &&L_ADDK,     &&L_SUBK,      &&L_MULK,     &&L_DIVK,     &&L_EQK,
         &&L_NEK,        &&L_LTK,      &&L_GTK,       &&L_LEK,      &&L_GEK,      &&L_ADDTOG,
-        &&L_ADDTOL,     &&L_HALT};
+        &&L_ADDTOL,     &&L_ALOADGV,  &&L_ALOADGL,   &&L_ASTOREGV, &&L_ASTOREGL, &&L_HALT};
     static_assert(OP_HALT + 1 == OP_COUNT);
 #define NEXT() goto* kTable[*pc++]
 
@@ -751,6 +751,46 @@ L_GEK:
 L_ADDTOG:
     V[*pc++] += *--sp;
     NEXT();
+L_ALOADGV : {
+    double i = V[pc[0]];
+    if (UNLIKELY(!(i >= 0 && i < pc[2]))) {
+        pc += 3;
+        FAIL(kErrIndexOutOfRange);
+    }
+    *sp++ = A[pc[1] + static_cast<int>(i)];
+    pc += 3;
+    NEXT();
+}
+L_ALOADGL : {
+    double i = base[pc[0]];
+    if (UNLIKELY(!(i >= 0 && i < pc[2]))) {
+        pc += 3;
+        FAIL(kErrIndexOutOfRange);
+    }
+    *sp++ = A[pc[1] + static_cast<int>(i)];
+    pc += 3;
+    NEXT();
+}
+L_ASTOREGV : {
+    double i = V[pc[0]];
+    if (UNLIKELY(!(i >= 0 && i < pc[2]))) {
+        pc += 3;
+        FAIL(kErrIndexOutOfRange);
+    }
+    A[pc[1] + static_cast<int>(i)] = *--sp;
+    pc += 3;
+    NEXT();
+}
+L_ASTOREGL : {
+    double i = base[pc[0]];
+    if (UNLIKELY(!(i >= 0 && i < pc[2]))) {
+        pc += 3;
+        FAIL(kErrIndexOutOfRange);
+    }
+    A[pc[1] + static_cast<int>(i)] = *--sp;
+    pc += 3;
+    NEXT();
+}
 L_ADDTOL:
     base[*pc++] += *--sp;
     NEXT();
