@@ -306,3 +306,24 @@ TEST_F(ShellCommandsTest, ADoubleClickedMessageOpensItsFileAtItsLine) {
 }
 
 } // namespace
+
+#include "app/CHelpCommands.h"
+
+#include <wx/html/helpctrl.h>
+
+namespace {
+
+TEST_F(ShellCommandsTest, BothHelpBooksAreShippedAndOpen) {
+    for (auto book : {CHelpCommands::Book::TvBasic, CHelpCommands::Book::Keldra}) {
+        wxString path = CHelpCommands::BookPath(book);
+        ASSERT_FALSE(path.empty());
+        EXPECT_TRUE(Frame()->HelpCommands().Open(book)) << path;
+    }
+    EXPECT_TRUE(CHelpCommands::BookPath(CHelpCommands::Book::TvBasic).EndsWith("RHXBasic.hhp"));
+    // F1 reaches the user guide.
+    size_t before = wxTopLevelWindows.size();
+    Command(wxID_HELP);
+    EXPECT_EQ(wxTopLevelWindows.size(), before); // the guide's window is reused
+}
+
+} // namespace

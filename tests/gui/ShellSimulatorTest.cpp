@@ -105,6 +105,7 @@ TEST_F(ShellSimulatorTest, TheIdeStartsTheSimulatorAndItDiesWithTheIde) {
 
 TEST_F(ShellSimulatorTest, TheTerminalRunsCommandsKeepsHistoryAndCapturesReplies) {
     ConnectToTheRunningSimulator();
+    Frame()->FlushLog();
     Output()->Clear();
     Type("?1+2");
     EXPECT_EQ(Output()->Output()->GetValue(), ">>?1+2\n3\n");

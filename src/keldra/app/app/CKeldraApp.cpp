@@ -11,6 +11,7 @@
 
 #include <wx/cmdline.h>
 #include <wx/config.h>
+#include <wx/image.h>
 #include <wx/filename.h>
 #include <wx/stc/stc.h>
 #include <wx/stdpaths.h>
@@ -53,6 +54,7 @@ bool CKeldraApp::OnInit() {
 
     if (!wxApp::OnInit()) // parses the command line
         return false;
+    wxInitAllImageHandlers(); // the help books hold PNG pictures
     // Start-up goes on with the texts in English when the file cannot be read.
     m_lang.Load(WxToLang(m_languageFilePath));
     InstallLangMessageBoxes(m_lang);

@@ -6,6 +6,7 @@
 #include "panes/MessageLocation.h"
 #include "project/CProject.h"
 #include "ui/UserMessages.h"
+#include "util/OutputLog.h"
 
 #include "app/CKeldraApp.h"
 
@@ -85,6 +86,10 @@ COutputPane::COutputPane(wxWindow* parent, CControllerLink& link, CProject& proj
 }
 
 void COutputPane::AppendText(const wxString& text) {
+    // Log text still pending goes first, so that everything shows in the order it came.
+    std::string pending;
+    if (TheOutputLog().Take(pending))
+        return AppendText(LangToWx(pending) + text);
     if (m_output->GetLastPosition() > kTrimAbove) {
         long cut = m_output->XYToPosition(0, kTrimLines);
         if (cut > 0)
