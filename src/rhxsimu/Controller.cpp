@@ -75,6 +75,28 @@ void Controller::Start() {
         ResetLocked();
     }
     m_servo = std::thread([this] { ServoLoop(); });
+    m_vrWriter = std::thread([this] { VrWriterLoop(); });
+}
+
+void Controller::VrWriterLoop() {
+    // Disk writes (with their sync) happen here, never on the servo tick.
+    std::unique_lock guard(m_vrLock);
+    for (;;) {
+        m_vrChanged.wait(guard, [this] { return m_vrPending || m_stop; });
+        if (m_vrPending) {
+            std::vector<double> copy = std::move(m_vrToSave);
+            m_vrPending = false;
+            m_vrWriting = true;
+            guard.unlock();
+            m_state.WriteVr(copy);
+            guard.lock();
+            m_vrWriting = false;
+            m_vrChanged.notify_all();
+            continue;
+        }
+        if (m_stop)
+            return;
+    }
 }
 
 void Controller::Shutdown() {
@@ -83,9 +105,28 @@ void Controller::Shutdown() {
     m_wake.notify_all();
     if (m_servo.joinable())
         m_servo.join();
-    std::lock_guard guard(m_lock);
-    if (m_machine.VrDirty())
-        m_state.WriteVr(m_machine.Vr());
+    {
+        std::lock_guard guard(m_lock);
+        if (m_machine.VrDirty())
+            QueueVrSave(false);
+    }
+    {
+        std::lock_guard guard(m_vrLock);
+        m_vrChanged.notify_all();
+    }
+    if (m_vrWriter.joinable())
+        m_vrWriter.join(); // the last pending VR goes to disk first
+}
+
+void Controller::QueueVrSave(bool waitUntilWritten) {
+    std::unique_lock guard(m_vrLock);
+    m_vrToSave = m_machine.Vr();
+    m_vrPending = true;
+    m_machine.ClearVrDirty();
+    m_vrChanged.notify_all();
+    if (waitUntilWritten)
+        m_vrChanged.wait(
+            guard, [this] { return (!m_vrPending && !m_vrWriting) || !m_vrWriter.joinable(); });
 }
 
 void Controller::Print(int, std::string_view text) {
@@ -197,9 +238,10 @@ void Controller::TickOnce() {
     // ends, so that a power cut loses little.
     if (m_machine.VrDirty()) {
         auto now = std::chrono::steady_clock::now();
-        if (now - m_lastVrSave >= kVrSaveEvery || !m_vm->AnyTaskActive()) {
-            m_state.WriteVr(m_machine.Vr());
-            m_machine.ClearVrDirty();
+        // When the program has ended, the values are on disk before anyone sees it idle.
+        bool ended = !m_vm->AnyTaskActive();
+        if (now - m_lastVrSave >= kVrSaveEvery || ended) {
+            QueueVrSave(ended);
             m_lastVrSave = now;
         }
     }

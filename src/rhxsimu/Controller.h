@@ -93,8 +93,18 @@ private:
     std::string m_lockSalt, m_lockVerifier;
     std::chrono::steady_clock::time_point m_lastVrSave{};
 
+    // VR on its way to disk: written by its own thread so that no tick waits for the disk.
+    void VrWriterLoop();
+    void QueueVrSave(bool waitUntilWritten); // with m_lock held
+    std::mutex m_vrLock;
+    std::condition_variable m_vrChanged;
+    std::vector<double> m_vrToSave;
+    bool m_vrPending = false;
+    bool m_vrWriting = false;
+
     std::atomic<bool> m_stop{false};
     std::thread m_servo;
+    std::thread m_vrWriter;
 };
 
 } // namespace rhxsimu
