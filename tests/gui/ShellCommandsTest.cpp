@@ -327,3 +327,59 @@ TEST_F(ShellCommandsTest, BothHelpBooksAreShippedAndOpen) {
 }
 
 } // namespace
+
+#include "controller/CConnectDlg.h"
+
+#include <wx/combobox.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+TEST_F(ShellCommandsTest, AutoConnectProbesFortyPortsThenGivesUp) {
+    tvl.fail = {{"PeakCom", TVL_ERR_TIMEOUT}};
+    MessageRecorder messages;
+    CConnectDlg dialog(Frame(), Link());
+    dialog.BaudField()->SetValue("19200");
+    EXPECT_FALSE(dialog.AutoConnect());
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Connect Failed"});
+    std::vector<std::string> probes;
+    for (const std::string& call : tvl.calls)
+        if (call.rfind("PeakCom", 0) == 0)
+            probes.push_back(call);
+    ASSERT_EQ(probes.size(), 40u);
+    EXPECT_EQ(probes.front(), "PeakCom 0");
+    EXPECT_EQ(probes.back(), "PeakCom 39");
+    EXPECT_EQ(tvl.calls.front(), "SetComDefaultBaud 19200 8 0");
+    EXPECT_FALSE(Link().IsConnected());
+}
+
+TEST_F(ShellCommandsTest, AutoConnectOpensTheFirstPortThatAnswers) {
+    CConnectDlg dialog(Frame(), Link());
+    EXPECT_TRUE(dialog.AutoConnect()); // every port answers: the first is taken
+    EXPECT_EQ(dialog.PortField()->GetValue(), "0");
+    EXPECT_TRUE(Link().IsConnected());
+    EXPECT_EQ(Link().ConnectionName(), "COM0");
+}
+
+TEST_F(ShellCommandsTest, TheAddressListAddsSearchResultsOnce) {
+    tvl.searchAnswer = " 10.0.0.7 127.0.0.1\t10.0.0.8";
+    CConnectDlg dialog(Frame(), Link());
+    dialog.FillAddressList();
+    dialog.FillAddressList();
+    wxArrayString items = dialog.AddressField()->GetStrings();
+    EXPECT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], "127.0.0.1");
+    EXPECT_EQ(items[1], "10.0.0.7");
+    EXPECT_EQ(items[2], "10.0.0.8");
+}
+
+TEST_F(ShellCommandsTest, ToolTipsAndPromptsComeFromTheLanguageTable) {
+    wxToolBar* bar = Frame()->GetToolBar();
+    EXPECT_EQ(bar->GetToolShortHelp(ID_DISCONNECT), "Disonnect");
+    EXPECT_EQ(bar->GetToolLongHelp(ID_CONNECT), "Connect to the controller");
+    wxMenuItem* item = Frame()->GetMenuBar()->FindItem(ID_CONNECT_SIMULATOR);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetHelp(), "Connect to the tvsimulator");
+}
+
+} // namespace

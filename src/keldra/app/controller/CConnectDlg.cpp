@@ -62,19 +62,20 @@ CConnectDlg::CConnectDlg(wxWindow* parent, CControllerLink& link)
     auto* serial = new wxFlexGridSizer(2, 6, 6);
     serial->Add(new wxStaticText(this, wxID_ANY, "Port:"), 0, wxALIGN_CENTER_VERTICAL);
     serial->Add(m_port, 1, wxEXPAND);
-    serial->Add(new wxStaticText(this, wxID_ANY, "Baud:"), 0, wxALIGN_CENTER_VERTICAL);
+    serial->Add(new wxStaticText(this, wxID_ANY, "Baud Rate:"), 0, wxALIGN_CENTER_VERTICAL);
     serial->Add(m_baud, 1, wxEXPAND);
     serial->Add(new wxStaticText(this, wxID_ANY, "Parity:"), 0, wxALIGN_CENTER_VERTICAL);
     serial->Add(m_parity, 1, wxEXPAND);
     auto* serialButtons = new wxBoxSizer(wxHORIZONTAL);
     serialButtons->Add(new wxButton(this, ID_CONNECT_PORT, "Connect"), 0, wxRIGHT, 6);
     serialButtons->Add(new wxButton(this, ID_AUTO_CONNECT, "AutoConnect"));
-    auto* serialBox = new wxStaticBoxSizer(wxVERTICAL, this, "Serial");
+    auto* serialBox = new wxStaticBoxSizer(wxVERTICAL, this, "Serial Port");
     serialBox->Add(serial, 0, wxEXPAND | wxALL, 4);
     serialBox->Add(serialButtons, 0, wxALL, 4);
 
     auto* ethernet = new wxBoxSizer(wxHORIZONTAL);
-    ethernet->Add(new wxStaticText(this, wxID_ANY, "IP:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    ethernet->Add(new wxStaticText(this, wxID_ANY, "IP Address:"), 0,
+                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     ethernet->Add(m_address, 1, wxRIGHT, 6);
     ethernet->Add(new wxButton(this, ID_CONNECT_ETHERNET, "Connect"));
     auto* ethernetBox = new wxStaticBoxSizer(wxVERTICAL, this, "Ethernet");
