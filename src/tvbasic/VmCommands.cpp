@@ -97,7 +97,7 @@ int Vm::Execute(std::string_view command, std::string& reply) {
     t.active = true;
     t.ownCode = code;
     t.ownStrings = std::move(strings);
-    t.sp = t.stack.data();
+    t.sp = t.stack.data() + 1; // a spare slot, as every fresh stack has
     t.frames[0] = Frame{nullptr, borrowed ? borrowed : t.stack.data(), ctx.sub, I.currentFile};
     t.depth = 1;
     t.pc = code->data();

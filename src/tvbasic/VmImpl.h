@@ -158,7 +158,7 @@ struct Vm::Impl {
         t.baseAxis = 0;
         double* base = t.stack.data();
         std::fill(base, base + frameSize, 0.0);
-        t.sp = base + frameSize;
+        t.sp = base + frameSize + 1; // a spare slot: Run starts by taking the top from memory
         t.frames[0] = Frame{nullptr, base, sub, file};
         t.depth = 1;
         t.pc = entry;

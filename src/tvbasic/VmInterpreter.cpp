@@ -19,7 +19,11 @@ Exit Vm::Impl::Run(int ti, int budget) {
     Task& t = tasks[ti];
     t.wait = Wait::None;
     const int32_t* pc = t.pc;
+    // The top of the evaluation stack lives in a register; memory holds the
+    // rest. Outside Run the top is spilled, so memory always holds one more
+    // slot than the code pushed (a fresh frame starts with a spare one).
     double* sp = t.sp;
+    double tos = *--sp;
     double* base = t.frames[t.depth - 1].base;
     double* const V = vars.data();
     double* const A = arrays.data();
@@ -37,6 +41,18 @@ Exit Vm::Impl::Run(int ti, int budget) {
         t.pc = pc;                                                                                 \
         t.sp = sp;                                                                                 \
     } while (0)
+// Leaving Run with the task to go on later: spill the top, then save.
+#define SUSPEND()                                                                                  \
+    do {                                                                                           \
+        *sp++ = tos;                                                                               \
+        SAVE();                                                                                    \
+    } while (0)
+#define PUSH(v)                                                                                    \
+    do {                                                                                           \
+        *sp++ = tos;                                                                               \
+        tos = (v);                                                                                 \
+    } while (0)
+#define POP() (tos = *--sp)
 #define FAIL(code)                                                                                 \
     do {                                                                                           \
         err = (code);                                                                              \
@@ -79,7 +95,7 @@ L_STMTBP:
         NEXT();
     }
     --pc;
-    SAVE();
+    SUSPEND();
     FlushOutput(ti);
     PauseAt(ti);
     t.skipBreakAt = pc;
@@ -88,122 +104,108 @@ slow_stmt : {
     --pc; // back on the statement
     if (stepping) {
         if (StepStops(t, pc)) {
-            SAVE();
+            SUSPEND();
             FlushOutput(ti);
             PauseAt(ti);
             return Exit::StepDone;
         }
         if (--slice <= 0) {
-            SAVE();
+            SUSPEND();
             return Exit::Yield;
         }
         budget = 0;
         ++pc;
         NEXT();
     }
-    SAVE();
+    SUSPEND();
     return Exit::Yield;
 }
 L_PUSHK:
-    *sp++ = GetDouble(pc);
+    PUSH(GetDouble(pc));
     pc += 2;
     NEXT();
 L_PUSHL:
-    *sp++ = base[*pc++];
+    PUSH(base[*pc++]);
     NEXT();
 L_PUSHG:
-    *sp++ = V[*pc++];
+    PUSH(V[*pc++]);
     NEXT();
 L_STOREL:
-    base[*pc++] = *--sp;
+    base[*pc++] = tos;
+    POP();
     NEXT();
 L_STOREG:
-    V[*pc++] = *--sp;
+    V[*pc++] = tos;
+    POP();
     NEXT();
 L_POP:
-    --sp;
+    POP();
     NEXT();
 L_ADD:
-    --sp;
-    sp[-1] += sp[0];
+    tos = *--sp + tos;
     NEXT();
 L_SUB:
-    --sp;
-    sp[-1] -= sp[0];
+    tos = *--sp - tos;
     NEXT();
 L_MUL:
-    --sp;
-    sp[-1] *= sp[0];
+    tos = *--sp * tos;
     NEXT();
 L_DIV:
-    --sp;
-    if (UNLIKELY(sp[0] == 0)) {
+    if (UNLIKELY(tos == 0)) {
         FAIL(kErrDivisionByZero);
     }
-    sp[-1] /= sp[0];
+    tos = *--sp / tos;
     NEXT();
 L_IDIV:
-    --sp;
-    if (UNLIKELY(sp[0] == 0)) {
+    if (UNLIKELY(tos == 0)) {
         FAIL(kErrDivisionByZero);
     }
-    sp[-1] = std::trunc(sp[-1] / sp[0]);
+    tos = std::trunc(*--sp / tos);
     NEXT();
 L_MOD : {
-    --sp;
-    int64_t b = ToI64(sp[0]);
-    int64_t a = ToI64(sp[-1]);
+    int64_t b = ToI64(tos);
+    int64_t a = ToI64(*--sp);
     if (UNLIKELY(b == 0 || b == INT64_MIN || a == INT64_MIN)) {
         FAIL(b == 0 ? kErrDivisionByZero : kErrBadArgument);
     }
-    sp[-1] = static_cast<double>(a % b);
+    tos = static_cast<double>(a % b);
     NEXT();
 }
 L_POW:
-    --sp;
-    sp[-1] = std::pow(sp[-1], sp[0]);
+    tos = std::pow(*--sp, tos);
     NEXT();
 L_NEG:
-    sp[-1] = -sp[-1];
+    tos = -tos;
     NEXT();
 L_NOT:
-    sp[-1] = static_cast<double>(~ToI32(sp[-1]));
+    tos = static_cast<double>(~ToI32(tos));
     NEXT();
 L_EQ:
-    --sp;
-    sp[-1] = sp[-1] == sp[0] ? -1.0 : 0.0;
+    tos = *--sp == tos ? -1.0 : 0.0;
     NEXT();
 L_NE:
-    --sp;
-    sp[-1] = sp[-1] != sp[0] ? -1.0 : 0.0;
+    tos = *--sp != tos ? -1.0 : 0.0;
     NEXT();
 L_LT:
-    --sp;
-    sp[-1] = sp[-1] < sp[0] ? -1.0 : 0.0;
+    tos = *--sp < tos ? -1.0 : 0.0;
     NEXT();
 L_GT:
-    --sp;
-    sp[-1] = sp[-1] > sp[0] ? -1.0 : 0.0;
+    tos = *--sp > tos ? -1.0 : 0.0;
     NEXT();
 L_LE:
-    --sp;
-    sp[-1] = sp[-1] <= sp[0] ? -1.0 : 0.0;
+    tos = *--sp <= tos ? -1.0 : 0.0;
     NEXT();
 L_GE:
-    --sp;
-    sp[-1] = sp[-1] >= sp[0] ? -1.0 : 0.0;
+    tos = *--sp >= tos ? -1.0 : 0.0;
     NEXT();
 L_AND:
-    --sp;
-    sp[-1] = static_cast<double>(ToI32(sp[-1]) & ToI32(sp[0]));
+    tos = static_cast<double>(ToI32(*--sp) & ToI32(tos));
     NEXT();
 L_OR:
-    --sp;
-    sp[-1] = static_cast<double>(ToI32(sp[-1]) | ToI32(sp[0]));
+    tos = static_cast<double>(ToI32(*--sp) | ToI32(tos));
     NEXT();
 L_XOR:
-    --sp;
-    sp[-1] = static_cast<double>(ToI32(sp[-1]) ^ ToI32(sp[0]));
+    tos = static_cast<double>(ToI32(*--sp) ^ ToI32(tos));
     NEXT();
 L_ADDGK:
     V[pc[0]] += GetDouble(pc + 1);
@@ -214,64 +216,72 @@ L_ADDLK:
     pc += 3;
     NEXT();
 L_ALOADG : {
-    double i = sp[-1];
+    double i = tos;
     if (UNLIKELY(!(i >= 0 && i < pc[1]))) {
         pc += 2;
         FAIL(kErrIndexOutOfRange);
     }
-    sp[-1] = A[pc[0] + static_cast<int>(i)];
+    tos = A[pc[0] + static_cast<int>(i)];
     pc += 2;
     NEXT();
 }
 L_ASTOREG : {
-    double i = sp[-2];
-    if (UNLIKELY(!(i >= 0 && i < pc[1]))) {
-        pc += 2;
-        FAIL(kErrIndexOutOfRange);
-    }
-    A[pc[0] + static_cast<int>(i)] = sp[-1];
-    sp -= 2;
-    pc += 2;
-    NEXT();
-}
-L_ALOADL : {
     double i = sp[-1];
     if (UNLIKELY(!(i >= 0 && i < pc[1]))) {
         pc += 2;
         FAIL(kErrIndexOutOfRange);
     }
-    sp[-1] = base[pc[0] + static_cast<int>(i)];
+    A[pc[0] + static_cast<int>(i)] = tos;
+    --sp;
+    POP();
     pc += 2;
     NEXT();
 }
-L_ASTOREL : {
-    double i = sp[-2];
+L_ALOADL : {
+    double i = tos;
     if (UNLIKELY(!(i >= 0 && i < pc[1]))) {
         pc += 2;
         FAIL(kErrIndexOutOfRange);
     }
-    base[pc[0] + static_cast<int>(i)] = sp[-1];
-    sp -= 2;
+    tos = base[pc[0] + static_cast<int>(i)];
+    pc += 2;
+    NEXT();
+}
+L_ASTOREL : {
+    double i = sp[-1];
+    if (UNLIKELY(!(i >= 0 && i < pc[1]))) {
+        pc += 2;
+        FAIL(kErrIndexOutOfRange);
+    }
+    base[pc[0] + static_cast<int>(i)] = tos;
+    --sp;
+    POP();
     pc += 2;
     NEXT();
 }
 L_JMP:
     pc += pc[0] + 1;
     NEXT();
-L_JZ:
-    if (*--sp == 0) {
+L_JZ : {
+    double c = tos;
+    POP();
+    if (c == 0) {
         pc += pc[0] + 1;
     } else {
         ++pc;
     }
     NEXT();
-L_JNZ:
-    if (*--sp != 0) {
+}
+L_JNZ : {
+    double c = tos;
+    POP();
+    if (c != 0) {
         pc += pc[0] + 1;
     } else {
         ++pc;
     }
     NEXT();
+}
 L_FORPREPL : {
     double v = base[pc[0]], lim = base[pc[1]], st = base[pc[2]];
     if (st >= 0 ? v > lim : v < lim) {
@@ -319,6 +329,7 @@ L_CALL : {
     if (UNLIKELY(t.depth >= kMaxCallLevels)) {
         FAIL(kErrCallDepth);
     }
+    *sp++ = tos; // the arguments all in memory
     double* nb = sp - argc;
     if (UNLIKELY(nb + s.frameSize + kMaxEvalStack >= stackEnd)) {
         FAIL(kErrStackOverflow);
@@ -329,12 +340,12 @@ L_CALL : {
     t.frames[t.depth] = Frame{pc, nb, pc[-2], s.file};
     ++t.depth;
     base = nb;
-    sp = nb + s.frameSize;
+    sp = nb + s.frameSize; // tos is now a spare value: the new frame's stack is empty
     pc = code.data() + s.entry;
     NEXT();
 }
 L_RET : {
-    double v = sp[-1];
+    double v = tos;
     if (UNLIKELY(t.depth <= 1)) {
         // RETURN value from a task started at a SUB: the task ends.
         goto end_task;
@@ -346,12 +357,9 @@ L_RET : {
     --t.depth;
     Frame& f = t.frames[t.depth];
     sp = f.base;
-    *sp++ = v;
+    tos = v;
     pc = f.retPc;
     base = t.frames[t.depth - 1].base;
-    if (ti == CommandTask() && t.ownCode && t.depth == 1) {
-        // eval frames keep the borrowed base
-    }
     NEXT();
 }
 L_GOSUB:
@@ -368,7 +376,7 @@ L_RETURN:
         NEXT();
     }
     if (t.frames[t.depth - 1].sub >= 0 && t.depth > 1) {
-        *sp++ = 0;
+        PUSH(0.0);
         goto L_RET;
     }
     if (t.frames[t.depth - 1].sub >= 0) {
@@ -379,9 +387,11 @@ L_FN : {
     int32_t id = *pc++;
     double a, b = 0;
     if (id == FN_ATAN2 || id == FN_MIN || id == FN_MAX) {
-        b = *--sp;
+        b = tos;
+        a = *--sp;
+    } else {
+        a = tos;
     }
-    a = sp[-1];
     double r = 0;
     switch (id) {
     case FN_ABS:
@@ -430,11 +440,12 @@ L_FN : {
         r = a > 0 ? 1 : a < 0 ? -1 : 0;
         break;
     }
-    sp[-1] = r;
+    tos = r;
     NEXT();
 }
 L_PRINTN:
-    t.out += FormatNumber(*--sp);
+    t.out += FormatNumber(tos);
+    POP();
     NEXT();
 L_PRINTS : {
     int32_t i = *pc++;
@@ -455,14 +466,14 @@ L_PRINTNL:
     NEXT();
 L_AXREAD : {
     int32_t p = *pc++;
-    int64_t ax = ToI64(sp[-1]);
+    int64_t ax = ToI64(tos);
     double v = 0;
     int rc = (ax < 0 || ax > INT32_MAX) ? kErrBadAxis
                                         : machine.ReadAxisParam(p, static_cast<int>(ax), v);
     if (rc) {
         FAIL(rc);
     }
-    sp[-1] = v;
+    tos = v;
     NEXT();
 }
 L_AXREADB : {
@@ -472,15 +483,16 @@ L_AXREADB : {
     if (rc) {
         FAIL(rc);
     }
-    *sp++ = v;
+    PUSH(v);
     NEXT();
 }
 L_AXWRITE : {
     int32_t p = *pc++;
-    sp -= 2;
-    int64_t ax = ToI64(sp[0]);
+    double value = tos;
+    int64_t ax = ToI64(*--sp);
+    POP();
     int rc = (ax < 0 || ax > INT32_MAX) ? kErrBadAxis
-                                        : machine.WriteAxisParam(p, static_cast<int>(ax), sp[1]);
+                                        : machine.WriteAxisParam(p, static_cast<int>(ax), value);
     if (rc) {
         FAIL(rc);
     }
@@ -488,7 +500,9 @@ L_AXWRITE : {
 }
 L_AXWRITEB : {
     int32_t p = *pc++;
-    int rc = machine.WriteAxisParam(p, t.baseAxis, *--sp);
+    double value = tos;
+    POP();
+    int rc = machine.WriteAxisParam(p, t.baseAxis, value);
     if (rc) {
         FAIL(rc);
     }
@@ -496,20 +510,21 @@ L_AXWRITEB : {
 }
 L_REGREAD : {
     auto r = static_cast<Register>(*pc++);
-    int64_t i = ToI64(sp[-1]);
+    int64_t i = ToI64(tos);
     double v = 0;
     int rc = i < 0 ? kErrBadIoNumber : machine.ReadRegister(r, i, v);
     if (rc) {
         FAIL(rc);
     }
-    sp[-1] = v;
+    tos = v;
     NEXT();
 }
 L_REGWRITE : {
     auto r = static_cast<Register>(*pc++);
-    sp -= 2;
-    int64_t i = ToI64(sp[0]);
-    int rc = i < 0 ? kErrBadIoNumber : machine.WriteRegister(r, i, sp[1]);
+    double value = tos;
+    int64_t i = ToI64(*--sp);
+    POP();
+    int rc = i < 0 ? kErrBadIoNumber : machine.WriteRegister(r, i, value);
     if (rc) {
         FAIL(rc);
     }
@@ -518,6 +533,7 @@ L_REGWRITE : {
 L_MOVE : {
     int32_t kind = pc[0], argc = pc[1], hasAxis = pc[2];
     int n = argc + hasAxis;
+    *sp++ = tos; // the arguments all in memory
     double* args = sp - n;
     int64_t first = hasAxis ? ToI64(sp[-1]) : t.baseAxis;
     if (first < 0 || first > INT32_MAX - 64) {
@@ -539,18 +555,23 @@ L_MOVE : {
         if (busy && i == 0) {
             // Both move slots of the axis are taken: wait and offer it again.
             --pc;
-            SAVE();
+            SAVE(); // the top is in memory already
             t.wait = Wait::Retry;
             return Exit::Wait;
         }
     }
     sp = args;
+    POP();
     pc += 3;
     NEXT();
 }
 L_CANCEL : {
     int32_t hasAxis = *pc++;
-    int64_t ax = hasAxis ? ToI64(*--sp) : t.baseAxis;
+    int64_t ax = t.baseAxis;
+    if (hasAxis) {
+        ax = ToI64(tos);
+        POP();
+    }
     int rc = (ax < 0 || ax > INT32_MAX) ? kErrBadAxis : machine.Cancel(static_cast<int>(ax));
     if (rc) {
         FAIL(rc);
@@ -565,7 +586,8 @@ L_RAPIDSTOP : {
     NEXT();
 }
 L_BASE : {
-    int64_t ax = ToI64(*--sp);
+    int64_t ax = ToI64(tos);
+    POP();
     if (ax < 0 || ax >= machine.AxisCount()) {
         FAIL(kErrBadAxis);
     }
@@ -573,29 +595,33 @@ L_BASE : {
     NEXT();
 }
 L_DELAY : {
-    double ms = *--sp;
+    double ms = tos;
+    POP();
     if (ms > 0) {
         t.wakeAt = machine.NowMs() + static_cast<int64_t>(std::min(ms, 1e15));
-        SAVE();
+        SUSPEND();
         FlushOutput(ti);
         t.wait = Wait::Delay;
         return Exit::Wait;
     }
     NEXT();
 }
-L_WAITZ:
-    if (*--sp == 0) {
+L_WAITZ : {
+    double c = tos;
+    POP();
+    if (c == 0) {
         pc += pc[0] + 1;
-        SAVE();
+        SUSPEND();
         FlushOutput(ti);
         t.wait = Wait::Retry;
         return Exit::Wait;
     }
     ++pc;
     NEXT();
+}
 L_WAITIDLE : {
     int32_t hasAxis = pc[0];
-    int64_t ax = hasAxis ? ToI64(sp[-1]) : t.baseAxis;
+    int64_t ax = hasAxis ? ToI64(tos) : t.baseAxis;
     bool idle = false;
     int rc = (ax < 0 || ax > INT32_MAX) ? kErrBadAxis : machine.IsIdle(static_cast<int>(ax), idle);
     if (rc) {
@@ -604,23 +630,25 @@ L_WAITIDLE : {
     }
     if (!idle) {
         --pc;
-        SAVE();
+        SUSPEND();
         FlushOutput(ti);
         t.wait = Wait::Retry;
         return Exit::Wait;
     }
-    sp -= hasAxis;
+    if (hasAxis) {
+        POP();
+    }
     ++pc;
     NEXT();
 }
 L_END:
 end_task:
-    SAVE();
+    SUSPEND();
     FlushOutput(ti);
     StopTask(ti);
     return Exit::Ended;
 L_HALT:
-    SAVE();
+    SUSPEND();
     FlushOutput(ti);
     return Exit::Halt;
 L_RUNFILE : {
@@ -628,33 +656,30 @@ L_RUNFILE : {
     pc += 2;
     int task = -1;
     if (hasTask) {
-        int64_t tk = ToI64(*--sp);
+        int64_t tk = ToI64(tos);
+        POP();
         if (tk < 0 || tk >= CommandTask()) {
             FAIL(kErrBadTask);
         }
         task = static_cast<int>(tk);
     }
-    SAVE();
     int rc = RunFile(file, task, nullptr);
     if (rc) {
         FAIL(rc);
-    }
-    if (!t.active) {
-        return Exit::Ended; // it replaced itself
     }
     NEXT();
 }
 L_RUNLABEL : {
     int32_t kind = pc[0], target = pc[1];
     pc += 2;
-    int64_t tk = ToI64(*--sp);
+    int64_t tk = ToI64(tos);
+    POP();
     if (tk < 0 || tk >= CommandTask()) {
         FAIL(kErrBadTask);
     }
     if (tasks[tk].active) {
         FAIL(kErrTaskBusy);
     }
-    SAVE();
     int rc;
     if (kind == 1) {
         const SubInfo& s = prog->subs[target];
@@ -672,11 +697,11 @@ L_RUNLABEL : {
 }
 L_TASKCMD : {
     int32_t which = *pc++;
-    int64_t tk = ToI64(*--sp);
+    int64_t tk = ToI64(tos);
+    POP();
     if (tk < 0 || tk >= CommandTask()) {
         FAIL(kErrBadTask);
     }
-    SAVE();
     if (which == 0) {
         if (tk == ti) {
             goto end_task;
@@ -688,6 +713,7 @@ L_TASKCMD : {
         if (tasks[tk].active) {
             tasks[tk].userPaused = true;
             if (tk == ti) {
+                SUSPEND();
                 FlushOutput(ti);
                 return Exit::Wait;
             }
@@ -698,58 +724,59 @@ L_TASKCMD : {
     NEXT();
 }
 L_PROCSTATUS : {
-    int64_t tk = ToI64(sp[-1]);
+    int64_t tk = ToI64(tos);
     if (tk < 0 || tk >= static_cast<int64_t>(tasks.size())) {
         FAIL(kErrBadTask);
     }
-    sp[-1] = TaskStateOf(static_cast<int>(tk));
+    tos = TaskStateOf(static_cast<int>(tk));
     NEXT();
 }
 L_UNDECLARED:
     ++pc;
     FAIL(kErrUndeclaredVariable);
 L_ADDK:
-    sp[-1] += GetDouble(pc);
+    tos += GetDouble(pc);
     pc += 2;
     NEXT();
 L_SUBK:
-    sp[-1] -= GetDouble(pc);
+    tos -= GetDouble(pc);
     pc += 2;
     NEXT();
 L_MULK:
-    sp[-1] *= GetDouble(pc);
+    tos *= GetDouble(pc);
     pc += 2;
     NEXT();
 L_DIVK:
-    sp[-1] /= GetDouble(pc);
+    tos /= GetDouble(pc);
     pc += 2;
     NEXT();
 L_EQK:
-    sp[-1] = sp[-1] == GetDouble(pc) ? -1.0 : 0.0;
+    tos = tos == GetDouble(pc) ? -1.0 : 0.0;
     pc += 2;
     NEXT();
 L_NEK:
-    sp[-1] = sp[-1] != GetDouble(pc) ? -1.0 : 0.0;
+    tos = tos != GetDouble(pc) ? -1.0 : 0.0;
     pc += 2;
     NEXT();
 L_LTK:
-    sp[-1] = sp[-1] < GetDouble(pc) ? -1.0 : 0.0;
+    tos = tos < GetDouble(pc) ? -1.0 : 0.0;
     pc += 2;
     NEXT();
 L_GTK:
-    sp[-1] = sp[-1] > GetDouble(pc) ? -1.0 : 0.0;
+    tos = tos > GetDouble(pc) ? -1.0 : 0.0;
     pc += 2;
     NEXT();
 L_LEK:
-    sp[-1] = sp[-1] <= GetDouble(pc) ? -1.0 : 0.0;
+    tos = tos <= GetDouble(pc) ? -1.0 : 0.0;
     pc += 2;
     NEXT();
 L_GEK:
-    sp[-1] = sp[-1] >= GetDouble(pc) ? -1.0 : 0.0;
+    tos = tos >= GetDouble(pc) ? -1.0 : 0.0;
     pc += 2;
     NEXT();
 L_ADDTOG:
-    V[*pc++] += *--sp;
+    V[*pc++] += tos;
+    POP();
     NEXT();
 L_ALOADGV : {
     double i = V[pc[0]];
@@ -757,7 +784,7 @@ L_ALOADGV : {
         pc += 3;
         FAIL(kErrIndexOutOfRange);
     }
-    *sp++ = A[pc[1] + static_cast<int>(i)];
+    PUSH(A[pc[1] + static_cast<int>(i)]);
     pc += 3;
     NEXT();
 }
@@ -767,7 +794,7 @@ L_ALOADGL : {
         pc += 3;
         FAIL(kErrIndexOutOfRange);
     }
-    *sp++ = A[pc[1] + static_cast<int>(i)];
+    PUSH(A[pc[1] + static_cast<int>(i)]);
     pc += 3;
     NEXT();
 }
@@ -777,7 +804,8 @@ L_ASTOREGV : {
         pc += 3;
         FAIL(kErrIndexOutOfRange);
     }
-    A[pc[1] + static_cast<int>(i)] = *--sp;
+    A[pc[1] + static_cast<int>(i)] = tos;
+    POP();
     pc += 3;
     NEXT();
 }
@@ -787,12 +815,14 @@ L_ASTOREGL : {
         pc += 3;
         FAIL(kErrIndexOutOfRange);
     }
-    A[pc[1] + static_cast<int>(i)] = *--sp;
+    A[pc[1] + static_cast<int>(i)] = tos;
+    POP();
     pc += 3;
     NEXT();
 }
 L_ADDTOL:
-    base[*pc++] += *--sp;
+    base[*pc++] += tos;
+    POP();
     NEXT();
 
 fail:
@@ -802,6 +832,9 @@ fail:
 #undef NEXT
 #undef SAVE
 #undef FAIL
+#undef SUSPEND
+#undef PUSH
+#undef POP
 }
 
 bool Vm::Impl::Tick() {
