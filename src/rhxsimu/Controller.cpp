@@ -4,7 +4,6 @@
 #include "PackFormat.h"
 #include "Payload.h"
 #include "Protocol.h"
-#include "Sha256.h"
 #include "tarvel.h"
 #include "tvbasic/ErrorCodes.h"
 #include "tvbasic/Program.h"
@@ -33,14 +32,6 @@ void AppendBounded(std::string& buffer, std::string_view text) {
         buffer.erase(0, buffer.size() - kMessageLimit); // the oldest text goes first
 }
 
-std::string RandomBytes(size_t n) {
-    std::random_device rd;
-    std::string out(n, '\0');
-    for (char& c : out)
-        c = char(rd() & 0xFF);
-    return out;
-}
-
 std::string Status(int32_t code) {
     return Writer().I32(code).Take();
 }
@@ -59,10 +50,6 @@ Controller::Controller(ControllerModel model, std::string stateDir, bool virtual
     config.maxBreakpoints = m_model.maxBreakpoints;
     m_vm = std::make_unique<tvbasic::Vm>(m_machine, *this, config);
     m_state.ReadVr(m_machine.Vr());
-    if (auto lock = m_state.ReadLock()) {
-        m_lockSalt = lock->first;
-        m_lockVerifier = lock->second;
-    }
 }
 
 Controller::~Controller() {
@@ -416,47 +403,24 @@ std::string Controller::Dispatch(uint16_t op, const std::string& payload, Client
         return Status(code);
     }
     case Op::LockChallenge: {
-        if (!Locked())
-            m_lockSalt = RandomBytes(32); // a fresh salt for the next lock
-        session.challenge = RandomBytes(32);
-        out.U8(Locked() ? 1 : 0).Bytes(m_lockSalt).Bytes(session.challenge);
+        std::string salt;
+        m_lockState.Challenge(salt, session.challenge);
+        out.U8(Locked() ? 1 : 0).Bytes(salt).Bytes(session.challenge);
         return ok();
     }
     case Op::Lock: {
         // The client echoes the salt it was given, so that two clients asking for a challenge
         // at once cannot mix up salt and verifier.
         std::string salt = in.Bytes(64), verifier = in.Bytes(64);
-        if (!in.Ok() || salt.size() != 32 || verifier.size() != 32)
+        if (!in.Ok())
             return bad();
-        if (Locked())
-            return Status(TVL_ERR_ALREADY_LOCKED);
-        if (!m_state.WriteLock(salt, verifier))
-            return Status(TVL_ERR_ROM_WRITE);
-        m_lockSalt = salt;
-        m_lockVerifier = verifier;
-        return ok();
+        return Status(m_lockState.Lock(salt, verifier));
     }
     case Op::Unlock: {
         std::string response = in.Bytes(64);
-        if (!in.Ok() || response.size() != 32)
+        if (!in.Ok())
             return bad();
-        if (!Locked())
-            return Status(TVL_ERR_NOT_LOCKED);
-        if (session.challenge.empty())
-            return Status(TVL_ERR_WRONG_PASSWORD);
-        tarvel::Digest stored;
-        std::memcpy(stored.data(), m_lockVerifier.data(), 32);
-        tarvel::Digest expected = tarvel::ChallengeResponse(stored, session.challenge);
-        session.challenge.clear(); // one try per challenge
-        // Compare without an early exit.
-        uint8_t diff = 0;
-        for (size_t i = 0; i < 32; ++i)
-            diff |= uint8_t(expected[i] ^ uint8_t(response[i]));
-        if (diff != 0)
-            return Status(TVL_ERR_WRONG_PASSWORD);
-        m_state.RemoveLock();
-        m_lockVerifier.clear();
-        return ok();
+        return Status(m_lockState.Unlock(response, session.challenge));
     }
     case Op::Execute:
     case Op::DirectCommand: {

@@ -3,6 +3,7 @@
 // wire protocol are answered by Handle; the servo thread ticks machine and VM every 1 ms.
 #pragma once
 
+#include "ControllerLock.h"
 #include "ControllerModel.h"
 #include "SimMachine.h"
 #include "StateDirectory.h"
@@ -73,10 +74,11 @@ private:
     void ResetLocked();
     std::string Dispatch(uint16_t op, const std::string& payload, ClientSession& session,
                          bool noReply);
-    bool Locked() const { return !m_lockVerifier.empty(); }
+    bool Locked() const { return m_lockState.Locked(); }
 
     ControllerModel m_model;
     StateDirectory m_state;
+    ControllerLock m_lockState{m_state};
     bool m_virtualTime;
     std::string m_listenAddress;
 
@@ -90,7 +92,6 @@ private:
     std::string m_messages; // PRINT output of tasks
     std::string m_received; // replies of commands sent without waiting
     int32_t m_pendingError = 0;
-    std::string m_lockSalt, m_lockVerifier;
     std::chrono::steady_clock::time_point m_lastVrSave{};
 
     // VR on its way to disk: written by its own thread so that no tick waits for the disk.

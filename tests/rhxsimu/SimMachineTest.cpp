@@ -1,7 +1,10 @@
 #include "SimMachine.h"
+#include "ControllerLock.h"
 #include "ControllerModel.h"
+#include "Sha256.h"
 #include "StateDirectory.h"
 #include "TempDir.h"
+#include "tarvel.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +107,41 @@ TEST(ControllerModel, TheShippedExampleListsTheDefaults) {
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
     EXPECT_EQ(fromFile.typeText, builtIn.typeText);
     EXPECT_EQ(fromFile.cards.size(), builtIn.cards.size());
+}
+
+TEST(ControllerLock, ChallengeAndResponseOneTryEachAndTheLockPersists) {
+    TempDir dir;
+    StateDirectory state(dir.File("state"));
+    std::string salt, challenge;
+    {
+        ControllerLock lock(state);
+        EXPECT_FALSE(lock.Locked());
+        lock.Challenge(salt, challenge);
+        ASSERT_EQ(salt.size(), 32u);
+        tarvel::Digest verifier = tarvel::PasswordVerifier("pw", salt);
+        EXPECT_EQ(lock.Lock(salt, "short"), TVL_ERR_BAD_ARGUMENT);
+        ASSERT_EQ(lock.Lock(salt, std::string(tarvel::AsView(verifier))), 0);
+        EXPECT_EQ(lock.Lock(salt, std::string(tarvel::AsView(verifier))), TVL_ERR_ALREADY_LOCKED);
+    }
+    ControllerLock lock(state); // as after a restart
+    ASSERT_TRUE(lock.Locked());
+    std::string storedSalt;
+    lock.Challenge(storedSalt, challenge);
+    EXPECT_EQ(storedSalt, salt);
+    auto respond = [&](const char* password, const std::string& c) {
+        return std::string(
+            tarvel::AsView(tarvel::ChallengeResponse(tarvel::PasswordVerifier(password, salt), c)));
+    };
+    std::string wrong = respond("PW", challenge);
+    EXPECT_EQ(lock.Unlock(wrong, challenge), TVL_ERR_WRONG_PASSWORD);
+    EXPECT_TRUE(challenge.empty());
+    // The right answer to a used challenge does not count.
+    std::string old = "used challenge";
+    std::string none;
+    EXPECT_EQ(lock.Unlock(respond("pw", old), none), TVL_ERR_WRONG_PASSWORD);
+    lock.Challenge(storedSalt, challenge);
+    std::string right = respond("pw", challenge);
+    ASSERT_EQ(lock.Unlock(right, challenge), 0);
+    EXPECT_FALSE(lock.Locked());
+    EXPECT_FALSE(state.ReadLock().has_value());
 }
