@@ -42,6 +42,7 @@ void Usage(FILE* out) {
                "  --com N       serial port N (/dev/ttyS(N-1); 100 and up: USB adapters)\n"
                "  --baud B      serial baud rate (default 38400)\n"
                "  --help        show this help and exit\n"
+               "  --version     show the version and exit\n"
                "\n"
                "Exit status: 0 on success, 1 on any failure.\n",
                out);
@@ -316,37 +317,55 @@ int CommandInput(Link& link, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     Link link;
-    int i = 1;
-    for (; i < argc; ++i) {
+    // Global options may stand anywhere (GNU style); "--" ends them, so that a command line
+    // for exec may start with a dash.
+    std::vector<std::string> rest;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help") {
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (optionsEnded) {
+            rest.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--help") {
             Usage(stdout);
             return 0;
-        } else if (a == "--eth" && i + 1 < argc) {
-            link.address = argv[++i];
+        } else if (a == "--version") {
+            std::printf("tvctl 0.1.0\n");
+            return 0;
+        } else if (a == "--eth") {
+            if (!value(link.address))
+                return Fail("--eth needs an address");
             link.comPort = -1;
-        } else if (a == "--com" && i + 1 < argc) {
+        } else if (a == "--com") {
             char* end = nullptr;
-            long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 0 || n > 255)
-                return Fail(std::string("bad port number ") + argv[i]);
+            long n = value(v) ? std::strtol(v.c_str(), &end, 10) : -1;
+            if (end == nullptr || *end != '\0' || n < 0 || n > 255)
+                return Fail("--com needs a port number from 0 to 255");
             link.comPort = int(n);
-        } else if (a == "--baud" && i + 1 < argc) {
-            link.baud = uint32_t(std::strtoul(argv[++i], nullptr, 10));
-        } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "tvctl: unknown option %s\n", a.c_str());
-            Usage(stderr);
-            return 1;
+        } else if (a == "--baud") {
+            char* end = nullptr;
+            long b = value(v) ? std::strtol(v.c_str(), &end, 10) : -1;
+            if (end == nullptr || *end != '\0' || b <= 0)
+                return Fail("--baud needs a baud rate");
+            link.baud = uint32_t(b);
         } else {
-            break;
+            rest.push_back(a);
         }
     }
-    if (i >= argc) {
+    if (rest.empty()) {
         Usage(stderr);
         return 1;
     }
-    std::string command = argv[i];
-    std::vector<std::string> args(argv + i + 1, argv + argc);
+    std::string command = rest[0];
+    std::vector<std::string> args(rest.begin() + 1, rest.end());
     if (command == "exec")
         return CommandExec(link, args);
     if (command == "run")

@@ -98,7 +98,8 @@ TEST_F(TvctlTest, InputsExecReportAndStop) {
     EXPECT_EQ(report.status, 0);
     EXPECT_NE(report.out.find("VirtualAxises:\t8\n"), std::string::npos) << report.out;
     EXPECT_NE(report.out.find("Io list:\n"), std::string::npos);
-    EXPECT_EQ(Tvctl({"--eth", m_eth, "stop"}).status, 0);
+    EXPECT_EQ(Tvctl({"stop", "--eth", m_eth}).status, 0); // options may follow the command
+    EXPECT_EQ(Tvctl({"--eth", m_eth, "exec", "--", "?-2*3"}).out, "-6\n");
     Result bad = Tvctl({"--eth", m_eth, "exec", "?undefined_thing"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("Error:"), std::string::npos);
