@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,33 +29,43 @@ int MsUntil(Clock::time_point deadline) {
     return left > 1000000 ? 1000000 : int(left);
 }
 
-// Waits for events on fd until the deadline; 1 ready, 0 time-out, -1 error.
-int WaitFor(int fd, short events, Clock::time_point deadline) {
+// Waits for events on fd until the deadline, or until wake is signalled; 1 ready, 0 time-out,
+// -1 error or woken.
+int WaitFor(int fd, short events, Clock::time_point deadline, int wake = -1) {
     for (;;) {
-        pollfd p{fd, events, 0};
-        int r = poll(&p, 1, MsUntil(deadline));
+        pollfd p[2] = {{fd, events, 0}, {wake, POLLIN, 0}};
+        int r = poll(p, wake >= 0 ? 2 : 1, MsUntil(deadline));
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
             return -1;
         if (r == 0)
             return 0;
+        if (wake >= 0 && (p[1].revents & POLLIN))
+            return -1;
         return 1;
     }
 }
 
 } // namespace
 
+FdLink::FdLink(int fd, bool isSocket)
+    : m_fd(fd), m_socket(isSocket), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
 FdLink::~FdLink() {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_wake >= 0)
+        ::close(m_wake);
 }
 
 void FdLink::Abort() {
+    if (m_wake >= 0) {
+        uint64_t one = 1;
+        (void)!::write(m_wake, &one, sizeof one);
+    }
     if (m_socket)
         ::shutdown(m_fd, SHUT_RDWR);
-    else
-        ::tcflush(m_fd, TCIOFLUSH);
 }
 
 int32_t FdLink::WriteAll(const std::string& bytes, Clock::time_point deadline) {
@@ -69,7 +80,7 @@ int32_t FdLink::WriteAll(const std::string& bytes, Clock::time_point deadline) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            int w = WaitFor(m_fd, POLLOUT, deadline);
+            int w = WaitFor(m_fd, POLLOUT, deadline, m_wake);
             if (w == 0)
                 return TVL_ERR_TIMEOUT;
             if (w < 0)
@@ -94,7 +105,7 @@ int32_t FdLink::ReadSome(char* buffer, size_t capacity, size_t& size, Clock::tim
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return TVL_ERR_CONNECTION_LOST;
-        int w = WaitFor(m_fd, POLLIN, deadline);
+        int w = WaitFor(m_fd, POLLIN, deadline, m_wake);
         if (w == 0)
             return TVL_ERR_TIMEOUT;
         if (w < 0)

@@ -13,7 +13,7 @@ using Clock = std::chrono::steady_clock;
 
 class FdLink {
 public:
-    FdLink(int fd, bool isSocket) : m_fd(fd), m_socket(isSocket) {}
+    FdLink(int fd, bool isSocket);
     ~FdLink();
     FdLink(const FdLink&) = delete;
     FdLink& operator=(const FdLink&) = delete;
@@ -23,14 +23,15 @@ public:
     // Reads what is there (at least one byte) into buffer; 0 with size set, or an error code.
     int32_t ReadSome(char* buffer, size_t capacity, size_t& size, Clock::time_point deadline);
     bool IsSocket() const { return m_socket; }
-    // Wakes a read or write in progress on another thread (a socket reports the end of the
-    // stream); the descriptor stays open until the link goes.
+    // Wakes a read or write in progress on another thread, which then reports the connection
+    // lost; the descriptor stays open until the link goes.
     void Abort();
     int Fd() const { return m_fd; }
 
 private:
     int m_fd;
     bool m_socket;
+    int m_wake; // signalled by Abort
 };
 
 // Connects to "host", "host:port" or "[v6]:port" within timeoutMs; 0 and a socket, or a code.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -119,4 +120,24 @@ TEST_F(SerialTest, PeekingAPortWithoutAControllerTimesOut) {
     EXPECT_EQ(TVL_OpenCom(9, &h), TVL_ERR_PORT_OPEN);
     unsetenv("TVL_COM9");
     EXPECT_EQ(TVL_SetComDefaultBaud(38400, 9, 0, 0), TVL_ERR_BAD_ARGUMENT);
+}
+
+TEST_F(SerialTest, CloseFromAnotherThreadEndsACallOnTheLine) {
+    kill(m_sim->Pid(), SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(waitpid(m_sim->Pid(), &status, WUNTRACED), m_sim->Pid());
+    ASSERT_EQ(TVL_SetTimeOut(m_handle, 10000), 0);
+    std::atomic<int32_t> result{-1};
+    auto start = std::chrono::steady_clock::now();
+    std::thread poller([&] {
+        uint8_t state;
+        result = TVL_GetState(m_handle, &state);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(TVL_Close(m_handle), 0);
+    m_handle = nullptr;
+    poller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(result, TVL_ERR_CONNECTION_LOST);
+    kill(m_sim->Pid(), SIGCONT);
 }
