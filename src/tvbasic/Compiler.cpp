@@ -52,6 +52,9 @@ std::shared_ptr<Program> Link(std::vector<Unit>& units, const std::vector<Source
             p->globals[n] = Sym{Sym::Array, p->arrayData, sz, 0};
             p->arrays.push_back(ArrayInfo{n, p->arrayData, sz});
             p->arrayData += sz;
+            if (p->arrayData > kMaxTotalArrayElements) {
+                throw LinkFail{Err(kErrBadArraySize, u.fileName, 0, "arrays too large in total")};
+            }
         }
         for (const auto& [n, v] : u.globalConsts) {
             if (p->globals.count(n)) {
@@ -98,6 +101,9 @@ std::shared_ptr<Program> Link(std::vector<Unit>& units, const std::vector<Source
             fi.names[n] = Sym{Sym::Array, p->arrayData, sz, 0};
             p->arrays.push_back(ArrayInfo{n, p->arrayData, sz});
             p->arrayData += sz;
+            if (p->arrayData > kMaxTotalArrayElements) {
+                throw LinkFail{Err(kErrBadArraySize, u.fileName, 0, "arrays too large in total")};
+            }
         }
         for (const auto& [n, v] : u.fileConsts) {
             fi.names[n] = Sym{Sym::Const, 0, 0, v};

@@ -8,6 +8,7 @@
 
 #include "Ast.h"
 #include "Bytecode.h"
+#include "Verifier.h"
 #include "tvbasic/IMachine.h"
 
 namespace tvbasic::gen {
@@ -20,7 +21,7 @@ struct Fail {
 };
 [[noreturn]] void Throw(int code, int line, std::string detail = {});
 
-constexpr int kMaxArraySize = 16 * 1024 * 1024;
+constexpr int kMaxArraySize = kMaxArrayElements;
 constexpr int kMaxLocalSlots = 4096;
 
 struct BuiltinInfo {

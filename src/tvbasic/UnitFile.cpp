@@ -32,7 +32,12 @@ public:
         pos_ += sizeof v;
         return true;
     }
-    bool N(int32_t& v) { return I(v) && v >= 0 && v <= kMaxCount; }
+    // A count of elements that take at least `each` bytes: never more than
+    // the bytes left, so a damaged count cannot ask for huge memory.
+    bool N(int32_t& v, size_t each = 4) {
+        return I(v) && v >= 0 && v <= kMaxCount &&
+               static_cast<size_t>(v) * each <= s_.size() - pos_;
+    }
     bool D(double& v) {
         if (pos_ + sizeof v > s_.size()) {
             return false;
@@ -43,7 +48,7 @@ public:
     }
     bool S(std::string& out) {
         int32_t n;
-        if (!N(n) || pos_ + n > s_.size()) {
+        if (!N(n, 1)) {
             return false;
         }
         out.assign(s_.data() + pos_, n);

@@ -92,6 +92,13 @@ bool VerifyUnit(const Unit& u) {
     if (u.mainFrame < 0 || u.mainFrame > 1 << 16) {
         return false;
     }
+    for (const auto* arrays : {&u.fileArrays, &u.globalArrays}) {
+        for (const auto& a : *arrays) {
+            if (a.second < 1 || a.second > kMaxArrayElements) {
+                return false;
+            }
+        }
+    }
     // Regions: main code, then each SUB up to the next.
     std::vector<Region> regions;
     std::vector<int> entries;

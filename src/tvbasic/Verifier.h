@@ -10,6 +10,9 @@ namespace tvbasic {
 // Deepest evaluation stack any code of a linked program may reach, besides
 // the frame itself; the VM keeps this much room free at each call.
 constexpr int kMaxEvalStack = 512;
+// Elements of one array, and of all arrays of a program together.
+constexpr int kMaxArrayElements = 16 * 1024 * 1024;
+constexpr int kMaxTotalArrayElements = 32 * 1024 * 1024;
 
 bool VerifyUnit(const Unit& unit);
 
