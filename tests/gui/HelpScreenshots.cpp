@@ -1,8 +1,6 @@
 // Not a test: makes the screenshots of the user guide from the real program.
-// Run with
-//   KELDRA_SHOT_DIR=data/help/Keldra xvfb-run -a -s '-screen 0 1280x1024x24' \
-//     build/dev/bin/keldra_gui_tests --gtest_also_run_disabled_tests \
-//     --gtest_filter='*HelpScreenshots*'
+// Run with KELDRA_SHOT_DIR=data/help/Keldra under xvfb-run:
+//   keldra_gui_tests --gtest_also_run_disabled_tests --gtest_filter='*HelpScreenshots*'
 #include "ShellFixture.h"
 
 #include "SimulatorProcess.h"

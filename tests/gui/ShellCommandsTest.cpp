@@ -62,8 +62,9 @@ TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
             Connect();
             Link().PollState();
         }
-        if (c.state.debugging)
+        if (c.state.debugging) {
             ASSERT_TRUE(Link().EnterDebug());
+        }
         for (size_t i = 0; i < std::size(ids); ++i)
             EXPECT_EQ(Enabled(ids[i]), c.enabled[i]) << "command " << ids[i];
     }

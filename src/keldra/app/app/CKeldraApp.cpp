@@ -11,8 +11,8 @@
 
 #include <wx/cmdline.h>
 #include <wx/config.h>
-#include <wx/image.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/stc/stc.h>
 #include <wx/stdpaths.h>
 

@@ -22,6 +22,7 @@
 #include <wx/accel.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
+#include <wx/iconbndl.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -190,7 +191,7 @@ void CMainFrame::SetAccelerators() {
 }
 
 void CMainFrame::LoadIcon() {
-    // "title.ico" in the current folder, else the data folder; silent when missing.
+    // "title.ico" in the current folder or the data folder replaces our own icon.
     for (const wxString& path : {wxString("title.ico"), wxGetApp().DataDir() + "title.ico"})
         if (wxFileName::FileExists(path)) {
             wxIcon icon(path, wxBITMAP_TYPE_ICO);
@@ -199,6 +200,13 @@ void CMainFrame::LoadIcon() {
                 return;
             }
         }
+    wxIconBundle icons;
+    for (int size : {16, 32, 48}) {
+        wxIcon icon;
+        icon.CopyFromBitmap(AppIcon(size));
+        icons.AddIcon(icon);
+    }
+    SetIcons(icons);
 }
 
 wxString CMainFrame::ProductTitle() {

@@ -7,3 +7,5 @@ inline constexpr int kToolIconSize = 20;
 
 // The icon of a toolbar command (a neutral square for an unknown id).
 wxBitmap ToolIcon(int id);
+// The program's own window icon, size x size pixels.
+wxBitmap AppIcon(int size);

@@ -24,6 +24,11 @@ namespace {
 constexpr long kSimulatorStartMs = 5000;
 constexpr long kSimulatorRetryMs = 100;
 
+// The download worker and the compare dialog come with their own areas;
+// until then these commands stay disabled, with their rules in place.
+constexpr bool kDownloadAvailable = false;
+constexpr bool kCompareAvailable = false;
+
 const int kCommandIds[] = {ID_CONNECT,
                            ID_CONNECT_SIMULATOR,
                            ID_DISCONNECT,
@@ -68,11 +73,11 @@ bool CControllerCommands::IsEnabled(int id) const {
     case ID_UNLOCK:
         return connected && m_link.IsLocked();
     case ID_DOWNLOAD_RAM:
+        return kDownloadAvailable && connected && m_project.IsOpen() && m_link.AllowsRamDownload();
     case ID_DOWNLOAD_ROM:
+        return kDownloadAvailable && connected && m_project.IsOpen();
     case ID_COMPARE_PROJECT:
-        // The download worker and the compare dialog come with their own
-        // areas; until then these stay disabled.
-        return false;
+        return kCompareAvailable && connected && !m_link.IsLocked();
     default:
         return false;
     }
@@ -101,6 +106,7 @@ bool CControllerCommands::ConnectSimulator() {
         lang.ShowMessage("Can not start rhx simulator!", kMbOk | kMbIconError);
         return false;
     }
+    wxBusyCursor busy;
     wxMilliSleep(200);
     wxLongLong until = wxGetLocalTimeMillis() + kSimulatorStartMs;
     while (m_link.OpenEth(address) != 0) {

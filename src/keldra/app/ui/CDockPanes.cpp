@@ -56,7 +56,7 @@ const PaneSpec* CDockPanes::SpecByToggle(int toggleId) {
 CDockPanes::CDockPanes(wxFrame* frame) : m_frame(frame) {
     m_manager.SetManagedWindow(frame);
     // Dragging shows the outline only: cheap and clean without a compositor.
-    m_manager.SetFlags(m_manager.GetFlags() & ~wxAUI_MGR_TRANSPARENT_HINT |
+    m_manager.SetFlags((m_manager.GetFlags() & ~wxAUI_MGR_TRANSPARENT_HINT) |
                        wxAUI_MGR_RECTANGLE_HINT);
 }
 

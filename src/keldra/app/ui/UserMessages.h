@@ -17,7 +17,7 @@ struct FileRequest {
     wxString defaultExt; // without dot
     wxString wildcard;
     long style = 0;       // wxFD_OPEN, wxFD_SAVE, wxFD_OVERWRITE_PROMPT, wxFD_MULTIPLE ...
-    wxString defaultFile; // the name offered at first
+    wxString defaultFile = wxString(); // the name offered at first
 };
 // The chosen paths; empty when cancelled.
 wxArrayString AskFiles(const FileRequest& request, wxWindow* parent = nullptr);
