@@ -116,13 +116,19 @@ void CKeldraApp::OnInitCmdLine(wxCmdLineParser& parser) {
     wxApp::OnInitCmdLine(parser);
     parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
     parser.AddSwitch("", "connect-simulator", "connect to the simulator at start");
+    parser.AddOption("", "simulator-address", "the simulator's address for this run (HOST:PORT)");
 }
 
 bool CKeldraApp::OnCmdLineParsed(wxCmdLineParser& parser) {
     if (parser.GetParamCount() > 0)
         m_commandLineFile = parser.GetParam(0);
     m_connectSimulatorAtStart = parser.Found("connect-simulator");
+    parser.Found("simulator-address", &m_simulatorAddress);
     return wxApp::OnCmdLineParsed(parser);
+}
+
+wxString CKeldraApp::SimulatorAddress() const {
+    return m_simulatorAddress.empty() ? AppSettings::ReadSimulatorAddress() : m_simulatorAddress;
 }
 
 bool CKeldraApp::OpenDocumentFile(const wxString& path) {

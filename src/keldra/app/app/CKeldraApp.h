@@ -36,6 +36,8 @@ public:
     CControllerLink& Link() { return m_link; }
     // The simulator the IDE started, stopped at exit at the latest.
     CSimulatorProcess& Simulator() { return m_simulator; }
+    // The simulator's address: --simulator-address for this run, else the setting.
+    wxString SimulatorAddress() const;
     CMainFrame* MainFrame() const { return m_mainFrame; }
     wxDocManager* DocManager() const;
     const wxString& ProgramDir() const { return m_programDir; }
@@ -64,6 +66,7 @@ private:
     wxString m_languageFilePath;
     wxString m_commandLineFile;
     bool m_connectSimulatorAtStart = false;
+    wxString m_simulatorAddress;
 
     wxDECLARE_EVENT_TABLE();
 };

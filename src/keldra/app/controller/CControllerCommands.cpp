@@ -1,6 +1,5 @@
 #include "controller/CControllerCommands.h"
 
-#include "app/AppSettings.h"
 #include "app/CKeldraApp.h"
 #include "app/CommandIds.h"
 #include "controller/CConnectDlg.h"
@@ -93,7 +92,7 @@ wxString CControllerCommands::SimulatorDir() const {
 
 bool CControllerCommands::ConnectSimulator() {
     CLangTable& lang = wxGetApp().Lang();
-    std::string address = WxToLang(AppSettings::ReadSimulatorAddress());
+    std::string address = WxToLang(wxGetApp().SimulatorAddress());
     if (m_link.OpenEth(address) == 0) {
         m_link.ReportConnection();
         return m_link.IsConnected();
