@@ -182,3 +182,76 @@ TEST_F(ShellSimulatorTest, TheConnectDialogConnectsByAddressAndRemembersIt) {
 }
 
 } // namespace
+
+#include <chrono>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <wx/choice.h>
+
+extern char** environ;
+
+namespace {
+
+// The simulator on one end of a socat pseudo-terminal pair; the library's port 7 is the other.
+class ShellSerialTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        std::string a = dir.File("ptyA"), b = dir.File("ptyB");
+        std::string left = "pty,raw,echo=0,link=" + a, right = "pty,raw,echo=0,link=" + b;
+        const char* argv[] = {"socat", left.c_str(), right.c_str(), nullptr};
+        if (posix_spawnp(&socat, "socat", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            GTEST_SKIP() << "socat is not installed";
+        for (int i = 0; i < 200 && !std::filesystem::exists(b); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::exists(b));
+        simulator = std::make_unique<SimulatorProcess>(std::vector<std::string>{"--serial", a});
+        ASSERT_TRUE(simulator->Running());
+        setenv("TVL_COM7", b.c_str(), 1);
+    }
+    void TearDown() override {
+        ShellFixture::TearDown();
+        simulator.reset();
+        if (socat > 0) {
+            ::kill(socat, SIGTERM);
+            ::waitpid(socat, nullptr, 0);
+        }
+        unsetenv("TVL_COM7");
+    }
+    TempDir dir;
+    pid_t socat = -1;
+    std::unique_ptr<SimulatorProcess> simulator;
+};
+
+TEST_F(ShellSerialTest, TheConnectDialogConnectsOverASerialPort) {
+    MessageRecorder messages;
+    CConnectDlg dialog(Frame(), Link());
+    dialog.PortField()->SetValue("7");
+    dialog.BaudField()->SetValue("115200");
+    dialog.ParityField()->SetSelection(0);
+    ASSERT_TRUE(dialog.ConnectByPort());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(Link().ConnectionName(), "COM7");
+    EXPECT_EQ(Link().GetConnectType(), TVL_CONNECT_SERIAL);
+    EXPECT_NE(OutputText().find("Connected to Controller:"), std::string::npos);
+    Frame()->TaskPane()->Poll();
+    EXPECT_EQ(Link().GetStateText(), "COM7 - Idle");
+
+    // Our own port is listed although it cannot be opened a second time.
+    CConnectDlg again(Frame(), Link());
+    again.PortField()->SetValue("7");
+    again.FillPortList();
+    EXPECT_NE(again.PortField()->FindString("7"), wxNOT_FOUND);
+}
+
+TEST_F(ShellSerialTest, APortThatCannotBeOpenedSaysSoClearly) {
+    MessageRecorder messages;
+    CConnectDlg dialog(Frame(), Link());
+    dialog.PortField()->SetValue("98"); // /dev/ttyS97: not on this machine
+    EXPECT_FALSE(dialog.ConnectByPort());
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Connect Failed"});
+    EXPECT_NE(OutputText().find("Error:"), std::string::npos);
+    EXPECT_FALSE(Link().IsConnected());
+}
+
+} // namespace
