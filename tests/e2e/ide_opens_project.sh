@@ -6,7 +6,7 @@ set -euo pipefail
 keldra=$1
 demo=$2
 work=$(mktemp -d)
-export HOME=$work
+export HOME=$work XDG_STATE_HOME=$work/state TVL_SEARCH_TARGETS=127.0.0.1
 cp "$demo"/*.tvp "$demo"/*.bas "$work"/
 "$keldra" "$work/demo.tvp" &
 pid=$!

@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(home);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / ".state").c_str(), 1);
+    // Controller discovery asks this machine only, never the network.
+    setenv("TVL_SEARCH_TARGETS", "127.0.0.1", 1);
 
     wxApp::SetInstance(new CKeldraApp);
     int wxArgc = 1;
