@@ -384,3 +384,29 @@ TEST_F(ShellCommandsTest, ToolTipsAndPromptsComeFromTheLanguageTable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShellCommandsTest, KeysInAFloatingPaneReachTheMainWindowsCommands) {
+    const PaneSpec& manual = Pane(ID_PANE_MANUAL);
+    Frame()->Panes().Show(manual, true);
+    wxWindow* pane = Frame()->Panes().Window(manual);
+    ASSERT_NE(wxGetTopLevelParent(pane), Frame());
+    size_t before = wxGetApp().DocManager()->GetDocumentsVector().size();
+    auto press = [&](int key, int modifiers) {
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = key;
+        event.m_controlDown = modifiers & wxMOD_CONTROL;
+        event.m_shiftDown = modifiers & wxMOD_SHIFT;
+        event.SetEventObject(pane);
+        pane->GetEventHandler()->ProcessEvent(event);
+    };
+    press('N', wxMOD_CONTROL); // New
+    EXPECT_EQ(wxGetApp().DocManager()->GetDocumentsVector().size(), before + 1);
+    press(WXK_F9, 0); // not in the panes' table
+    press('X', wxMOD_CONTROL);
+    EXPECT_EQ(wxGetApp().DocManager()->GetDocumentsVector().size(), before + 1);
+    Frame()->Panes().Show(manual, false);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/Accelerators.h"
 #include "app/CHelpCommands.h"
 #include "app/CKeldraApp.h"
 #include "app/CUnavailableCommands.h"
@@ -164,30 +165,8 @@ void CMainFrame::CreatePanes() {
 }
 
 void CMainFrame::SetAccelerators() {
-    // The editor's own keys (clipboard, undo, select all) stay with the
-    // focused control; these reach the commands from anywhere in the window.
-    wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'N', wxID_NEW},
-        {wxACCEL_CTRL, 'O', wxID_OPEN},
-        {wxACCEL_CTRL, 'S', wxID_SAVE},
-        {wxACCEL_CTRL, 'P', wxID_PRINT},
-        {wxACCEL_CTRL, 'F', wxID_FIND},
-        {wxACCEL_CTRL, 'H', wxID_REPLACE},
-        {wxACCEL_NORMAL, WXK_F3, ID_EDIT_FIND_LAST},
-        {wxACCEL_NORMAL, WXK_F4, ID_EDIT_FIND_NEXT},
-        {wxACCEL_NORMAL, WXK_F1, wxID_HELP},
-        {wxACCEL_SHIFT, WXK_F1, wxID_HELP_CONTEXT},
-        {wxACCEL_NORMAL, WXK_F5, ID_DEBUG_GO},
-        {wxACCEL_CTRL, WXK_F5, ID_DEBUG_START_STOP},
-        {wxACCEL_NORMAL, WXK_F9, ID_DEBUG_TOGGLE_BREAKPOINT},
-        {wxACCEL_NORMAL, WXK_F10, ID_DEBUG_STEP_OVER},
-        {wxACCEL_CTRL, WXK_F10, ID_DEBUG_RUN_TO_CURSOR},
-        {wxACCEL_NORMAL, WXK_F11, ID_DEBUG_STEP_INTO},
-        {wxACCEL_SHIFT, WXK_F11, ID_DEBUG_STEP_OUT},
-        {wxACCEL_NORMAL, WXK_F6, ID_NEXT_PANE},
-        {wxACCEL_SHIFT, WXK_F6, ID_PREV_PANE},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(entries), entries));
+    const std::vector<wxAcceleratorEntry>& entries = FrameAccelerators();
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
 void CMainFrame::LoadIcon() {

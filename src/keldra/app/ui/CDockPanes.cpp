@@ -1,5 +1,6 @@
 #include "ui/CDockPanes.h"
 
+#include "app/Accelerators.h"
 #include "app/AppSettings.h"
 #include "app/CKeldraApp.h"
 #include "app/CommandIds.h"
@@ -107,6 +108,7 @@ void CDockPanes::Add(const PaneSpec& spec, wxWindow* window) {
     }
     info.Show(spec.shownAtStart);
     m_manager.AddPane(window, info);
+    window->Bind(wxEVT_CHAR_HOOK, [this, window](wxKeyEvent& event) { OnPaneKey(window, event); });
     m_entries.push_back({&spec, PaneSizes::FromDefault(spec.defaultSize)});
 }
 
@@ -185,6 +187,27 @@ void CDockPanes::Show(const PaneSpec& spec, bool show) {
 wxWindow* CDockPanes::Window(const PaneSpec& spec) {
     wxAuiPaneInfo& info = m_manager.GetPane(spec.name);
     return info.IsOk() ? info.window : nullptr;
+}
+
+void CDockPanes::OnPaneKey(wxWindow* pane, wxKeyEvent& event) {
+    // A docked pane is inside the main window, whose own table already works.
+    if (wxGetTopLevelParent(pane) == m_frame) {
+        event.Skip();
+        return;
+    }
+    int command = CommandOfKey(PaneAccelerators(), event.GetKeyCode(), event.GetModifiers());
+    if (command == 0) {
+        event.Skip();
+        return;
+    }
+    wxUpdateUIEvent update(command);
+    update.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(update);
+    if (update.GetSetEnabled() && !update.GetEnabled())
+        return; // a disabled command swallows its key, as a menu does
+    wxCommandEvent run(wxEVT_MENU, command);
+    run.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(run);
 }
 
 const PaneSizes& CDockPanes::Sizes(const PaneSpec& spec) const {

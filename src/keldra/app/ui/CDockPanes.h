@@ -57,6 +57,8 @@ private:
     };
     Entry* Find(const PaneSpec& spec);
     void ApplySize(Entry& entry);
+    // Keys pressed in a floating pane reach the main window's commands.
+    void OnPaneKey(wxWindow* pane, wxKeyEvent& event);
     void CaptureSize(Entry& entry);
 
     wxFrame* m_frame;
