@@ -28,11 +28,10 @@ Exit Vm::Impl::Run(int ti, int budget) {
     double* const V = vars.data();
     double* const A = arrays.data();
     const double* const stackEnd = t.stack.data() + t.stack.size();
+    // The slice is counted at backward jumps (every loop has one); a
+    // stepping task also stops at each statement to ask the step's rule.
     int slice = budget;
     const bool stepping = t.stepMode != 0;
-    if (stepping) {
-        budget = 0;
-    }
     int err = 0;
     const int32_t* errAt = nullptr;
 
@@ -77,20 +76,27 @@ Exit Vm::Impl::Run(int ti, int budget) {
         &&L_ADDTOL,     &&L_ALOADGV,  &&L_ALOADGL,   &&L_ASTOREGV, &&L_ASTOREGL, &&L_HALT};
     static_assert(OP_HALT + 1 == OP_COUNT);
 #define NEXT() goto* kTable[*pc++]
+// After a backward jump: the task's slice may be used up.
+#define BACK()                                                                                     \
+    do {                                                                                           \
+        if (UNLIKELY(--budget <= 0)) {                                                             \
+            goto yield;                                                                            \
+        }                                                                                          \
+    } while (0)
 
     NEXT();
 
 L_STMT:
-    if (UNLIKELY(--budget < 0)) {
-        goto slow_stmt;
+    if (UNLIKELY(stepping)) {
+        goto step_stmt;
     }
     NEXT();
 L_STMTBP:
     // Commands (watch expressions calling a SUB) never stop at breakpoints.
     if (pc - 1 == t.skipBreakAt || ti == CommandTask()) {
         t.skipBreakAt = nullptr;
-        if (UNLIKELY(--budget < 0)) {
-            goto slow_stmt;
+        if (UNLIKELY(stepping)) {
+            goto step_stmt;
         }
         NEXT();
     }
@@ -100,26 +106,23 @@ L_STMTBP:
     PauseAt(ti);
     t.skipBreakAt = pc;
     return Exit::Break;
-slow_stmt : {
+step_stmt:
     --pc; // back on the statement
-    if (stepping) {
-        if (StepStops(t, pc)) {
-            SUSPEND();
-            FlushOutput(ti);
-            PauseAt(ti);
-            return Exit::StepDone;
-        }
-        if (--slice <= 0) {
-            SUSPEND();
-            return Exit::Yield;
-        }
-        budget = 0;
-        ++pc;
-        NEXT();
+    if (StepStops(t, pc)) {
+        SUSPEND();
+        FlushOutput(ti);
+        PauseAt(ti);
+        return Exit::StepDone;
     }
+    if (--slice <= 0) {
+        SUSPEND();
+        return Exit::Yield;
+    }
+    ++pc;
+    NEXT();
+yield:
     SUSPEND();
     return Exit::Yield;
-}
 L_PUSHK:
     PUSH(GetDouble(pc));
     pc += 2;
@@ -259,14 +262,23 @@ L_ASTOREL : {
     pc += 2;
     NEXT();
 }
-L_JMP:
-    pc += pc[0] + 1;
+L_JMP : {
+    int32_t off = pc[0];
+    pc += off + 1;
+    if (off < 0) {
+        BACK();
+    }
     NEXT();
+}
 L_JZ : {
     double c = tos;
     POP();
     if (c == 0) {
-        pc += pc[0] + 1;
+        int32_t off = pc[0];
+        pc += off + 1;
+        if (off < 0) {
+            BACK();
+        }
     } else {
         ++pc;
     }
@@ -276,7 +288,11 @@ L_JNZ : {
     double c = tos;
     POP();
     if (c != 0) {
-        pc += pc[0] + 1;
+        int32_t off = pc[0];
+        pc += off + 1;
+        if (off < 0) {
+            BACK();
+        }
     } else {
         ++pc;
     }
@@ -306,6 +322,7 @@ L_FORNEXTL : {
     double lim = base[pc[1]];
     if (st >= 0 ? v <= lim : v >= lim) {
         pc += pc[3] + 4;
+        BACK();
     } else {
         pc += 4;
     }
@@ -317,6 +334,7 @@ L_FORNEXTG : {
     double lim = base[pc[1]];
     if (st >= 0 ? v <= lim : v >= lim) {
         pc += pc[3] + 4;
+        BACK();
     } else {
         pc += 4;
     }
@@ -833,6 +851,7 @@ fail:
 #undef SAVE
 #undef FAIL
 #undef SUSPEND
+#undef BACK
 #undef PUSH
 #undef POP
 }

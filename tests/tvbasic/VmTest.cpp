@@ -125,7 +125,7 @@ TEST_F(VmApi, ALongComputationYieldsAtTheSlice) {
     double n = 0;
     ASSERT_EQ(0, vm.Evaluate("n", n));
     EXPECT_GT(n, 0);
-    EXPECT_LE(n, vm.Config().sliceStatements);
+    EXPECT_LE(n, vm.Config().sliceStatements); // one loop pass per statement here
 }
 
 TEST_F(VmApi, RunLabelStartsASubOrLabel) {

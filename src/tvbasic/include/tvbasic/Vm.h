@@ -20,7 +20,7 @@ namespace tvbasic {
 struct VmConfig {
     int taskSlots = 10;         // tasks 0..slots-2 run programs, the last one commands
     int maxBreakpoints = 64;    // AddBreakpoint answers kErrBreakpointsFull beyond
-    int sliceStatements = 4000; // statements a task may run in one tick before yielding
+    int sliceStatements = 4000; // loop passes (backward jumps) a task may make in one tick
 };
 
 // Where PRINT output and run-time error lines go (the message buffer).
