@@ -7,15 +7,15 @@ using wire::Op;
 
 extern "C" {
 
-int32_t TVL_CALL TVL_GetSysSpecification(TVL_HANDLE handle, TVL_SYS_SPECIFICATION* spec) {
-    if (spec == nullptr)
+int32_t TVL_CALL TVL_GetSysSpecification(TVL_HANDLE handle, TVL_SYS_SPECIFICATION* specRecord) {
+    if (specRecord == nullptr)
         return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::GetSpecification, {}, reply); code != 0)
         return code;
-    if (reply.size() != sizeof *spec)
+    if (reply.size() != sizeof *specRecord)
         return TVL_ERR_BAD_REPLY;
-    std::memcpy(spec, reply.data(), sizeof *spec);
+    std::memcpy(specRecord, reply.data(), sizeof *specRecord);
     return 0;
 }
 

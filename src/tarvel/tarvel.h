@@ -148,7 +148,7 @@ TVL_API uint8_t TVL_CALL TVL_GetConnectType(TVL_HANDLE handle);
 
 /* ---- Identity --------------------------------------------------------------------------- */
 
-TVL_API int32_t TVL_CALL TVL_GetSysSpecification(TVL_HANDLE handle, TVL_SYS_SPECIFICATION* spec);
+TVL_API int32_t TVL_CALL TVL_GetSysSpecification(TVL_HANDLE handle, TVL_SYS_SPECIFICATION* specRecord);
 /* typeText: TVL_TYPE_TEXT_SIZE bytes; date as a number such as 20150101. */
 TVL_API int32_t TVL_CALL TVL_GetSoftVersion(TVL_HANDLE handle, float* version, char* typeText,
                                             uint32_t* date);

@@ -19,7 +19,7 @@ namespace {
 class ShellCommandsTest : public ShellFixture {
 protected:
     void SetUp() override {
-        tvl.spec.taskSlots = 4;
+        tvl.specRecord.taskSlots = 4;
         Link().SetApi(FakeTvl::Api());
     }
     void Connect() {
@@ -56,7 +56,7 @@ TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state.name);
         Link().Close();
-        tvl.spec.locked = c.state.locked;
+        tvl.specRecord.locked = c.state.locked;
         tvl.states = {c.state.state};
         if (c.state.connected) {
             Connect();

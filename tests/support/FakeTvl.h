@@ -28,7 +28,7 @@ public:
     std::map<std::string, int> fail;
     std::vector<std::string> calls;
 
-    TVL_SYS_SPECIFICATION spec{};
+    TVL_SYS_SPECIFICATION specRecord{};
     float version = 2.5f;
     std::string typeText = "TVL-RHX100";
     uint32_t date = 20160301;
@@ -78,10 +78,10 @@ public:
         };
         api.Close = [](TVL_HANDLE) { return current->Call("Close"); };
         api.GetConnectType = [](TVL_HANDLE) -> uint8_t { return 2; };
-        api.GetSysSpecification = [](TVL_HANDLE, TVL_SYS_SPECIFICATION* spec) {
+        api.GetSysSpecification = [](TVL_HANDLE, TVL_SYS_SPECIFICATION* specRecord) {
             int code = current->Call("GetSysSpecification");
             if (code == 0)
-                *spec = current->spec;
+                *specRecord = current->specRecord;
             return code;
         };
         api.GetSoftVersion = [](TVL_HANDLE, float* version, char* type, uint32_t* date) {
@@ -159,14 +159,14 @@ public:
             int code = current->Call("Lock");
             if (code == 0) {
                 current->password = password;
-                current->spec.locked = 1;
+                current->specRecord.locked = 1;
             }
             return code;
         };
         api.UnLock = [](TVL_HANDLE, const char* password) {
             int code = current->Call("UnLock");
             if (code == 0 && current->password == password)
-                current->spec.locked = 0;
+                current->specRecord.locked = 0;
             return code;
         };
         api.Execute = [](TVL_HANDLE, const char* command, uint32_t, char* reply, uint32_t size) {

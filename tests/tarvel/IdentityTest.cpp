@@ -37,16 +37,16 @@ analogue_outputs = 4
 
 TEST_F(IdentityTest, ReportsTheModel) {
     StartSimulator(kModel);
-    TVL_SYS_SPECIFICATION spec{};
-    ASSERT_EQ(TVL_GetSysSpecification(m_handle, &spec), 0);
-    EXPECT_EQ(spec.virtualAxes, 4);
-    EXPECT_EQ(spec.realAxes, 2);
-    EXPECT_EQ(spec.maxBreakpoints, 2);
-    EXPECT_EQ(spec.taskSlots, 6);
-    EXPECT_EQ(spec.digitalInputs, 32);
-    EXPECT_EQ(spec.romSizeKb, 64u);
-    EXPECT_EQ(spec.locked, 0);
-    EXPECT_NE(spec.ramDownload, 0);
+    TVL_SYS_SPECIFICATION specRecord{};
+    ASSERT_EQ(TVL_GetSysSpecification(m_handle, &specRecord), 0);
+    EXPECT_EQ(specRecord.virtualAxes, 4);
+    EXPECT_EQ(specRecord.realAxes, 2);
+    EXPECT_EQ(specRecord.maxBreakpoints, 2);
+    EXPECT_EQ(specRecord.taskSlots, 6);
+    EXPECT_EQ(specRecord.digitalInputs, 32);
+    EXPECT_EQ(specRecord.romSizeKb, 64u);
+    EXPECT_EQ(specRecord.locked, 0);
+    EXPECT_NE(specRecord.ramDownload, 0);
     EXPECT_EQ(TVL_GetAxises(m_handle), 4);
 
     float version = 0;

@@ -29,9 +29,9 @@ TEST_F(IoAndLockTest, InputsFromOutsideOutputsAndTheDposImage) {
 TEST_F(IoAndLockTest, LockRefusesChangesKeepsNoPasswordAndSurvivesARestart) {
     StartSimulator({}, true);
     ASSERT_EQ(TVL_Lock(m_handle, "s3cret-Pw"), 0);
-    TVL_SYS_SPECIFICATION spec{};
-    ASSERT_EQ(TVL_GetSysSpecification(m_handle, &spec), 0);
-    EXPECT_EQ(spec.locked, 1);
+    TVL_SYS_SPECIFICATION specRecord{};
+    ASSERT_EQ(TVL_GetSysSpecification(m_handle, &specRecord), 0);
+    EXPECT_EQ(specRecord.locked, 1);
     EXPECT_EQ(TVL_Lock(m_handle, "other"), TVL_ERR_ALREADY_LOCKED);
 
     m_dir.Write("a.bmp", "picture");
@@ -56,11 +56,11 @@ TEST_F(IoAndLockTest, LockRefusesChangesKeepsNoPasswordAndSurvivesARestart) {
                                                m_dir.File("state"));
     ASSERT_TRUE(m_sim->Running());
     ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &m_handle), 0);
-    ASSERT_EQ(TVL_GetSysSpecification(m_handle, &spec), 0);
-    EXPECT_EQ(spec.locked, 1);
+    ASSERT_EQ(TVL_GetSysSpecification(m_handle, &specRecord), 0);
+    EXPECT_EQ(specRecord.locked, 1);
     ASSERT_EQ(TVL_UnLock(m_handle, "s3cret-Pw"), 0);
-    ASSERT_EQ(TVL_GetSysSpecification(m_handle, &spec), 0);
-    EXPECT_EQ(spec.locked, 0);
+    ASSERT_EQ(TVL_GetSysSpecification(m_handle, &specRecord), 0);
+    EXPECT_EQ(specRecord.locked, 0);
     EXPECT_EQ(TVL_UnLock(m_handle, "s3cret-Pw"), TVL_ERR_NOT_LOCKED);
     EXPECT_EQ(TVL_Lock(m_handle, ""), TVL_ERR_BAD_ARGUMENT);
 }

@@ -28,8 +28,8 @@ protected:
         project.SetHost(&projectHost);
         project.SetController(&link.ProjectSide());
         ASSERT_TRUE(project.OpenProject(dir.File("demo.tvp")));
-        tvl.spec.taskSlots = 5;
-        tvl.spec.maxBreakpoints = 8;
+        tvl.specRecord.taskSlots = 5;
+        tvl.specRecord.maxBreakpoints = 8;
         tvl.typeText = "TVL-RHX";
     }
     void Connect() {
@@ -85,7 +85,7 @@ TEST_F(ControllerLinkTest, AfterConnectReportsTheControllerAndChecksTheSeries) {
 }
 
 TEST_F(ControllerLinkTest, AfterConnectReportsLockAndPendingErrorAndStopsSilentlyOnFailedReads) {
-    tvl.spec.locked = 1;
+    tvl.specRecord.locked = 1;
     tvl.pendingError = 3012;
     tvl.descriptions[3012] = "array index out of range";
     Connect();

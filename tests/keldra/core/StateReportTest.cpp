@@ -22,21 +22,21 @@ std::string Golden(const std::string& name) {
 class StateReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tvl.spec.virtualAxes = 4;
-        tvl.spec.realAxes = 2;
-        tvl.spec.taskSlots = 9;
-        tvl.spec.files = 32;
-        tvl.spec.threeFiles = 3;
-        tvl.spec.modbus0xBits = 4096;
-        tvl.spec.modbus4xRegs = 8192;
-        tvl.spec.vrRegs = 1024;
-        tvl.spec.tableRegs = 32000;
-        tvl.spec.romSizeKb = 512;
-        tvl.spec.flashSizeKb = 2048;
-        tvl.spec.digitalInputs = 24;
-        tvl.spec.digitalOutputs = 12;
-        tvl.spec.analogueInputs = 2;
-        tvl.spec.analogueOutputs = 1;
+        tvl.specRecord.virtualAxes = 4;
+        tvl.specRecord.realAxes = 2;
+        tvl.specRecord.taskSlots = 9;
+        tvl.specRecord.files = 32;
+        tvl.specRecord.threeFiles = 3;
+        tvl.specRecord.modbus0xBits = 4096;
+        tvl.specRecord.modbus4xRegs = 8192;
+        tvl.specRecord.vrRegs = 1024;
+        tvl.specRecord.tableRegs = 32000;
+        tvl.specRecord.romSizeKb = 512;
+        tvl.specRecord.flashSizeKb = 2048;
+        tvl.specRecord.digitalInputs = 24;
+        tvl.specRecord.digitalOutputs = 12;
+        tvl.specRecord.analogueInputs = 2;
+        tvl.specRecord.analogueOutputs = 1;
         tvl.hardId = (7u << 16) | 3500;
         tvl.axisFeatures = {{0, 0x1}, {3, 0x811}, {1, 0}};
     }

@@ -145,9 +145,9 @@ void CMainFrame::CreateStatusBarPanes() {
     SetStatusBarPane(kStatusMessage);
 }
 
-wxWindow* CMainFrame::CreatePaneWindow(const PaneSpec& spec) {
+wxWindow* CMainFrame::CreatePaneWindow(const PaneSpec& paneDef) {
     CControllerLink& link = wxGetApp().Link();
-    switch (spec.toggleId) {
+    switch (paneDef.toggleId) {
     case ID_PANE_OUTPUT:
         return m_outputPane = new COutputPane(this, link, wxGetApp().Project());
     case ID_PANE_TASK:
@@ -159,8 +159,8 @@ wxWindow* CMainFrame::CreatePaneWindow(const PaneSpec& spec) {
 
 void CMainFrame::CreatePanes() {
     m_panes->SetCentre(GetClientWindow());
-    for (const PaneSpec& spec : CDockPanes::Specs())
-        m_panes->Add(spec, CreatePaneWindow(spec));
+    for (const PaneSpec& paneDef : CDockPanes::Specs())
+        m_panes->Add(paneDef, CreatePaneWindow(paneDef));
     m_panes->LoadSizes();
 }
 
@@ -214,8 +214,8 @@ void CMainFrame::FlushLog() {
 
 void CMainFrame::HideDebugPanes() {
     for (int id : {ID_PANE_TASK, ID_PANE_WATCH})
-        if (const PaneSpec* spec = CDockPanes::SpecByToggle(id))
-            m_panes->Show(*spec, false);
+        if (const PaneSpec* paneDef = CDockPanes::SpecByToggle(id))
+            m_panes->Show(*paneDef, false);
     // The source views redraw their markers once they draw them.
 }
 

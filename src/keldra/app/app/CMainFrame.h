@@ -53,7 +53,7 @@ private:
     void CreatePanes();
     void SetAccelerators();
     void LoadIcon();
-    wxWindow* CreatePaneWindow(const PaneSpec& spec);
+    wxWindow* CreatePaneWindow(const PaneSpec& paneDef);
     void OnClose(wxCloseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnLogTimer(wxTimerEvent&) { FlushLog(); }

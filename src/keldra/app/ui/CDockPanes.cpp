@@ -48,9 +48,9 @@ const std::vector<PaneSpec>& CDockPanes::Specs() {
 }
 
 const PaneSpec* CDockPanes::SpecByToggle(int toggleId) {
-    for (const PaneSpec& spec : Specs())
-        if (spec.toggleId == toggleId)
-            return &spec;
+    for (const PaneSpec& paneDef : Specs())
+        if (paneDef.toggleId == toggleId)
+            return &paneDef;
     return nullptr;
 }
 
@@ -74,25 +74,25 @@ void CDockPanes::SetCentre(wxWindow* window) {
     m_manager.AddPane(window, wxAuiPaneInfo().Name("Centre").CentrePane().PaneBorder(false));
 }
 
-void CDockPanes::Add(const PaneSpec& spec, wxWindow* window) {
+void CDockPanes::Add(const PaneSpec& paneDef, wxWindow* window) {
     wxAuiPaneInfo info;
-    info.Name(spec.name)
-        .Caption(LangToWx(wxGetApp().Lang().DialogText(spec.title)))
+    info.Name(paneDef.name)
+        .Caption(LangToWx(wxGetApp().Lang().DialogText(paneDef.title)))
         .CloseButton(true)
         .DestroyOnClose(false)
         .MinSize(PaneSizes::kMinDocked.cx, PaneSizes::kMinDocked.cy)
-        .LeftDockable(spec.allowedSides & PaneSpec::Left)
-        .RightDockable(spec.allowedSides & PaneSpec::Right)
-        .BottomDockable(spec.allowedSides & PaneSpec::Bottom)
+        .LeftDockable(paneDef.allowedSides & PaneSpec::Left)
+        .RightDockable(paneDef.allowedSides & PaneSpec::Right)
+        .BottomDockable(paneDef.allowedSides & PaneSpec::Bottom)
         .TopDockable(false)
         .Floatable(true)
         .FloatingPosition(kFloatAt);
     // Task, Axis Parameters and Watch stack at the right in their table order.
     int row = 0;
     for (const Entry& e : m_entries)
-        if (e.spec->startSide == spec.startSide)
+        if (e.paneDef->startSide == paneDef.startSide)
             ++row;
-    switch (spec.startSide) {
+    switch (paneDef.startSide) {
     case PaneSpec::Left:
         info.Left().Position(row);
         break;
@@ -106,21 +106,21 @@ void CDockPanes::Add(const PaneSpec& spec, wxWindow* window) {
         info.Float();
         break;
     }
-    info.Show(spec.shownAtStart);
+    info.Show(paneDef.shownAtStart);
     m_manager.AddPane(window, info);
     window->Bind(wxEVT_CHAR_HOOK, [this, window](wxKeyEvent& event) { OnPaneKey(window, event); });
-    m_entries.push_back({&spec, PaneSizes::FromDefault(spec.defaultSize)});
+    m_entries.push_back({&paneDef, PaneSizes::FromDefault(paneDef.defaultSize)});
 }
 
-CDockPanes::Entry* CDockPanes::Find(const PaneSpec& spec) {
+CDockPanes::Entry* CDockPanes::Find(const PaneSpec& paneDef) {
     for (Entry& e : m_entries)
-        if (e.spec->barId == spec.barId)
+        if (e.paneDef->barId == paneDef.barId)
             return &e;
     return nullptr;
 }
 
 void CDockPanes::ApplySize(Entry& entry) {
-    wxAuiPaneInfo& info = m_manager.GetPane(entry.spec->name);
+    wxAuiPaneInfo& info = m_manager.GetPane(entry.paneDef->name);
     const PaneSizes& s = entry.sizes;
     info.FloatingSize(s.floating.cx, s.floating.cy);
     if (info.dock_direction == wxAUI_DOCK_LEFT || info.dock_direction == wxAUI_DOCK_RIGHT)
@@ -130,7 +130,7 @@ void CDockPanes::ApplySize(Entry& entry) {
 }
 
 void CDockPanes::CaptureSize(Entry& entry) {
-    wxAuiPaneInfo& info = m_manager.GetPane(entry.spec->name);
+    wxAuiPaneInfo& info = m_manager.GetPane(entry.paneDef->name);
     if (!info.IsOk() || !info.IsShown())
         return; // a hidden pane keeps what it had
     if (info.IsFloating()) {
@@ -150,7 +150,7 @@ void CDockPanes::CaptureSize(Entry& entry) {
 
 void CDockPanes::LoadSizes() {
     for (Entry& e : m_entries) {
-        AppSettings::ReadPaneSizes(e.spec->barId, e.sizes);
+        AppSettings::ReadPaneSizes(e.paneDef->barId, e.sizes);
         ApplySize(e);
     }
     m_manager.Update();
@@ -159,20 +159,20 @@ void CDockPanes::LoadSizes() {
 void CDockPanes::SaveSizes() {
     for (Entry& e : m_entries) {
         CaptureSize(e);
-        AppSettings::WritePaneSizes(e.spec->barId, e.sizes);
+        AppSettings::WritePaneSizes(e.paneDef->barId, e.sizes);
     }
 }
 
-bool CDockPanes::IsShown(const PaneSpec& spec) {
-    wxAuiPaneInfo& info = m_manager.GetPane(spec.name);
+bool CDockPanes::IsShown(const PaneSpec& paneDef) {
+    wxAuiPaneInfo& info = m_manager.GetPane(paneDef.name);
     return info.IsOk() && info.IsShown();
 }
 
-void CDockPanes::Show(const PaneSpec& spec, bool show) {
-    wxAuiPaneInfo& info = m_manager.GetPane(spec.name);
+void CDockPanes::Show(const PaneSpec& paneDef, bool show) {
+    wxAuiPaneInfo& info = m_manager.GetPane(paneDef.name);
     if (!info.IsOk() || info.IsShown() == show)
         return;
-    Entry* entry = Find(spec);
+    Entry* entry = Find(paneDef);
     if (!show && entry)
         CaptureSize(*entry);
     else if (entry)
@@ -184,8 +184,8 @@ void CDockPanes::Show(const PaneSpec& spec, bool show) {
         info.frame->Raise();
 }
 
-wxWindow* CDockPanes::Window(const PaneSpec& spec) {
-    wxAuiPaneInfo& info = m_manager.GetPane(spec.name);
+wxWindow* CDockPanes::Window(const PaneSpec& paneDef) {
+    wxAuiPaneInfo& info = m_manager.GetPane(paneDef.name);
     return info.IsOk() ? info.window : nullptr;
 }
 
@@ -210,9 +210,9 @@ void CDockPanes::OnPaneKey(wxWindow* pane, wxKeyEvent& event) {
     m_frame->GetEventHandler()->ProcessEvent(run);
 }
 
-const PaneSizes& CDockPanes::Sizes(const PaneSpec& spec) const {
+const PaneSizes& CDockPanes::Sizes(const PaneSpec& paneDef) const {
     for (const Entry& e : m_entries)
-        if (e.spec->barId == spec.barId)
+        if (e.paneDef->barId == paneDef.barId)
             return e.sizes;
     static const PaneSizes none;
     return none;

@@ -36,26 +36,26 @@ public:
 
     // Adds the centre window (the MDI client) and a pane with its window.
     void SetCentre(wxWindow* window);
-    void Add(const PaneSpec& spec, wxWindow* window);
+    void Add(const PaneSpec& paneDef, wxWindow* window);
     // Applies the stored sizes and lays everything out.
     void LoadSizes();
     // Stores the six sizes of every pane, from what each shows now.
     void SaveSizes();
     void UnInit();
 
-    bool IsShown(const PaneSpec& spec);
-    void Show(const PaneSpec& spec, bool show);
-    void Toggle(const PaneSpec& spec) { Show(spec, !IsShown(spec)); }
-    wxWindow* Window(const PaneSpec& spec);
-    const PaneSizes& Sizes(const PaneSpec& spec) const;
+    bool IsShown(const PaneSpec& paneDef);
+    void Show(const PaneSpec& paneDef, bool show);
+    void Toggle(const PaneSpec& paneDef) { Show(paneDef, !IsShown(paneDef)); }
+    wxWindow* Window(const PaneSpec& paneDef);
+    const PaneSizes& Sizes(const PaneSpec& paneDef) const;
     wxAuiManager& Manager() { return m_manager; }
 
 private:
     struct Entry {
-        const PaneSpec* spec;
+        const PaneSpec* paneDef;
         PaneSizes sizes;
     };
-    Entry* Find(const PaneSpec& spec);
+    Entry* Find(const PaneSpec& paneDef);
     void ApplySize(Entry& entry);
     // Keys pressed in a floating pane reach the main window's commands.
     void OnPaneKey(wxWindow* pane, wxKeyEvent& event);

@@ -13,9 +13,9 @@
 
 CPaneCommands::CPaneCommands(wxFrame* frame, CDockPanes& panes, CControllerLink& link)
     : m_frame(frame), m_panes(panes), m_link(link) {
-    for (const PaneSpec& spec : CDockPanes::Specs()) {
-        Bind(wxEVT_MENU, &CPaneCommands::OnToggle, this, spec.toggleId);
-        Bind(wxEVT_UPDATE_UI, &CPaneCommands::OnUpdateToggle, this, spec.toggleId);
+    for (const PaneSpec& paneDef : CDockPanes::Specs()) {
+        Bind(wxEVT_MENU, &CPaneCommands::OnToggle, this, paneDef.toggleId);
+        Bind(wxEVT_UPDATE_UI, &CPaneCommands::OnUpdateToggle, this, paneDef.toggleId);
     }
     Bind(wxEVT_MENU, &CPaneCommands::OnToolBar, this, ID_VIEW_TOOLBAR);
     Bind(wxEVT_MENU, &CPaneCommands::OnStatusBar, this, ID_VIEW_STATUS_BAR);
@@ -26,18 +26,18 @@ CPaneCommands::CPaneCommands(wxFrame* frame, CDockPanes& panes, CControllerLink&
 }
 
 void CPaneCommands::OnToggle(wxCommandEvent& event) {
-    if (const PaneSpec* spec = CDockPanes::SpecByToggle(event.GetId()))
-        m_panes.Toggle(*spec);
+    if (const PaneSpec* paneDef = CDockPanes::SpecByToggle(event.GetId()))
+        m_panes.Toggle(*paneDef);
 }
 
 void CPaneCommands::OnUpdateToggle(wxUpdateUIEvent& event) {
-    const PaneSpec* spec = CDockPanes::SpecByToggle(event.GetId());
-    if (!spec)
+    const PaneSpec* paneDef = CDockPanes::SpecByToggle(event.GetId());
+    if (!paneDef)
         return;
-    bool debugOnly = spec->toggleId == ID_PANE_TASK || spec->toggleId == ID_PANE_WATCH;
-    if (debugOnly && !m_link.IsDebugging() && m_panes.IsShown(*spec))
-        m_panes.Show(*spec, false);
-    event.Check(m_panes.IsShown(*spec));
+    bool debugOnly = paneDef->toggleId == ID_PANE_TASK || paneDef->toggleId == ID_PANE_WATCH;
+    if (debugOnly && !m_link.IsDebugging() && m_panes.IsShown(*paneDef))
+        m_panes.Show(*paneDef, false);
+    event.Check(m_panes.IsShown(*paneDef));
     event.Enable(!debugOnly || m_link.IsDebugging());
 }
 
@@ -67,9 +67,9 @@ void CPaneCommands::OnNextPane(wxCommandEvent& event) {
     if (auto* mdi = wxDynamicCast(m_frame, wxMDIParentFrame))
         if (wxMDIChildFrame* child = mdi->GetActiveChild())
             stops.push_back(child);
-    for (const PaneSpec& spec : CDockPanes::Specs())
-        if (m_panes.IsShown(spec))
-            stops.push_back(m_panes.Window(spec));
+    for (const PaneSpec& paneDef : CDockPanes::Specs())
+        if (m_panes.IsShown(paneDef))
+            stops.push_back(m_panes.Window(paneDef));
     if (stops.empty())
         return;
     wxWindow* focus = wxWindow::FindFocus();

@@ -104,10 +104,10 @@ void CControllerLink::ReportConnection() {
 int CControllerLink::ReadSpecification() {
     if (!m_handle)
         return TVL_ERR_BAD_HANDLE;
-    ControllerSpec spec{};
-    int code = m_api.GetSysSpecification(m_handle, &spec);
+    ControllerSpec specRecord{};
+    int code = m_api.GetSysSpecification(m_handle, &specRecord);
     if (code == 0)
-        m_spec = spec;
+        m_spec = specRecord;
     return code;
 }
 

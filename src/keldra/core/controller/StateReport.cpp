@@ -41,19 +41,19 @@ std::string BuildStateReport(const CControllerLink& link, CLangTable& lang) {
     if (!handle)
         return text;
     const TvlApi& api = link.Api();
-    const ControllerSpec& spec = link.Spec();
+    const ControllerSpec& specRecord = link.Spec();
 
-    Append(text, "VirtualAxises:\t%d\r\n", spec.virtualAxes);
-    Append(text, "RealAxises:\t%d\r\n", spec.realAxes);
-    Append(text, "Taskes:    \t%d\r\n", spec.taskSlots - 1);
-    Append(text, "Files/3Files:\t%d/%d\r\n", spec.files,
-           link.FirmwareDate() >= 20150101 ? spec.threeFiles : 0);
-    Append(text, "Modbus0x Bits:\t%d\r\n", spec.modbus0xBits);
-    Append(text, "Modbus4x Regs:\t%d\r\n", spec.modbus4xRegs);
-    Append(text, "VR Regs:\t%d\r\n", static_cast<int>(spec.vrRegs));
-    Append(text, "TABLE Regs:\t%d\r\n", static_cast<int>(spec.tableRegs));
-    Append(text, "RomSize:\t%dKB\r\n", static_cast<int>(spec.romSizeKb));
-    Append(text, "FlashSize:\t%dKB\r\n", static_cast<int>(spec.flashSizeKb));
+    Append(text, "VirtualAxises:\t%d\r\n", specRecord.virtualAxes);
+    Append(text, "RealAxises:\t%d\r\n", specRecord.realAxes);
+    Append(text, "Taskes:    \t%d\r\n", specRecord.taskSlots - 1);
+    Append(text, "Files/3Files:\t%d/%d\r\n", specRecord.files,
+           link.FirmwareDate() >= 20150101 ? specRecord.threeFiles : 0);
+    Append(text, "Modbus0x Bits:\t%d\r\n", specRecord.modbus0xBits);
+    Append(text, "Modbus4x Regs:\t%d\r\n", specRecord.modbus4xRegs);
+    Append(text, "VR Regs:\t%d\r\n", static_cast<int>(specRecord.vrRegs));
+    Append(text, "TABLE Regs:\t%d\r\n", static_cast<int>(specRecord.tableRegs));
+    Append(text, "RomSize:\t%dKB\r\n", static_cast<int>(specRecord.romSizeKb));
+    Append(text, "FlashSize:\t%dKB\r\n", static_cast<int>(specRecord.flashSizeKb));
 
     float version = 0;
     char typeText[TVL_TYPE_TEXT_SIZE] = {};
@@ -88,7 +88,7 @@ std::string BuildStateReport(const CControllerLink& link, CLangTable& lang) {
         Append(text, "ControllerID:\t%d\r\n", static_cast<int>(controllerId));
 
     text += "\r\nAxis features list:\r\n";
-    for (unsigned axis = 0; axis < spec.virtualAxes; ++axis) {
+    for (unsigned axis = 0; axis < specRecord.virtualAxes; ++axis) {
         uint32_t bits = 0;
         if (api.GetAxisFeatures(handle, axis, &bits) != 0 || bits == 0)
             continue;
@@ -100,8 +100,8 @@ std::string BuildStateReport(const CControllerLink& link, CLangTable& lang) {
     }
 
     text += "\r\nIo list:\r\nCanID\tHardId\tAxises\tMaxIn\tMaxOut\tMaxAin\tMaxAout\r\n";
-    Append(text, "Local\t\t\t%d\t%d\t%d\t%d\r\n", spec.digitalInputs, spec.digitalOutputs,
-           spec.analogueInputs, spec.analogueOutputs);
+    Append(text, "Local\t\t\t%d\t%d\t%d\t%d\r\n", specRecord.digitalInputs, specRecord.digitalOutputs,
+           specRecord.analogueInputs, specRecord.analogueOutputs);
     int cards = 0;
     uint16_t previous = TVL_ENUM_FIRST_CARD;
     // A bus holds CAN ids below 128; the count bound keeps a confused
