@@ -88,6 +88,9 @@ bool CKeldraApp::OnInit() {
             return false;
     }
 
+    // Without a window manager (a bare X server) Maximize does nothing, so the
+    // frame first takes the work area itself; with one, Maximize takes over.
+    m_mainFrame->SetSize(wxGetClientDisplayRect());
     m_mainFrame->Maximize(true);
     m_mainFrame->Show(true);
     if (m_connectSimulatorAtStart)
