@@ -158,9 +158,7 @@ void CConnectDlg::Failed(int code) {
     wxGetApp().Lang().ShowMessage("Connect Failed", kMbOk | kMbIconError);
 }
 
-bool CConnectDlg::ConnectByPort() {
-    PrepareSerial();
-    int code = m_link.OpenCom(Memory().port);
+bool CConnectDlg::Opened(int code) {
     if (code != 0) {
         Failed(code);
         return false;
@@ -169,6 +167,11 @@ bool CConnectDlg::ConnectByPort() {
     if (IsModal())
         EndModal(wxID_OK);
     return true;
+}
+
+bool CConnectDlg::ConnectByPort() {
+    PrepareSerial();
+    return Opened(m_link.OpenCom(Memory().port));
 }
 
 bool CConnectDlg::AutoConnect() {
@@ -196,13 +199,5 @@ bool CConnectDlg::ConnectByEthernet() {
         m_link.Close();
     wxString address = m_address->GetValue().Left(kMaxAddress);
     Memory().address = address;
-    int code = m_link.OpenEth(WxToLang(address));
-    if (code != 0) {
-        Failed(code);
-        return false;
-    }
-    m_link.ReportConnection();
-    if (IsModal())
-        EndModal(wxID_OK);
-    return true;
+    return Opened(m_link.OpenEth(WxToLang(address)));
 }

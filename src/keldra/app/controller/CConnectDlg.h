@@ -37,6 +37,8 @@ private:
 
     void PrepareSerial();
     void Failed(int code);
+    // Ends the dialog after a successful open, or reports why it failed.
+    bool Opened(int code);
     void OnPortDrop(wxCommandEvent&) { FillPortList(); }
     void OnAddressDrop(wxCommandEvent&) { FillAddressList(); }
     void OnConnectPort(wxCommandEvent&) { ConnectByPort(); }
