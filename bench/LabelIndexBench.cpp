@@ -90,40 +90,81 @@ std::filesystem::path SourceFile() {
 
 std::size_t g_labels = 0;
 std::size_t g_indexBytes = 0;
+std::size_t g_indexCapacityBytes = 0;
 
-// The project's label index builder: CProject::ScanFile reads the file and
-// rebuilds its index.
+// Heap bytes of a name too long for the string's own room.
+std::size_t NameBytesOutsideEntry(const LabelEntry& e) {
+    return e.name.capacity() > 15 ? e.name.capacity() + 1 : 0;
+}
+
+// Bytes the index needs: its entries and any name kept outside an entry.
+void MeasureIndex(const std::vector<LabelEntry>& labels) {
+    g_labels = labels.size();
+    g_indexBytes = labels.size() * sizeof(LabelEntry);
+    g_indexCapacityBytes = labels.capacity() * sizeof(LabelEntry);
+    for (const LabelEntry& e : labels) {
+        std::size_t outside = NameBytesOutsideEntry(e);
+        g_indexBytes += outside;
+        g_indexCapacityBytes += outside;
+    }
+}
+
+// A file added to the project: CProject::AddFile reads the file and builds its
+// index from nothing, as when a project opens. Taking the file out again
+// (untimed) frees the index, so every run starts without one, like ctags.
 void BM_LabelIndex(benchmark::State& state) {
     const auto path = SourceFile();
     CProject project;
-    if (!project.OpenProject((WorkDir() / "bench.tvp").string()) ||
-        !project.AddFile(path.filename().string())) {
+    if (!project.OpenProject((WorkDir() / "bench.tvp").string())) {
         state.SkipWithError("cannot set up the project");
         return;
     }
     const std::string name = path.filename().string();
+    for (auto _ : state) {
+        if (!project.AddFile(name) || project.Files().front().labels.empty()) {
+            state.SkipWithError("scan failed");
+            return;
+        }
+        state.PauseTiming();
+        MeasureIndex(project.Files().front().labels);
+        project.RemoveFile(name);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::filesystem::file_size(path)));
+    state.counters["entries"] = static_cast<double>(g_labels);
+}
+
+// The same file scanned again (CProject::ScanFile), as after an edit: the
+// index keeps the room it had.
+void BM_LabelIndexRescan(benchmark::State& state) {
+    const auto path = SourceFile();
+    CProject project;
+    const std::string name = path.filename().string();
+    if (!project.OpenProject((WorkDir() / "bench.tvp").string()) || !project.AddFile(name)) {
+        state.SkipWithError("cannot set up the project");
+        return;
+    }
     for (auto _ : state) {
         if (!project.ScanFile(name)) {
             state.SkipWithError("scan failed");
             return;
         }
     }
-    const std::vector<LabelEntry>& labels = project.Files().front().labels;
-    g_labels = labels.size();
-    g_indexBytes = labels.capacity() * sizeof(LabelEntry);
-    for (const LabelEntry& e : labels)
-        g_indexBytes += e.name.capacity() > 15 ? e.name.capacity() : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
-    state.counters["entries"] = static_cast<double>(g_labels);
 }
 
+// ctags with its own kinds for the language, writing the tags in file order
+// (no sorting, which the label index does not do either) and reading no
+// option files of the user (quietly: it would say so on every run).
 void BM_UniversalCtags(benchmark::State& state) {
     const auto path = SourceFile();
     const std::string tags = (WorkDir() / "tags").string();
     const std::string source = path.string();
     for (auto _ : state) {
-        std::vector<std::string> args = {"ctags", "--language-force=Basic", "-f", tags, source};
+        std::vector<std::string> args = {"ctags", "--quiet=yes", "--options=NONE", "--language-force=Basic",
+                                         "--sort=no", "-f", tags, source};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -145,6 +186,7 @@ void BM_UniversalCtags(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LabelIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LabelIndexRescan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_UniversalCtags)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Keeps the mean real time per benchmark for the ratio.
@@ -161,27 +203,42 @@ public:
 
 } // namespace
 
+double PeakResidentMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // The file is written before the baseline, by a child process.
+    const std::uintmax_t fileSize = std::filesystem::file_size(SourceFile());
+    const double baseline = PeakResidentMB();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto ours = reporter.seconds.find("BM_LabelIndex/min_time:2.000/real_time");
     auto peer = reporter.seconds.find("BM_UniversalCtags/iterations:3/real_time");
-    if (ours != reporter.seconds.end() && peer != reporter.seconds.end() && ours->second > 0)
-        std::printf("label index vs universal-ctags (same 50 MB file): %.1fx faster (goal 10x)\n",
-                    peer->second / ours->second);
-    else
-        std::printf("label index vs universal-ctags: no ratio (a run was skipped)\n");
+    for (const char* ours : {"BM_LabelIndex/min_time:2.000/real_time",
+                             "BM_LabelIndexRescan/min_time:2.000/real_time"}) {
+        auto it = reporter.seconds.find(ours);
+        if (it != reporter.seconds.end() && peer != reporter.seconds.end() && it->second > 0)
+            std::printf("%s vs universal-ctags (same 50 MB file): %.1fx faster (goal 10x)\n",
+                        ours, peer->second / it->second);
+        else
+            std::printf("%s vs universal-ctags: no ratio (a run was skipped)\n", ours);
+    }
 
-    // Memory of one build in this process, against the file plus its index.
-    std::uintmax_t fileSize = std::filesystem::file_size(SourceFile());
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory: %.1f MB; file %.1f MB + index %.1f MB = %.1f MB\n",
-                usage.ru_maxrss / 1024.0, fileSize / 1048576.0, g_indexBytes / 1048576.0,
-                (fileSize + g_indexBytes) / 1048576.0);
+    // Memory the index builder took in this process, against the file plus
+    // its index (the entries in use; the room reserved but never touched is
+    // not resident).
+    const double peak = PeakResidentMB();
+    const double file = fileSize / 1048576.0, index = g_indexBytes / 1048576.0;
+    std::printf("peak resident memory %.1f MB, %.1f MB before the first scan: the scans took "
+                "%.1f MB; file %.1f MB + index %.1f MB (%zu entries of %zu bytes, %.1f MB "
+                "reserved) = %.1f MB\n",
+                peak, baseline, peak - baseline, file, index, g_labels, sizeof(LabelEntry),
+                g_indexCapacityBytes / 1048576.0, file + index);
     std::error_code ec;
     std::filesystem::remove_all(WorkDir(), ec);
     return 0;
