@@ -163,8 +163,9 @@ void BM_UniversalCtags(benchmark::State& state) {
     const std::string tags = (WorkDir() / "tags").string();
     const std::string source = path.string();
     for (auto _ : state) {
-        std::vector<std::string> args = {"ctags", "--quiet=yes", "--options=NONE", "--language-force=Basic",
-                                         "--sort=no", "-f", tags, source};
+        std::vector<std::string> args = {
+            "ctags", "--quiet=yes", "--options=NONE", "--language-force=Basic", "--sort=no", "-f",
+            tags,    source};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -223,8 +224,8 @@ int main(int argc, char** argv) {
                              "BM_LabelIndexRescan/min_time:2.000/real_time"}) {
         auto it = reporter.seconds.find(ours);
         if (it != reporter.seconds.end() && peer != reporter.seconds.end() && it->second > 0)
-            std::printf("%s vs universal-ctags (same 50 MB file): %.1fx faster (goal 10x)\n",
-                        ours, peer->second / it->second);
+            std::printf("%s vs universal-ctags (same 50 MB file): %.1fx faster (goal 10x)\n", ours,
+                        peer->second / it->second);
         else
             std::printf("%s vs universal-ctags: no ratio (a run was skipped)\n", ours);
     }
