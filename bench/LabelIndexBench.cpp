@@ -92,21 +92,11 @@ std::size_t g_labels = 0;
 std::size_t g_indexBytes = 0;
 std::size_t g_indexCapacityBytes = 0;
 
-// Heap bytes of a name too long for the string's own room.
-std::size_t NameBytesOutsideEntry(const LabelEntry& e) {
-    return e.name.capacity() > 15 ? e.name.capacity() + 1 : 0;
-}
-
-// Bytes the index needs: its entries and any name kept outside an entry.
-void MeasureIndex(const std::vector<LabelEntry>& labels) {
+// Bytes the index needs: its entries, which hold their names.
+void MeasureIndex(const LabelIndex& labels) {
     g_labels = labels.size();
     g_indexBytes = labels.size() * sizeof(LabelEntry);
     g_indexCapacityBytes = labels.capacity() * sizeof(LabelEntry);
-    for (const LabelEntry& e : labels) {
-        std::size_t outside = NameBytesOutsideEntry(e);
-        g_indexBytes += outside;
-        g_indexCapacityBytes += outside;
-    }
 }
 
 // A file added to the project: CProject::AddFile reads the file and builds its

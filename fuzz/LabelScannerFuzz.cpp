@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0)
         std::memcpy(text.get(), data, size);
 
-    std::vector<LabelEntry> fast, full;
+    LabelIndex fast, full;
     std::vector<LabelScanError> fastErrors, fullErrors;
     ScanLabelsChecked(text.get(), size, fast, &fastErrors, true);
     ScanLabelsChecked(text.get(), size, full, &fullErrors, false);

@@ -20,7 +20,7 @@ std::string Describe(const LabelEntry& e) {
          : e.local    ? 'l'
                       : '?';
     s += e.global ? "+" : " ";
-    s += e.name + "@" + std::to_string(e.line);
+    s += e.name.str() + "@" + std::to_string(e.line);
     return s;
 }
 
@@ -35,7 +35,7 @@ class LabelScannerCases : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(LabelScannerCases, FindsDeclarations) {
     const ScanCase& c = GetParam();
     std::string text = c.source;
-    std::vector<LabelEntry> labels;
+    LabelIndex labels;
     std::vector<LabelScanError> errors;
     ASSERT_EQ(0, ScanLabels(text.data(), text.size(), labels, &errors));
     std::vector<std::string> got;
@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"CONSTANT \"speed\", 100\n", {"V+SPEED@0"}, 0},
         ScanCase{"GLOBAL \"Accel\", 2\n", {"V+ACCEL@0"}, 0},
         ScanCase{"CONSTANT \"speed\" 100\n", {}, 2060}, ScanCase{"CONSTANT speed, 100\n", {}, 2060},
-        ScanCase{"CONSTANT \"speed\n", {}, 2046},
-        ScanCase{"CONSTANT \"\", 1\n", {}, 0},
+        ScanCase{"CONSTANT \"speed\n", {}, 2046}, ScanCase{"CONSTANT \"\", 1\n", {}, 0},
         ScanCase{"CONSTANT \"abcdefghijklmnopq\", 1\n", {"V+ABCDEFGHIJKLMNOPQ@0"}, 0},
         ScanCase{"CONSTANT \"abcdefghijklmnopqr\", 1\n", {}, 3201},
         ScanCase{"LOCAL i, buf(10)\n", {"l i@0"}, 0}, ScanCase{"LOCAL buf(n), j\n", {"l j@0"}, 0},
@@ -82,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LabelScanner, OnlyTheFirstStatementOfEachLineCounts) {
     std::string text = "SUB a()\nDIM x : DIM y\n\n' note\nlbl:\nGLOBAL g\n";
-    std::vector<LabelEntry> labels;
+    LabelIndex labels;
     ScanLabels(text.data(), text.size(), labels);
     std::vector<std::string> got;
     for (const LabelEntry& e : labels)
@@ -92,17 +91,17 @@ TEST(LabelScanner, OnlyTheFirstStatementOfEachLineCounts) {
 
 TEST(LabelScanner, ErrorsNameTheStatementLineAndTheScanGoesOn) {
     std::string text = "Sub Foo\nGSUB g(ab)\nDIM ok\n";
-    std::vector<LabelEntry> labels;
+    LabelIndex labels;
     std::vector<LabelScanError> errors;
     ScanLabels(text.data(), text.size(), labels, &errors);
     EXPECT_EQ((std::vector<LabelScanError>{{0, 2060}, {1, 2089}}), errors);
     ASSERT_EQ(2u, labels.size());
-    EXPECT_EQ("ok", labels[1].name);
+    EXPECT_EQ("ok", labels[1].name.view());
     EXPECT_EQ(2, labels[1].line);
 }
 
 TEST(LabelScanner, NullTextIsReported) {
-    std::vector<LabelEntry> labels;
+    LabelIndex labels;
     EXPECT_EQ(3206, ScanLabels(nullptr, 0, labels));
 }
 
@@ -110,18 +109,18 @@ TEST(LabelScanner, ZeroByteEndsTheText) {
     std::string text("DIM a\n", 6);
     text.push_back('\0');
     text += "DIM b\n";
-    std::vector<LabelEntry> labels;
+    LabelIndex labels;
     ScanLabels(text.data(), text.size(), labels);
     ASSERT_EQ(1u, labels.size());
-    EXPECT_EQ("a", labels[0].name);
+    EXPECT_EQ("a", labels[0].name.view());
 }
 
 TEST(LabelScanner, VeryLongLineIsWalkedInPieces) {
     std::string text = "x = \"" + std::string(30000, 'a') + "\"\nDIM after\n";
-    std::vector<LabelEntry> labels;
+    LabelIndex labels;
     ScanLabels(text.data(), text.size(), labels);
     ASSERT_FALSE(labels.empty());
-    EXPECT_EQ("after", labels.back().name);
+    EXPECT_EQ("after", labels.back().name.view());
     EXPECT_EQ(1, labels.back().line);
 }
 
@@ -132,7 +131,7 @@ TEST(LabelScanner, NeverReadsPastACutText) {
                        "DIM a(3), b\nlbl: \xff\xfe <= <> >=\n";
     for (std::size_t n = 0; n <= full.size(); ++n) {
         std::vector<char> cut(full.begin(), full.begin() + static_cast<long>(n));
-        std::vector<LabelEntry> labels;
+        LabelIndex labels;
         ScanLabels(cut.data(), cut.size(), labels);
     }
     SUCCEED();
@@ -163,7 +162,7 @@ TEST(LabelScanner, ShortcutsGiveTheSameIndexAndErrors) {
         for (const char* b : lines)
             for (const char* c : lines) {
                 std::string text = std::string(a) + b + c;
-                std::vector<LabelEntry> fast, full;
+                LabelIndex fast, full;
                 std::vector<LabelScanError> fastErrors, fullErrors;
                 ScanLabelsChecked(text.data(), text.size(), fast, &fastErrors, true);
                 ScanLabelsChecked(text.data(), text.size(), full, &fullErrors, false);

@@ -2,41 +2,20 @@
 // the names they declare.
 #include "project/CProject.h"
 #include "project/LabelScanner.h"
+#include "util/LargeBlock.h"
 #include "util/TextUtil.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 using TextUtil::EqualNoCase;
 
 namespace {
 
 struct FreeBuffer {
-    void operator()(char* p) const { std::free(p); }
+    void operator()(char* p) const { LargeBlock::Free(p); }
 };
 using TextBuffer = std::unique_ptr<char, FreeBuffer>;
-
-// A buffer for a file's bytes, not filled first. Large buffers ask for huge
-// pages where the system has them, which saves most of the page faults of
-// reading a big file.
-TextBuffer AllocateText(size_t size) {
-#ifdef __linux__
-    constexpr size_t kHugePage = 2u << 20;
-    if (size >= 4 * kHugePage) {
-        size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-        if (void* p = std::aligned_alloc(kHugePage, rounded)) {
-            madvise(p, rounded, MADV_HUGEPAGE);
-            return TextBuffer(static_cast<char*>(p));
-        }
-    }
-#endif
-    return TextBuffer(static_cast<char*>(std::malloc(size > 0 ? size : 1)));
-}
 
 // A file's bytes. Returns false when the file cannot be opened or read.
 bool ReadWholeFile(const std::string& path, TextBuffer& bytes, size_t& length) {
@@ -46,7 +25,7 @@ bool ReadWholeFile(const std::string& path, TextBuffer& bytes, size_t& length) {
     std::streamoff size = in.tellg();
     if (size < 0)
         return false;
-    bytes = AllocateText(static_cast<size_t>(size));
+    bytes.reset(static_cast<char*>(LargeBlock::Allocate(static_cast<size_t>(size))));
     if (!bytes)
         return false;
     in.seekg(0);
@@ -107,7 +86,7 @@ bool CProject::DescribeSymbol(const std::string& path, const std::string& word,
     if (asking < 0)
         return false;
     for (size_t f = 0; f < m_files.size(); ++f) {
-        const std::vector<LabelEntry>& labels = m_files[f].labels;
+        const LabelIndex& labels = m_files[f].labels;
         for (size_t i = 0; i < labels.size(); ++i) {
             const LabelEntry& e = labels[i];
             if (e.local || !(e.global || static_cast<int>(f) == asking) ||
@@ -115,19 +94,23 @@ bool CProject::DescribeSymbol(const std::string& path, const std::string& word,
                 continue;
             if (e.sub || e.gsub) {
                 text = e.global ? "Global " : "";
-                text += (e.sub ? "Sub " : "Gsub ") + e.name + "(";
+                text += e.sub ? "Sub " : "Gsub ";
+                text += e.name.view();
+                text += '(';
                 bool first = true;
                 for (size_t j = i + 1;
                      j < labels.size() && labels[j].local && labels[j].line == e.line; ++j) {
-                    text += (first ? "" : ",") + labels[j].name;
+                    if (!first)
+                        text += ',';
+                    text += labels[j].name.view();
                     first = false;
                 }
                 text += ")";
             } else if (e.label) {
-                text = e.name + ":";
+                text = e.name.str() + ":";
             } else if (e.array || e.variable) {
                 text = e.global ? "Global Dim " : "Dim ";
-                text += e.name;
+                text += e.name.view();
                 if (e.array)
                     text += "(Arraysize)";
             } else {

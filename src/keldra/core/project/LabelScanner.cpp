@@ -52,8 +52,7 @@ enum class Kind { Label, Sub, Gsub, Array, Variable, Local };
 
 class StatementScanner {
 public:
-    StatementScanner(SourceCursor& cursor, std::vector<LabelEntry>& labels)
-        : c_(cursor), labels_(labels) {}
+    StatementScanner(SourceCursor& cursor, LabelIndex& labels) : c_(cursor), labels_(labels) {}
 
     // Reads the first statement of the line at the cursor.
     int Statement() {
@@ -258,7 +257,7 @@ private:
     }
 
     SourceCursor& c_;
-    std::vector<LabelEntry>& labels_;
+    LabelIndex& labels_;
 };
 
 // SkipEmptyLines with the common cases (blanks, empty lines, comment lines)
@@ -311,7 +310,7 @@ bool PassPlainStatement(SourceCursor& c) {
 
 } // namespace
 
-int ScanLabelsChecked(const char* text, std::size_t length, std::vector<LabelEntry>& labels,
+int ScanLabelsChecked(const char* text, std::size_t length, LabelIndex& labels,
                       std::vector<LabelScanError>* errors, bool fastPaths) {
     SourceCursor cursor;
     int r = CursorInit(cursor, text, length);
@@ -331,7 +330,7 @@ int ScanLabelsChecked(const char* text, std::size_t length, std::vector<LabelEnt
     }
 }
 
-int ScanLabels(const char* text, std::size_t length, std::vector<LabelEntry>& labels,
+int ScanLabels(const char* text, std::size_t length, LabelIndex& labels,
                std::vector<LabelScanError>* errors) {
     return ScanLabelsChecked(text, length, labels, errors, true);
 }

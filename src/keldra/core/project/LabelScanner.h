@@ -20,10 +20,10 @@ struct LabelScanError {
 // declared names to labels. Errors of single statements are collected in
 // errors when given; they never stop the scan. Returns 3206 when text is null,
 // else 0.
-int ScanLabels(const char* text, std::size_t length, std::vector<LabelEntry>& labels,
+int ScanLabels(const char* text, std::size_t length, LabelIndex& labels,
                std::vector<LabelScanError>* errors = nullptr);
 
 // The same scan with the shortcuts for plain lines switched on or off; both
 // give the same result (the fuzz target and the tests compare them).
-int ScanLabelsChecked(const char* text, std::size_t length, std::vector<LabelEntry>& labels,
+int ScanLabelsChecked(const char* text, std::size_t length, LabelIndex& labels,
                       std::vector<LabelScanError>* errors, bool fastPaths);

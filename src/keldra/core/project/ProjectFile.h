@@ -23,7 +23,7 @@ struct ProjectFile {
     std::string name; // bare file name in the project folder
     int type = FileTypeBasic;
     int autoRun = -1; // autorun task number; -1 = not run automatically
-    std::vector<LabelEntry> labels;
+    LabelIndex labels;
 };
 
 struct Breakpoint {
