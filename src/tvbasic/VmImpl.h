@@ -153,6 +153,12 @@ struct Vm::Impl {
         if (frameSize + kMaxEvalStack >= kTaskStackSize) {
             return kErrStackOverflow;
         }
+        if (ti != CommandTask() && !AnyProgramTaskActive()) {
+            // A pause outlives no program: one that starts while nothing
+            // runs (say after a stepped task ended) runs at once.
+            paused = false;
+            stopTask = -1;
+        }
         ResetTask(t);
         t.active = true;
         t.baseAxis = 0;

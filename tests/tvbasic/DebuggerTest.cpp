@@ -278,6 +278,179 @@ TEST_F(Debugger, StackAndLocalsAtDepth) {
     EXPECT_EQ(1, n);
 }
 
+// Task 0 counts in main.bas; task 1 runs other.bas, which calls a GLOBAL SUB
+// of main.bas. Used to check that one task is debugged while the other stays
+// paused, across files.
+const char* kCounter = "GLOBAL SUB scaled(v)\n"  // 0
+                       "  LOCAL r\n"             // 1
+                       "  r = v * 10\n"          // 2
+                       "  RETURN r\n"            // 3
+                       "END SUB\n"               // 4
+                       "DIM a\n"                 // 5
+                       "RUN \"other\", 1\n"      // 6
+                       "WHILE 1\n"               // 7
+                       "  a = a + 1\n"           // 8
+                       "WEND\n";                 // 9
+const char* kOther = "DIM b\n"                 // 0
+                     "b = 1\n"                 // 1
+                     "b = scaled(b)\n"         // 2
+                     "b = b + 1\n"             // 3
+                     "b = b + 1\n"             // 4
+                     "END\n";                  // 5
+
+class TwoTasks : public VmFixture {
+protected:
+    void SetUp() override { Load({{"main.bas", kCounter}, {"other.bas", kOther}}); }
+    double Counter() {
+        double a = 0;
+        EXPECT_EQ(0, vm.Evaluate("a", a));
+        return a;
+    }
+    // Runs the step and checks that task 0 did not move meanwhile.
+    void StepTask1(int mode, int file = -1, int line = -1) {
+        double before = Counter();
+        ASSERT_EQ(0, vm.Step(1, mode, file, line));
+        RunUntilPausedOrDone(1000);
+        ASSERT_EQ(kStatePaused, vm.GetControllerState());
+        EXPECT_EQ(1, vm.StopPauseTask());
+        EXPECT_EQ(kTaskPaused, vm.GetTaskState(0));
+        EXPECT_EQ(before, Counter()) << "task 0 ran during the step of task 1";
+    }
+};
+
+TEST_F(TwoTasks, BreakpointInASubCalledBySecondTask) {
+    ASSERT_EQ(0, vm.AddBreakpoint("main", 3));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(1, vm.StopPauseTask());
+    EXPECT_EQ(kTaskPaused, vm.GetTaskState(0));
+    ASSERT_EQ(2, vm.StackDepth(1));
+    EXPECT_EQ(1, vm.StackDepth(0));
+    StackLevelInfo caller, sub;
+    ASSERT_TRUE(vm.GetStackLevel(1, 0, caller));
+    ASSERT_TRUE(vm.GetStackLevel(1, 1, sub));
+    EXPECT_EQ("", caller.subName);
+    EXPECT_EQ(1, caller.fileIndex);
+    EXPECT_EQ(2, caller.line);
+    EXPECT_EQ("SCALED", sub.subName);
+    EXPECT_EQ(0, sub.fileIndex);
+    EXPECT_EQ(3, sub.line);
+    auto locals = vm.GetLocals(1, 1);
+    ASSERT_EQ(2u, locals.size());
+    EXPECT_EQ("V", locals[0].name);
+    EXPECT_EQ(1, locals[0].value);
+    EXPECT_EQ("R", locals[1].name);
+    EXPECT_EQ(10, locals[1].value);
+    // The stopped task's call is in main.bas, the current file: its locals
+    // come first, then main.bas's file variables.
+    std::string reply;
+    ASSERT_EQ(0, vm.Execute("?r + v, a >= 0", reply));
+    EXPECT_EQ("11\t-1\n", reply);
+    int type = 0;
+    double value = 0;
+    ASSERT_EQ(0, vm.GetStringType("r", 0, type, value));
+    EXPECT_EQ(2, type);
+    EXPECT_EQ(10, value);
+    EXPECT_NE(0, vm.GetStringType("r", 1, type, value)) << "the local is not seen from other.bas";
+}
+
+TEST_F(TwoTasks, EachStepModeMovesOnlyTheSteppedTask) {
+    ASSERT_EQ(0, vm.AddBreakpoint("other", 2));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(1, vm.StopPauseTask());
+    vm.ClearBreakpoints();
+
+    StepTask1(kStepInto); // into the SUB of the other file
+    EXPECT_EQ(2, vm.StackDepth(1));
+    EXPECT_EQ(0, vm.GetTaskInfo(1).fileIndex);
+    EXPECT_EQ(2, Line(1)); // LOCAL declares, the first statement is line 2
+
+    StepTask1(kStepOut); // back in other.bas, at the statement after the call
+    EXPECT_EQ(1, vm.StackDepth(1));
+    EXPECT_EQ(1, vm.GetTaskInfo(1).fileIndex);
+    EXPECT_EQ(3, Line(1));
+
+    StepTask1(kStepOver);
+    EXPECT_EQ(4, Line(1));
+
+    StepTask1(kStepToLine, 1, 5); // run to other.bas line 5
+    EXPECT_EQ(5, Line(1));
+    double b = 0;
+    std::string reply;
+    ASSERT_EQ(0, vm.Execute("file_port=1", reply));
+    ASSERT_EQ(0, vm.Evaluate("b", b));
+    EXPECT_EQ(12, b);
+
+    vm.ResumeAll();
+    for (int i = 0; i < 10; ++i) {
+        vm.Tick();
+    }
+    EXPECT_EQ(kTaskStopped, vm.GetTaskState(1));
+    EXPECT_EQ(kTaskRunning, vm.GetTaskState(0));
+}
+
+TEST_F(TwoTasks, RunToALineInAnotherFile) {
+    ASSERT_EQ(0, vm.AddBreakpoint("other", 1));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(1, vm.StopPauseTask());
+    vm.ClearBreakpoints();
+    StepTask1(kStepToLine, 0, 3); // RETURN r in main.bas, reached through the call
+    EXPECT_EQ(2, vm.StackDepth(1));
+    EXPECT_EQ(0, vm.GetTaskInfo(1).fileIndex);
+    EXPECT_EQ(3, Line(1));
+}
+
+TEST_F(Debugger, StepOverARecursiveCallStaysOnItsLevel) {
+    Load({{"main.bas", "PRINT fact(4)\n"                 // 0
+                       "SUB fact(n)\n"                   // 1
+                       "  IF n <= 1 THEN RETURN 1\n"     // 2
+                       "  r = n * fact(n - 1)\n"         // 3
+                       "  RETURN r\n"                    // 4
+                       "END SUB\n"}});                   // 5
+    vm.AddBreakpoint("main", 3);
+    RunUntilPausedOrDone();
+    ASSERT_EQ(2, vm.StackDepth(0));
+    vm.ClearBreakpoints();
+    ASSERT_EQ(0, vm.Step(0, kStepOver));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(2, vm.StackDepth(0)) << "the step stopped inside the recursion";
+    EXPECT_EQ(4, Line(0));
+    double r = 0;
+    ASSERT_EQ(0, vm.Evaluate("r", r));
+    EXPECT_EQ(24, r);
+}
+
+TEST_F(Debugger, StepOverStopsAtABreakpointInsideTheCall) {
+    Load({{"main.bas", kMain}});
+    vm.AddBreakpoint("main", 3);
+    RunUntilPausedOrDone();
+    vm.DeleteBreakpoint("main", 3);
+    vm.AddBreakpoint("main", 10);
+    ASSERT_EQ(0, vm.Step(0, kStepOver));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(2, vm.StackDepth(0));
+    EXPECT_EQ(10, Line(0));
+}
+
+TEST_F(Debugger, AProgramStartedAfterASteppedTaskEndedRuns) {
+    Load({{"main.bas", "PRINT \"a\"\nEND\n"}});
+    vm.AddBreakpoint("main", 1);
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    vm.ClearBreakpoints();
+    ASSERT_EQ(0, vm.Step(0, kStepInto)); // END: the task ends, nothing to stop at
+    RunUntilPausedOrDone();
+    EXPECT_FALSE(vm.AnyTaskActive());
+    EXPECT_EQ(kStateIdle, vm.GetControllerState());
+    std::string reply;
+    ASSERT_EQ(0, vm.Execute("RUN \"main\", 0", reply));
+    EXPECT_EQ(kTaskRunning, vm.GetTaskState(0));
+    RunUntilPausedOrDone();
+    EXPECT_EQ("a\na\n", sink.printed);
+}
+
 TEST_F(Debugger, BreakpointTableHasALimit) {
     Load({{"main.bas", kMain}}, false);
     for (int i = 0; i < vm.Config().maxBreakpoints; ++i) {

@@ -2,7 +2,7 @@
 # prints with the golden files beside it:
 #   NAME.out  standard output (required)
 #   NAME.err  standard error; when present the run must exit with 1, else 0
-#   NAME.args more arguments for rhxsimu (optional)
+#   NAME.args more arguments for rhxsimu (optional; paths relative to the program's folder)
 #   NAME.rc   the exit status expected instead (optional)
 # Variables: RHXSIMU, PROGRAM, EXPECTED_OUT, EXPECTED_ERR.
 string(REGEX REPLACE "\\.out$" "" stem "${EXPECTED_OUT}")
@@ -11,8 +11,10 @@ if(EXISTS ${stem}.args)
   file(STRINGS ${stem}.args extra)
   separate_arguments(extra UNIX_COMMAND "${extra}")
 endif()
+get_filename_component(program_dir ${PROGRAM} DIRECTORY)
 execute_process(
   COMMAND ${RHXSIMU} --run ${PROGRAM} --virtual-time --timeout 20 ${extra}
+  WORKING_DIRECTORY ${program_dir}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(READ ${EXPECTED_OUT} want_out)
 set(want_rc 0)

@@ -109,6 +109,51 @@ TEST_F(VmApi, RuntimeErrorStopsOnlyItsTaskAndSetsErrorState) {
     EXPECT_EQ(kStateIdle, vm.GetControllerState());
 }
 
+// Run-time errors the conformance programs do not show, with the one-line
+// message naming the zero-based line below plus one.
+struct RuntimeCase {
+    const char* name;
+    const char* source;
+    int code;
+    int line;
+};
+
+class RuntimeErrors : public VmFixture, public ::testing::WithParamInterface<RuntimeCase> {};
+
+TEST_P(RuntimeErrors, StopTheTaskWithCodeAndPlace) {
+    const RuntimeCase& c = GetParam();
+    Load({{"main.bas", c.source}});
+    RunUntilPausedOrDone(1000);
+    EXPECT_FALSE(vm.AnyTaskActive());
+    ASSERT_EQ(1u, sink.errors.size()) << sink.printed;
+    EXPECT_EQ(c.code, sink.lastCode);
+    std::string place = ", task:0, file:\"main.bas\" line:" + std::to_string(c.line + 1);
+    EXPECT_EQ(ErrorText(c.code) + place, sink.errors[0]);
+    EXPECT_EQ(kStateError, vm.GetControllerState());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VmApi, RuntimeErrors,
+    ::testing::Values(
+        RuntimeCase{"stackOverflow",
+                    "PRINT f(1)\nSUB f(n)\n  LOCAL big(4000)\n  RETURN f(n + 1)\nEND SUB\n",
+                    kErrStackOverflow, 3},
+        RuntimeCase{"taskOutOfRange", "x = 1\nSTOPTASK 9\n", kErrBadTask, 1},
+        RuntimeCase{"statusOutOfRange", "PRINT PROC_STATUS(-1)\n", kErrBadTask, 0},
+        RuntimeCase{"taskBusy", "RUNTASK 1, l\nRUNTASK 1, l\nl:\nDELAY 100\n", kErrTaskBusy, 1},
+        RuntimeCase{"noFreeTask",
+                    "FOR t = 1 TO 8\n  RUNTASK t, l\nNEXT\nRUN \"main\"\nl:\nDELAY 100\n",
+                    kErrNoFreeTask, 3},
+        RuntimeCase{"modBeyondIntegers", "x = 10 ^ 300\nPRINT x MOD 3\n", kErrBadArgument, 1},
+        RuntimeCase{"integerDivisionByZero", "PRINT 5 \\ 0\n", kErrDivisionByZero, 0},
+        RuntimeCase{"modByZero", "z = 0.4\nPRINT 5 MOD z\n", kErrDivisionByZero, 1},
+        RuntimeCase{"baseAxis", "BASE(100)\n", kErrBadAxis, 0},
+        RuntimeCase{"outputNumber", "OP(100000, 1)\n", kErrBadIoNumber, 0},
+        RuntimeCase{"localArrayIndex", "f()\nSUB f()\n  LOCAL b(2)\n  b(2) = 1\nEND SUB\n",
+                    kErrIndexOutOfRange, 3},
+        RuntimeCase{"gosubsTooDeep", "x = 1\nagain:\nGOSUB again\n", kErrCallDepth, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(VmApi, TasksRoundRobinWithinOneTick) {
     // Each task runs until it waits, in task order, at every tick.
     Load({{"main.bas", "RUNTASK 1, t1\n"

@@ -1,0 +1,4 @@
+PRINT "main"
+SUB private_sub(v)
+  RETURN v
+END SUB
