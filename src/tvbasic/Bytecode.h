@@ -93,6 +93,13 @@ enum Op : int32_t {
     OP_ASTOREGV, // var offset size: value on stack
     OP_ASTOREGL, // slot offset size
     OP_HALT,     // end of a command
+    // Later additions go here: libraries hold opcode numbers.
+    OP_ADDVG, // var: top = var + top (v + expr, expr free of calls)
+    OP_SUBVG, // var: top = var - top
+    OP_MULVG, // var: top = var * top
+    OP_ADDVL, // slot
+    OP_SUBVL,
+    OP_MULVL,
     OP_COUNT
 };
 

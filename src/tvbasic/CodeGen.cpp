@@ -399,6 +399,48 @@ private:
         return f.k != Found::Sub;
     }
 
+    // v + expr, v - expr, v * expr with v a plain variable and expr free of
+    // calls: expr first, then one instruction that takes v from its slot, so
+    // v makes no trip through the evaluation stack. The result is the same
+    // number (+ and * commute exactly) and nothing can change v meanwhile.
+    // The left operand is emitted already; this replaces it when it fits.
+    bool VariableFirst(Op op, const Expr& left, const Expr& right) {
+        if ((op != OP_ADD && op != OP_SUB && op != OP_MUL) || left.kind != Expr::Name ||
+            left.hasParens || !Pure(right)) {
+            return false;
+        }
+        if (auto it = locals.find(left.name); it != locals.end() ? it->second.size != 0
+                                                                   : Lookup(left.name).k != Found::Var) {
+            return false;
+        }
+        const int pushed = Pc() - 2; // PUSHL slot / PUSHG var of the left operand
+        if (pushed < 0 || (code_[pushed] != OP_PUSHL && code_[pushed] != OP_PUSHG)) {
+            return false;
+        }
+        const bool local = code_[pushed] == OP_PUSHL;
+        const int32_t operand = code_[pushed + 1];
+        Reloc reloc{};
+        if (!local) {
+            if (!relocs_ || relocs_->empty() || relocs_->back().pos != pushed + 1) {
+                return false; // an absolute operand: leave it as it is
+            }
+            reloc = relocs_->back();
+            relocs_->pop_back();
+        }
+        code_.resize(pushed);
+        Expression(right);
+        static const Op kGlobal[] = {OP_ADDVG, OP_SUBVG, OP_MULVG};
+        static const Op kLocal[] = {OP_ADDVL, OP_SUBVL, OP_MULVL};
+        const int which = op == OP_ADD ? 0 : op == OP_SUB ? 1 : 2;
+        W(local ? kLocal[which] : kGlobal[which]);
+        if (!local) {
+            reloc.pos = Pc();
+            relocs_->push_back(reloc);
+        }
+        W(operand);
+        return true;
+    }
+
     static bool Foldable(const Expr& e) {
         if (e.kind == Expr::Number) {
             return true;
@@ -444,6 +486,9 @@ public:
                     !(op == OP_DIV && e.args[1]->number == 0)) {
                     W(withK);
                     D(e.args[1]->number);
+                    return;
+                }
+                if (VariableFirst(op, *e.args[0], *e.args[1])) {
                     return;
                 }
                 Expression(*e.args[1]);

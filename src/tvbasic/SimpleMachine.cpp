@@ -192,7 +192,7 @@ int SimpleMachine::IsIdle(int axis, bool& idle) {
     return kOk;
 }
 
-std::vector<double>* SimpleMachine::RegisterArray(Register reg) {
+ZeroedVector<double>* SimpleMachine::RegisterArray(Register reg) {
     switch (reg) {
     case Register::In:
         return &inputs_;

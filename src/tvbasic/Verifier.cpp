@@ -36,6 +36,12 @@ int InstrLength(int32_t op) {
     case OP_UNDECLARED:
     case OP_ADDTOG:
     case OP_ADDTOL:
+    case OP_ADDVG:
+    case OP_SUBVG:
+    case OP_MULVG:
+    case OP_ADDVL:
+    case OP_SUBVL:
+    case OP_MULVL:
         return 2;
     case OP_ADDGK:
     case OP_ADDLK:
@@ -248,6 +254,22 @@ bool VerifyUnit(const Unit& u) {
                 if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))
                     return false;
                 pop = 1;
+                break;
+            case OP_ADDVG:
+            case OP_SUBVG:
+            case OP_MULVG:
+                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))
+                    return false;
+                pop = 1;
+                push = 1;
+                break;
+            case OP_ADDVL:
+            case OP_SUBVL:
+            case OP_MULVL:
+                if (!slotOk(c[1]))
+                    return false;
+                pop = 1;
+                push = 1;
                 break;
             case OP_PUSHG:
                 if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))

@@ -49,7 +49,7 @@ void Vm::Load(std::shared_ptr<const Program> program) {
     impl_->prog = std::move(program);
     impl_->code = impl_->prog ? impl_->prog->code : std::vector<int32_t>{};
     impl_->vars.assign(impl_->prog ? impl_->prog->varNames.size() : 0, 0.0);
-    impl_->arrays.assign(impl_->prog ? impl_->prog->arrayData : 0, 0.0);
+    impl_->arrays = ZeroedVector<double>(impl_->prog ? impl_->prog->arrayData : 0);
     impl_->patched.clear();
     impl_->currentFile = 0;
     impl_->ApplyBreakpoints();

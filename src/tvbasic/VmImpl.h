@@ -56,7 +56,7 @@ struct Vm::Impl {
     std::shared_ptr<const Program> prog;
     std::vector<int32_t> code;
     std::vector<double> vars;
-    std::vector<double> arrays;
+    ZeroedVector<double> arrays;
     std::vector<Task> tasks;
     bool paused = false;
     bool errorState = false;

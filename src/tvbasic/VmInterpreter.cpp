@@ -73,8 +73,9 @@ Exit Vm::Impl::Run(int ti, int budget) {
         &&L_WAITIDLE,   &&L_END,      &&L_RUNFILE,   &&L_RUNLABEL, &&L_TASKCMD,  &&L_PROCSTATUS,
         &&L_UNDECLARED, &&L_ADDK,     &&L_SUBK,      &&L_MULK,     &&L_DIVK,     &&L_EQK,
         &&L_NEK,        &&L_LTK,      &&L_GTK,       &&L_LEK,      &&L_GEK,      &&L_ADDTOG,
-        &&L_ADDTOL,     &&L_ALOADGV,  &&L_ALOADGL,   &&L_ASTOREGV, &&L_ASTOREGL, &&L_HALT};
-    static_assert(OP_HALT + 1 == OP_COUNT);
+        &&L_ADDTOL,     &&L_ALOADGV,  &&L_ALOADGL,   &&L_ASTOREGV, &&L_ASTOREGL, &&L_HALT,
+        &&L_ADDVG,      &&L_SUBVG,    &&L_MULVG,     &&L_ADDVL,    &&L_SUBVL,    &&L_MULVL};
+    static_assert(OP_MULVL + 1 == OP_COUNT);
 #define NEXT() goto* kTable[*pc++]
 // After a backward jump: the task's slice may be used up.
 #define BACK()                                                                                     \
@@ -841,6 +842,24 @@ L_ASTOREGL : {
 L_ADDTOL:
     base[*pc++] += tos;
     POP();
+    NEXT();
+L_ADDVG:
+    tos = V[*pc++] + tos;
+    NEXT();
+L_SUBVG:
+    tos = V[*pc++] - tos;
+    NEXT();
+L_MULVG:
+    tos = V[*pc++] * tos;
+    NEXT();
+L_ADDVL:
+    tos = base[*pc++] + tos;
+    NEXT();
+L_SUBVL:
+    tos = base[*pc++] - tos;
+    NEXT();
+L_MULVL:
+    tos = base[*pc++] * tos;
     NEXT();
 
 fail:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tvbasic/ZeroedVector.h"
+
 namespace tvbasic {
 
 constexpr int kMaxCallLevels = 30; // stack levels, the file's main code included
@@ -32,7 +34,7 @@ struct Task {
     bool userPaused = false; // PAUSETASK
     Wait wait = Wait::None;
     int64_t wakeAt = 0;
-    std::vector<double> stack;
+    ZeroedVector<double> stack; // allocated at the first start, never shrunk
     double* sp = nullptr;
     const int32_t* pc = nullptr;
     Frame frames[kMaxCallLevels];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tvbasic/IMachine.h"
+#include "tvbasic/ZeroedVector.h"
 
 namespace tvbasic {
 
@@ -62,11 +63,11 @@ private:
     };
     void StartMove(Axis& a, MoveKind kind, double value);
     void SetIdleFlags(Axis& a);
-    std::vector<double>* RegisterArray(Register reg);
+    ZeroedVector<double>* RegisterArray(Register reg);
 
     int64_t now_ = 0;
     std::vector<Axis> axes_;
-    std::vector<double> inputs_, invert_, outputs_, ain_, aout_, vr_, table_, mbits_, mregs_;
+    ZeroedVector<double> inputs_, invert_, outputs_, ain_, aout_, vr_, table_, mbits_, mregs_;
 };
 
 } // namespace tvbasic
