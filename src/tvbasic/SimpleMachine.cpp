@@ -71,6 +71,10 @@ void SimpleMachine::StartMove(Axis& a, MoveKind kind, double value) {
 
 void SimpleMachine::Advance(int64_t ms) {
     for (int64_t t = 0; t < ms; ++t) {
+        if (!AnyAxisMoving()) {
+            now_ += ms - t; // nothing moves: a long wait is one jump
+            return;
+        }
         ++now_;
         for (auto& a : axes_) {
             if (!a.moving) {
