@@ -19,6 +19,12 @@ Exit Vm::Impl::Run(int ti, int budget) {
     Task& t = tasks[ti];
     t.wait = Wait::None;
     const int32_t* pc = t.pc;
+    // The breakpoint a task stopped at is passed once when it goes on; a
+    // mark left from a stop elsewhere (the breakpoint deleted, the task
+    // moved on, then paused) must not let it pass the next one there.
+    if (t.skipBreakAt && (t.skipBreakAt != pc || *pc != OP_STMTBP)) {
+        t.skipBreakAt = nullptr;
+    }
     // The top of the evaluation stack lives in a register; memory holds the
     // rest. Outside Run the top is spilled, so memory always holds one more
     // slot than the code pushed (a fresh frame starts with a spare one).

@@ -72,6 +72,28 @@ TEST_F(Debugger, BreakpointInCalledSubShowsStackAndLocals) {
     EXPECT_FALSE(vm.GetStackLevel(0, 2, inner));
 }
 
+TEST_F(Debugger, ABreakpointSetAgainAfterAPauseStopsTheNextTimeItsLineIsReached) {
+    Load({{"main.bas", "FOR i = 1 TO 5\n"  // 0
+                       "  x = i\n"         // 1
+                       "  DELAY 10\n"      // 2
+                       "NEXT\n"}});        // 3
+    vm.AddBreakpoint("main", 1);
+    RunUntilPausedOrDone();
+    ASSERT_EQ(1, Line(0)); // i = 1
+    vm.DeleteBreakpoint("main", 1);
+    vm.ResumeAll();
+    vm.Tick(); // past line 1, waiting in DELAY
+    vm.PauseAll();
+    vm.AddBreakpoint("main", 1);
+    vm.ResumeAll();
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(1, Line(0));
+    double i = 0;
+    ASSERT_EQ(0, vm.Evaluate("i", i));
+    EXPECT_EQ(2, i) << "the breakpoint was passed once";
+}
+
 TEST_F(Debugger, EvaluationResolvesLocalsThenFileThenGlobals) {
     Load({{"main.bas", "GLOBAL g\n"
                        "DIM f\n"

@@ -21,6 +21,9 @@ struct ZeroedAllocator {
     ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n) {
+        if (n == 0) {
+            return nullptr; // calloc(0) may give either; free(nullptr) is fine
+        }
         void* p = std::calloc(n, sizeof(T));
         if (!p) {
             throw std::bad_alloc();
