@@ -4,7 +4,10 @@
 #   NAME.err  standard error; when present the run must exit with 1, else 0
 #   NAME.args more arguments for rhxsimu (optional; paths relative to the program's folder)
 #   NAME.rc   the exit status expected instead (optional)
-# Variables: RHXSIMU, PROGRAM, EXPECTED_OUT, EXPECTED_ERR.
+#   NAME.lib  a BASIC source (path relative to the program's folder) that
+#             `tvctl lib` makes into a library first; the run gets the library
+#             after the program (optional)
+# Variables: RHXSIMU, TVCTL, WORK_DIR, PROGRAM, EXPECTED_OUT, EXPECTED_ERR.
 string(REGEX REPLACE "\\.out$" "" stem "${EXPECTED_OUT}")
 set(extra "")
 if(EXISTS ${stem}.args)
@@ -12,6 +15,19 @@ if(EXISTS ${stem}.args)
   separate_arguments(extra UNIX_COMMAND "${extra}")
 endif()
 get_filename_component(program_dir ${PROGRAM} DIRECTORY)
+if(EXISTS ${stem}.lib)
+  file(STRINGS ${stem}.lib lib_source)
+  get_filename_component(lib_name ${stem} NAME)
+  file(MAKE_DIRECTORY ${WORK_DIR})
+  set(library ${WORK_DIR}/${lib_name}.tvb)
+  file(REMOVE ${library})
+  execute_process(COMMAND ${TVCTL} lib ${program_dir}/${lib_source} ${library}
+    OUTPUT_VARIABLE lib_out ERROR_VARIABLE lib_out RESULT_VARIABLE lib_rc)
+  if(NOT lib_rc EQUAL 0)
+    message(FATAL_ERROR "tvctl lib ${lib_source} failed (${lib_rc}): ${lib_out}")
+  endif()
+  list(APPEND extra ${library})
+endif()
 execute_process(
   COMMAND ${RHXSIMU} --run ${PROGRAM} --virtual-time --timeout 20 ${extra}
   WORKING_DIRECTORY ${program_dir}
