@@ -86,16 +86,31 @@ public:
 
 private:
     void Add(std::string_view name, Kind kind, bool global) {
-        LabelEntry& e = labels_.emplace_back();
+        LabelEntry e;
         e.name.assign(name);
         e.line = c_.line;
         e.global = global;
-        e.label = kind == Kind::Label;
-        e.sub = kind == Kind::Sub;
-        e.gsub = kind == Kind::Gsub;
-        e.array = kind == Kind::Array;
-        e.variable = kind == Kind::Variable;
-        e.local = kind == Kind::Local;
+        switch (kind) {
+        case Kind::Label:
+            e.label = true;
+            break;
+        case Kind::Sub:
+            e.sub = true;
+            break;
+        case Kind::Gsub:
+            e.gsub = true;
+            break;
+        case Kind::Array:
+            e.array = true;
+            break;
+        case Kind::Variable:
+            e.variable = true;
+            break;
+        case Kind::Local:
+            e.local = true;
+            break;
+        }
+        labels_.push_back(e);
     }
 
     int SubDeclaration(bool gsub, bool global) {

@@ -14,10 +14,6 @@ unsigned char CharAt(const SourceCursor& c, std::size_t offset = 0) {
     return c.pos + offset < c.end ? static_cast<unsigned char>(c.pos[offset]) : 0;
 }
 
-bool IsBlank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
 // Kind and length of the operator at the cursor; kind -1 when the character is
 // not in the operator table.
 struct Operator {
@@ -169,6 +165,10 @@ bool IsNumberChar(unsigned char c) {
 } // namespace
 
 const char* SkipSpaces(const char* p, const char* end) {
+    // Between tokens there is mostly one blank or none.
+    for (int i = 0; i < 2; ++i, ++p)
+        if (p >= end || !IsBlank(static_cast<unsigned char>(*p)))
+            return p;
 #ifdef __SSE2__
     const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r');
     while (end - p >= 16) {
@@ -181,7 +181,7 @@ const char* SkipSpaces(const char* p, const char* end) {
         p += 16;
     }
 #endif
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+    while (p < end && IsBlank(static_cast<unsigned char>(*p)))
         ++p;
     return p;
 }
@@ -215,7 +215,7 @@ void CursorBack(SourceCursor& cursor) {
         --cursor.line;
 }
 
-int SkipBlanks(SourceCursor& cursor) {
+int SkipBlanksSlow(SourceCursor& cursor) {
     bool continuation = false;
     for (;;) {
         const char* p = SkipSpaces(cursor.pos, cursor.end);
@@ -238,7 +238,7 @@ int SkipBlanks(SourceCursor& cursor) {
     }
 }
 
-int SkipBlanksAndComment(SourceCursor& cursor) {
+int SkipBlanksAndCommentSlow(SourceCursor& cursor) {
     int r = SkipBlanks(cursor);
     if (r != kOk)
         return r;

@@ -84,14 +84,36 @@ struct TokenText {
     std::string_view View() const { return {text, length}; }
 };
 
+// Character classes, one table lookup each in the scanner's inner loops.
+namespace detail {
+enum : unsigned char { kLetterClass = 1, kDigitClass = 2, kWordClass = 4, kBlankClass = 8 };
+inline constexpr struct CharClasses {
+    unsigned char of[256] = {};
+    constexpr CharClasses() {
+        for (int c = 0; c < 256; ++c) {
+            bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            bool digit = c >= '0' && c <= '9';
+            of[c] = static_cast<unsigned char>(
+                (letter ? kLetterClass : 0) | (digit ? kDigitClass : 0) |
+                (letter || digit || c == '_' || c == '$' ? kWordClass : 0) |
+                (c == ' ' || c == '\t' || c == '\r' ? kBlankClass : 0));
+        }
+    }
+} kCharClasses;
+} // namespace detail
+
 inline bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return detail::kCharClasses.of[c] & detail::kLetterClass;
 }
 inline bool IsDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
+    return detail::kCharClasses.of[c] & detail::kDigitClass;
 }
 inline bool IsWordChar(unsigned char c) {
-    return IsLetter(c) || IsDigit(c) || c == '_' || c == '$';
+    return detail::kCharClasses.of[c] & detail::kWordClass;
+}
+// A blank, a tab or "\r" (which counts as a blank before a line end).
+inline bool IsBlank(unsigned char c) {
+    return detail::kCharClasses.of[c] & detail::kBlankClass;
 }
 
 // Position of the first byte at or after p that is not a blank, tab or "\r".
@@ -104,8 +126,26 @@ inline bool AtEnd(const SourceCursor& cursor) {
     return cursor.pos >= cursor.end;
 }
 
-int SkipBlanks(SourceCursor& cursor);
-int SkipBlanksAndComment(SourceCursor& cursor);
+int SkipBlanksSlow(SourceCursor& cursor);
+int SkipBlanksAndCommentSlow(SourceCursor& cursor);
+// Most tokens follow the one before without a blank or a continuation mark:
+// that case costs one look at the next character.
+inline int SkipBlanks(SourceCursor& cursor) {
+    if (cursor.pos < cursor.end) {
+        unsigned char ch = static_cast<unsigned char>(*cursor.pos);
+        if (!IsBlank(ch) && ch != '_')
+            return kOk;
+    }
+    return SkipBlanksSlow(cursor);
+}
+inline int SkipBlanksAndComment(SourceCursor& cursor) {
+    if (cursor.pos < cursor.end) {
+        unsigned char ch = static_cast<unsigned char>(*cursor.pos);
+        if (!IsBlank(ch) && ch != '_' && ch != '\'')
+            return kOk;
+    }
+    return SkipBlanksAndCommentSlow(cursor);
+}
 int SkipEmptyLines(SourceCursor& cursor);
 int SkipToNextLine(SourceCursor& cursor);
 int PeekTokenKind(SourceCursor& cursor, int& kind);
