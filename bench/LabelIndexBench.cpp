@@ -204,6 +204,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // The file is written before the baseline, by a child process.
     const std::uintmax_t fileSize = std::filesystem::file_size(SourceFile());
+    // One small scan first, so that the baseline holds the code and the
+    // allocator's own state and the figure below is the scans' memory.
+    {
+        const auto warm = WorkDir() / "warm.bas";
+        std::ofstream(warm, std::ios::binary) << "GLOBAL SUB warm(a)\r\n  x = 1\r\nEND SUB\r\n";
+        CProject project;
+        if (!project.OpenProject((WorkDir() / "warm.tvp").string()) ||
+            !project.AddFile(warm.filename().string()))
+            std::printf("warm-up scan failed\n");
+    }
     const double baseline = PeakResidentMB();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -225,7 +235,7 @@ int main(int argc, char** argv) {
     // not resident).
     const double peak = PeakResidentMB();
     const double file = fileSize / 1048576.0, index = g_indexBytes / 1048576.0;
-    std::printf("peak resident memory %.1f MB, %.1f MB before the first scan: the scans took "
+    std::printf("peak resident memory %.1f MB, %.1f MB before the big scans: they took "
                 "%.1f MB; file %.1f MB + index %.1f MB (%zu entries of %zu bytes, %.1f MB "
                 "reserved) = %.1f MB\n",
                 peak, baseline, peak - baseline, file, index, g_labels, sizeof(LabelEntry),

@@ -22,6 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScanLabelsChecked(text.get(), size, full, &fullErrors, false);
     if (!(fast == full) || !(fastErrors == fullErrors))
         std::abort();
+
+    // Reported after every statement, with the passed text overwritten: the
+    // scan must not look at it again.
+    std::unique_ptr<char[]> scribbled(new char[size > 0 ? size : 1]);
+    if (size > 0)
+        std::memcpy(scribbled.get(), data, size);
+    LabelIndex reported;
+    std::vector<LabelScanError> reportedErrors;
+    char* begin = scribbled.get();
+    ScanLabelsChecked(
+        begin, size, reported, &reportedErrors, true,
+        [begin](const char* passed) {
+            std::memset(begin, 'Z', static_cast<size_t>(passed - begin));
+        },
+        1);
+    if (!(reported == fast) || !(reportedErrors == fastErrors))
+        std::abort();
     for (const LabelEntry& e : full) {
         int kinds = e.label + e.sub + e.gsub + e.array + e.variable + e.local;
         if (kinds != 1 || e.name.empty() || e.name.size() > basicscan::kMaxTokenLength ||

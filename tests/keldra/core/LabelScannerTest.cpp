@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,29 @@ TEST(LabelScanner, ShortcutsGiveTheSameIndexAndErrors) {
                 ASSERT_EQ(full, fast) << text;
                 ASSERT_EQ(fullErrors, fastErrors) << text;
             }
+}
+
+// The scan never looks again at text it has reported as passed: with the
+// report after every statement and the passed text overwritten each time,
+// the index and the errors stay those of an untouched scan.
+TEST(LabelScanner, PassedTextIsNotReadAgain) {
+    const std::string source = "GLOBAL SUB move(x, _\r\n y)\nDIM a(3), b\nLOCAL i, b(2)\n"
+                               "lbl: x = 1\nCONSTANT \"speed\", 1\nDIM c, 3\nGLOBAL g _\n";
+    LabelIndex plain, reported;
+    std::vector<LabelScanError> plainErrors, reportedErrors;
+    ScanLabels(source.data(), source.size(), plain, &plainErrors);
+    std::string text = source;
+    std::size_t calls = 0;
+    ScanLabelsChecked(
+        text.data(), text.size(), reported, &reportedErrors, true,
+        [&](const char* passed) {
+            ++calls;
+            std::fill(text.data(), const_cast<char*>(passed), 'Z');
+        },
+        1);
+    EXPECT_TRUE(plain == reported);
+    EXPECT_EQ(plainErrors, reportedErrors);
+    EXPECT_GE(calls, 6u);
 }
 
 TEST(SourceTokenizer, ReadsOperatorsWordsAndNumbers) {

@@ -1,4 +1,5 @@
 #include "project/CProject.h"
+#include "project/LabelScanner.h"
 
 #include "FakeProjectHost.h"
 #include "TempDir.h"
@@ -132,6 +133,28 @@ TEST_F(ProjectLabelsTest, ScanRefusesUnknownUnreadableAndUnindexedFiles) {
     ASSERT_TRUE(project.AddFile("pic.gif"));
     EXPECT_FALSE(project.ScanFile("pic.gif"));
     EXPECT_TRUE(project.Files()[static_cast<size_t>(project.FindFile("pic.gif"))].labels.empty());
+}
+
+// A file of many megabytes goes through the big-block reading, which gives
+// the text back while the scan passes it, and through a rescan that reuses
+// the index's room: both give the index of a plain scan of the same text.
+TEST_F(ProjectLabelsTest, BigFileIndexEqualsAPlainScanOfItsText) {
+    std::string text;
+    for (int n = 0; text.size() < (std::size_t{9} << 20); ++n) {
+        std::string i = std::to_string(n);
+        text += "GLOBAL SUB s" + i + "(a, _\r\n   b)\r\n  x = 1 : y = 2\r\nl" + i +
+                ":\r\n' note\r\nDIM d" + i + ", e(3)\r\nLOCAL q, w(2)\r\nEND SUB\r\n";
+    }
+    dir.Write("big.bas", text);
+    ASSERT_TRUE(project.AddFile("big.bas"));
+    LabelIndex plain;
+    ScanLabels(text.data(), text.size(), plain);
+    const LabelIndex& scanned =
+        project.Files()[static_cast<size_t>(project.FindFile("big.bas"))].labels;
+    EXPECT_TRUE(scanned == plain);
+    ASSERT_TRUE(project.ScanFile("big.bas"));
+    EXPECT_TRUE(scanned == plain);
+    EXPECT_GT(plain.size(), 400000u);
 }
 
 TEST_F(ProjectLabelsTest, LibraryFilesAreIndexedFromTheirGlobalDefinitions) {

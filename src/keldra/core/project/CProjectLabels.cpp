@@ -70,12 +70,19 @@ bool CProject::ScanFile(const std::string& name) {
     const size_t textLength = bytes ? length : text.size();
     file.labels.clear();
     file.labels.reserve(textLength / 64);
-    if (bytes)
-        ScanLabels(bytes.get(), length, file.labels);
-    else
+    if (bytes) {
+        // The text the scan has passed is given back as it goes, so that a
+        // big file and its growing index are not both held in full.
+        const char* block = bytes.get();
+        ScanLabels(block, length, file.labels, nullptr,
+                   [block](const char* passed) { LargeBlock::GiveBack(block, passed); });
+    } else
         ScanLabels(text.data(), text.size(), file.labels);
-    if (file.labels.capacity() > 2 * file.labels.size() + 64)
-        file.labels.shrink_to_fit();
+    LabelIndex& labels = file.labels;
+    if (labels.capacity() > 2 * labels.size() + 64)
+        labels.shrink_to_fit();
+    else // the room kept for growth takes no memory until it is used
+        LargeBlock::GiveBack(labels.data() + labels.size(), labels.data() + labels.capacity());
     return true;
 }
 

@@ -326,13 +326,21 @@ bool PassPlainStatement(SourceCursor& c) {
 } // namespace
 
 int ScanLabelsChecked(const char* text, std::size_t length, LabelIndex& labels,
-                      std::vector<LabelScanError>* errors, bool fastPaths) {
+                      std::vector<LabelScanError>* errors, bool fastPaths,
+                      const ScanPassedHook& passed, std::size_t passedStep) {
     SourceCursor cursor;
     int r = CursorInit(cursor, text, length);
     if (r != kOk)
         return r;
     StatementScanner scanner(cursor, labels);
+    const char* reported = cursor.pos;
     for (;;) {
+        // Between statements nothing before the cursor is read again (a
+        // statement steps back at most over a line end it has read itself).
+        if (passed && static_cast<std::size_t>(cursor.pos - reported) >= passedStep) {
+            reported = cursor.pos;
+            passed(reported);
+        }
         if ((fastPaths ? SkipEmptyLinesFast(cursor) : SkipEmptyLines(cursor)) == kErrEndOfText)
             return kOk;
         if (fastPaths && PassPlainStatement(cursor))
@@ -346,6 +354,6 @@ int ScanLabelsChecked(const char* text, std::size_t length, LabelIndex& labels,
 }
 
 int ScanLabels(const char* text, std::size_t length, LabelIndex& labels,
-               std::vector<LabelScanError>* errors) {
-    return ScanLabelsChecked(text, length, labels, errors, true);
+               std::vector<LabelScanError>* errors, const ScanPassedHook& passed) {
+    return ScanLabelsChecked(text, length, labels, errors, true, passed);
 }

@@ -1,5 +1,6 @@
 #include "util/LargeBlock.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #ifdef __linux__
@@ -14,8 +15,9 @@ void* Allocate(std::size_t bytes) {
     constexpr std::size_t kPage = 4096;
     if (bytes >= 4 * kHugePage && bytes <= std::numeric_limits<std::size_t>::max() - kHugePage) {
         const std::size_t pages = (bytes + kPage - 1) / kPage * kPage;
-        void* p = std::aligned_alloc(kHugePage, pages);
-        if (p == nullptr)
+        // posix_memalign: the size need not be a multiple of the alignment.
+        void* p = nullptr;
+        if (posix_memalign(&p, kHugePage, pages) != 0)
             return nullptr;
         // Only the whole huge pages inside the block: a last one that the
         // block only begins would be memory that nothing uses. (Advice only:
@@ -32,6 +34,19 @@ void* Allocate(std::size_t bytes) {
 
 void Free(void* block) noexcept {
     std::free(block);
+}
+
+void GiveBack(const void* from, const void* to) noexcept {
+#ifdef __linux__
+    constexpr std::uintptr_t kPage = 4096;
+    std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(from) + kPage - 1) & ~(kPage - 1);
+    std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(kPage - 1);
+    if (begin < end)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)to;
+#endif
 }
 
 } // namespace LargeBlock

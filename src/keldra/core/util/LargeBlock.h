@@ -14,6 +14,10 @@ namespace LargeBlock {
 void* Allocate(std::size_t bytes);
 // Frees a block of Allocate (nullptr is allowed).
 void Free(void* block) noexcept;
+// Gives the whole pages between from and to back to the system while the
+// block stays allocated: for a part of a block that is not needed any more.
+// Reading those bytes again gives unspecified values.
+void GiveBack(const void* from, const void* to) noexcept;
 
 } // namespace LargeBlock
 
