@@ -48,6 +48,27 @@ Keyword KeywordOf(std::string_view w) {
     }
 }
 
+// For each first character, the lengths of the keywords that start with it
+// (bit n: one of n characters): one lookup rules out most words.
+inline constexpr struct KeywordLengths {
+    unsigned short of[256] = {};
+    constexpr KeywordLengths() {
+        for (char c : {'S', 's', 'D', 'd'})
+            of[static_cast<unsigned char>(c)] = 1u << 3;
+        for (char c : {'G', 'g'})
+            of[static_cast<unsigned char>(c)] = (1u << 4) | (1u << 6);
+        for (char c : {'C', 'c'})
+            of[static_cast<unsigned char>(c)] = (1u << 5) | (1u << 8);
+        for (char c : {'L', 'l'})
+            of[static_cast<unsigned char>(c)] = 1u << 5;
+    }
+} kKeywordLengths;
+
+bool IsKeyword(const char* word, std::size_t length) {
+    return length <= 8 && ((kKeywordLengths.of[static_cast<unsigned char>(*word)] >> length) & 1) &&
+           KeywordOf(std::string_view(word, length)) != Keyword::None;
+}
+
 enum class Kind { Label, Sub, Gsub, Array, Variable, Local };
 
 class StatementScanner {
@@ -313,7 +334,7 @@ bool PassPlainStatement(SourceCursor& c) {
     while (q < c.end && IsWordChar(static_cast<unsigned char>(*q)))
         ++q;
     std::size_t length = static_cast<std::size_t>(q - p);
-    if (length > kMaxTokenLength || KeywordOf(std::string_view(p, length)) != Keyword::None)
+    if (length > kMaxTokenLength || IsKeyword(p, length))
         return false;
     q = SkipSpaces(q, c.end);
     if (q < c.end && (*q == ':' || *q == '_'))

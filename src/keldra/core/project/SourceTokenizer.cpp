@@ -152,7 +152,11 @@ template <typename Pred> int ReadRun(SourceCursor& c, TokenText& text, Pred pred
         ++c.pos; // word characters never include a line end
     std::size_t n = static_cast<std::size_t>(c.pos - begin);
     std::size_t kept = n < kMaxTokenLength ? n : kMaxTokenLength;
-    std::memcpy(text.text, begin, kept);
+    // A copy of fixed size where the text has the bytes: no call to memcpy.
+    if (static_cast<std::size_t>(c.end - begin) >= kMaxTokenLength)
+        std::memcpy(text.text, begin, kMaxTokenLength);
+    else
+        std::memcpy(text.text, begin, kept);
     text.text[kept] = '\0';
     text.length = kept;
     return n > kMaxTokenLength ? tooLong : kOk;
@@ -341,11 +345,39 @@ int ReadToken(SourceCursor& cursor, TokenText& text, int& kind) {
     return kOk;
 }
 
+namespace {
+
+// Moves over the token at the cursor as ReadToken does, without keeping its
+// text. The cursor is at the token: blanks and comments are behind it.
+void PassToken(SourceCursor& cursor) {
+    unsigned char ch = static_cast<unsigned char>(*cursor.pos);
+    if (IsLetter(ch) || ch == '_') {
+        do
+            ++cursor.pos;
+        while (cursor.pos < cursor.end && IsWordChar(static_cast<unsigned char>(*cursor.pos)));
+        return;
+    }
+    if (IsDigit(ch)) {
+        do
+            ++cursor.pos;
+        while (cursor.pos < cursor.end && IsNumberChar(static_cast<unsigned char>(*cursor.pos)));
+        return;
+    }
+    Operator op = OperatorAt(cursor);
+    for (int i = 0; i < op.length; ++i)
+        CursorAdvance(cursor);
+}
+
+} // namespace
+
 int ConsumeToken(SourceCursor& cursor) {
-    TokenText scratch;
-    int kind = 0;
-    int r = ReadToken(cursor, scratch, kind);
-    return r == kErrEndOfText ? r : kOk;
+    // Only the end of the text is reported: a token too long or a character
+    // outside the table is passed over all the same.
+    int r = SkipBlanksAndComment(cursor);
+    if (r != kOk)
+        return r;
+    PassToken(cursor);
+    return kOk;
 }
 
 int ExpectToken(SourceCursor& cursor, int kind) {
@@ -387,9 +419,7 @@ int SkipPastToken(SourceCursor& cursor, int kind) {
                 return r;
             continue;
         }
-        r = ConsumeToken(cursor);
-        if (r != kOk)
-            return r;
+        PassToken(cursor); // the peek left the cursor at it
         if (next == kind)
             return kOk;
     }
