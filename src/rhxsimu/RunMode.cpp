@@ -140,7 +140,7 @@ int RunProgram(const RunOptions& options) {
             if (now > machine.NowMs()) {
                 machine.Advance(now - machine.NowMs());
             }
-            if (!more && vm.AllWaiting()) {
+            if (!more && vm.AllWaiting() && vm.AnyTaskActive()) {
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
         }
