@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // The pack reader sees the same bytes.
-    tarvel::Pack pack;
-    tarvel::DecodePack(std::string(reinterpret_cast<const char*>(data), size), pack);
+    tarvel::PackView pack;
+    tarvel::DecodePack(std::string_view(reinterpret_cast<const char*>(data), size), pack);
     return 0;
 }

@@ -2,12 +2,14 @@
 
 #include "Crc32.h"
 #include "PackFormat.h"
+#include "ProgramCheck.h"
 #include "Payload.h"
 #include "Protocol.h"
 #include "tarvel.h"
 #include "tvbasic/ErrorCodes.h"
 #include "tvbasic/Program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -24,6 +26,7 @@ namespace {
 constexpr size_t kMessageLimit = 256 * 1024;
 constexpr size_t kTextLimit = 64 * 1024;
 constexpr uint32_t kMaxDownload = 256u * 1024 * 1024; // whatever the model's ROM says
+constexpr size_t kSpareBufferLimit = 32u * 1024 * 1024;
 constexpr auto kVrSaveEvery = std::chrono::milliseconds(200);
 
 void AppendBounded(std::string& buffer, std::string_view text) {
@@ -126,26 +129,16 @@ void Controller::RuntimeError(int, int code, std::string_view line) {
     m_pendingError = code;
 }
 
-int Controller::LoadPack(const std::string& packBytes, StartMode start) {
-    tarvel::Pack pack;
+int Controller::LoadPack(std::string_view packBytes, StartMode start) {
+    tarvel::PackView pack;
     if (int32_t code = tarvel::DecodePack(packBytes, pack); code != 0)
         return code;
-    std::vector<tvbasic::SourceFile> sources;
-    for (const tarvel::PackFile& f : pack.files) {
-        if (f.entry.type != 1 && f.entry.type != 2)
-            continue;
-        tvbasic::SourceFile s;
-        s.name = f.entry.name;
-        s.type = f.entry.type == 1 ? tvbasic::FileType::Basic : tvbasic::FileType::Library;
-        s.text = f.bytes;
-        s.autorun = f.entry.autorun;
-        sources.push_back(std::move(s));
-    }
+    std::vector<tvbasic::SourceFile> sources = tarvel::ProgramSources(pack);
     if (sources.empty()) {
         // Only data files: stored, nothing to run.
         m_vm->StopAll();
         m_vm->Load(nullptr);
-        m_image = pack.image;
+        m_image = std::string(pack.image);
         return 0;
     }
     tvbasic::CompileResult compiled = tvbasic::Compile(sources);
@@ -153,7 +146,7 @@ int Controller::LoadPack(const std::string& packBytes, StartMode start) {
         return compiled.error.code != 0 ? compiled.error.code : TVL_ERR_PROGRAM;
     m_vm->StopAll();
     m_vm->Load(compiled.program);
-    m_image = pack.image;
+    m_image = std::string(pack.image);
     if (start != StartMode::No)
         m_vm->StartProgram();
     if (start == StartMode::Paused)
@@ -281,7 +274,7 @@ void Controller::ServoLoop() {
     }
 }
 
-std::string Controller::Handle(uint16_t op, const std::string& payload, ClientSession& session,
+std::string Controller::Handle(uint16_t op, std::string_view payload, ClientSession& session,
                                bool noReply) {
     ++m_waitingClients;
     std::string reply;
@@ -294,7 +287,7 @@ std::string Controller::Handle(uint16_t op, const std::string& payload, ClientSe
     return reply;
 }
 
-std::string Controller::Dispatch(uint16_t op, const std::string& payload, ClientSession& session,
+std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSession& session,
                                  bool noReply) {
     Reader in(payload);
     Writer out;
@@ -304,11 +297,13 @@ std::string Controller::Dispatch(uint16_t op, const std::string& payload, Client
     switch (Op(op)) {
     case Op::Hello: {
         uint16_t low = in.U16(), high = in.U16();
-        if (!in.Ok() || low > tarvel::wire::kProtocolVersion ||
-            high < tarvel::wire::kProtocolVersion)
+        if (!in.Ok() || low > high || low > tarvel::wire::kProtocolVersion ||
+            high < tarvel::wire::kLowestProtocolVersion)
             return Status(TVL_ERR_PROTOCOL_VERSION);
+        // The newest version both sides speak.
+        session.version = std::min(high, tarvel::wire::kProtocolVersion);
         session.greeted = true;
-        out.U16(tarvel::wire::kProtocolVersion).Bytes(m_model.typeText);
+        out.U16(session.version).Bytes(m_model.typeText);
         return ok();
     }
     case Op::GetSpecification: {
@@ -617,13 +612,15 @@ std::string Controller::Dispatch(uint16_t op, const std::string& payload, Client
         session.runAfter = run != 0;
         session.expectedSize = size;
         session.expectedCrc = crc;
+        // The last program's buffer takes the new one: its memory is mapped in already.
+        session.received = std::move(m_spareBuffer);
         session.received.clear();
         session.received.reserve(size);
         return ok();
     }
     case Op::DownloadChunk: {
         uint32_t offset = in.U32();
-        std::string bytes = in.Bytes();
+        std::string_view bytes = in.View();
         if (!in.Ok() || !session.downloading || offset != session.received.size() ||
             bytes.size() > session.expectedSize - session.received.size()) {
             session.downloading = false;
@@ -651,8 +648,10 @@ std::string Controller::Dispatch(uint16_t op, const std::string& payload, Client
                 return Status(TVL_ERR_ROM_WRITE);
             m_ramPack.clear();
         } else {
-            m_ramPack = pack;
+            std::swap(m_ramPack, pack);
         }
+        if (pack.capacity() <= kSpareBufferLimit)
+            m_spareBuffer = std::move(pack);
         return ok();
     }
     }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace rhxsimu {
 // What the controller remembers about one client between its requests.
 struct ClientSession {
     bool greeted = false;
+    uint16_t version = 0; // of the protocol, agreed by the greeting
     std::string challenge; // for the next unlock
     // A download in progress
     bool downloading = false;
@@ -45,7 +47,7 @@ public:
 
     // Answers one request: the reply payload (status first). Safe from any thread.
     // A request sent without waiting (noReply) leaves a command's reply text for GetReceive.
-    std::string Handle(uint16_t op, const std::string& payload, ClientSession& session,
+    std::string Handle(uint16_t op, std::string_view payload, ClientSession& session,
                        bool noReply = false);
 
     // The address reported by TVL_GetCurIpAddr when the model does not name one.
@@ -70,9 +72,9 @@ private:
     void TickOnce();
     enum class StartMode { No, Running, Paused };
     // Replaces the program; Paused starts its autorun files paused at their first statement.
-    int LoadPack(const std::string& pack, StartMode start);
+    int LoadPack(std::string_view pack, StartMode start);
     void ResetLocked();
-    std::string Dispatch(uint16_t op, const std::string& payload, ClientSession& session,
+    std::string Dispatch(uint16_t op, std::string_view payload, ClientSession& session,
                          bool noReply);
     bool Locked() const { return m_lockState.Locked(); }
 
@@ -88,6 +90,7 @@ private:
     SimMachine m_machine;
     std::unique_ptr<tvbasic::Vm> m_vm;
     std::string m_ramPack;  // the program in RAM (empty: none)
+    std::string m_spareBuffer; // a finished download's buffer, for the next one
     std::string m_image;    // image of the running program
     std::string m_messages; // PRINT output of tasks
     std::string m_received; // replies of commands sent without waiting

@@ -218,7 +218,8 @@ void Server::DiscoveryLoop() {
 void Server::ServeStream(int fd, bool serial) {
     FrameDecoder decoder;
     ClientSession session;
-    char buffer[65536];
+    // Big enough for a whole download chunk in one read.
+    constexpr size_t kReadSize = 256 * 1024;
     while (!m_stop) {
         pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         // A TCP client that leaves a frame half-sent for long holds a slot for nothing.
@@ -235,7 +236,7 @@ void Server::ServeStream(int fd, bool serial) {
             return;
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd, decoder.Space(kReadSize), kReadSize);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0) {
@@ -246,8 +247,8 @@ void Server::ServeStream(int fd, bool serial) {
             }
             return;
         }
-        decoder.Feed(buffer, size_t(n));
-        Frame frame;
+        decoder.Commit(size_t(n));
+        FrameView frame;
         for (;;) {
             auto result = decoder.Next(frame);
             if (result == FrameDecoder::Result::NeedMore)
@@ -266,11 +267,15 @@ void Server::ServeStream(int fd, bool serial) {
                     return;
                 continue;
             }
+            // The reply goes out as the request came in (the greeting's with a checksum).
+            bool checksum = serial || session.version < 2;
             std::string reply = m_controller.Handle(frame.op, frame.payload, session,
                                                     frame.kind == Kind::RequestNoReply);
+            // Version 2 on TCP: TCP's own checksums guard the frames from here on.
+            decoder.SetChecksum(serial || session.version < 2);
             if (frame.kind == Kind::RequestNoReply)
                 continue;
-            if (!WriteAll(fd, EncodeFrame({Kind::Reply, frame.op, frame.sequence, reply}),
+            if (!WriteAll(fd, EncodeFrame({Kind::Reply, frame.op, frame.sequence, reply}, checksum),
                           !serial) &&
                 !serial)
                 return;

@@ -4,13 +4,20 @@
 #include "tarvel.h"
 
 namespace tarvel {
+namespace {
+
+Clock::time_point DeadlineIn(uint32_t ms) {
+    return Clock::now() + std::chrono::milliseconds(ms);
+}
+
+} // namespace
 
 Connection::Connection(std::unique_ptr<FdLink> link, uint8_t type)
     : m_link(std::move(link)), m_type(type) {}
 
 int32_t Connection::Greet(uint32_t timeoutMs) {
     std::string payload = wire::Writer()
-                              .U16(wire::kProtocolVersion)
+                              .U16(wire::kLowestProtocolVersion)
                               .U16(wire::kProtocolVersion)
                               .Bytes("tarvel")
                               .Take();
@@ -23,22 +30,52 @@ int32_t Connection::Greet(uint32_t timeoutMs) {
                    : TVL_ERR_PROTOCOL_VERSION;
     wire::Reader r(reply);
     uint16_t version = r.U16();
-    if (!r.Ok() || version != wire::kProtocolVersion)
+    if (!r.Ok() || version < wire::kLowestProtocolVersion || version > wire::kProtocolVersion)
         return TVL_ERR_PROTOCOL_VERSION;
+    // From version 2 on, TCP's own checksums guard the frames; a serial line keeps CRC-32.
+    if (version >= 2 && m_link->IsSocket()) {
+        std::lock_guard guard(m_lock);
+        m_checksum = false;
+        m_decoder.SetChecksum(false);
+    }
     return 0;
 }
 
-int32_t Connection::SendFrame(const wire::Frame& frame, Clock::time_point deadline) {
-    int32_t code = m_link->WriteAll(wire::EncodeFrame(frame), deadline);
+int32_t Connection::SendFrame(wire::Kind kind, wire::Op op,
+                              std::initializer_list<std::string_view> payload, uint32_t& sequence,
+                              Clock::time_point deadline) {
+    size_t size = 0;
+    for (std::string_view part : payload)
+        size += part.size();
+    if (size > wire::kMaxPayload)
+        return TVL_ERR_FRAME_TOO_LARGE;
+    if (m_broken)
+        return TVL_ERR_CONNECTION_LOST;
+    sequence = ++m_sequence;
+    auto header = wire::FrameHeader(kind, uint16_t(op), sequence, uint32_t(size));
+    auto trailer = wire::FrameTrailer(header, payload, m_checksum);
+    std::string_view parts[2 + 4];
+    size_t count = 0;
+    parts[count++] = std::string_view(header.data(), header.size());
+    for (std::string_view part : payload) {
+        if (count + 1 >= std::size(parts))
+            return TVL_ERR_BAD_ARGUMENT;
+        parts[count++] = part;
+    }
+    parts[count++] = std::string_view(trailer.data(), trailer.size());
+    int32_t code = m_link->WriteAll(parts, count, deadline);
     // A frame cut off half-way leaves the stream unusable.
     if (code != 0)
         m_broken = true;
     return code;
 }
 
-int32_t Connection::ReceiveReply(uint32_t sequence, wire::Frame& frame,
+int32_t Connection::ReceiveReply(wire::Op op, uint32_t sequence, std::string& reply,
                                  Clock::time_point deadline) {
-    char buffer[16384];
+    if (m_broken)
+        return TVL_ERR_CONNECTION_LOST;
+    constexpr size_t kReadSize = 16384;
+    wire::FrameView frame;
     for (;;) {
         for (;;) {
             auto result = m_decoder.Next(frame);
@@ -53,49 +90,57 @@ int32_t Connection::ReceiveReply(uint32_t sequence, wire::Frame& frame,
                 continue;
             }
             // Replies to requests that timed out earlier arrive late: skip them.
-            if (frame.kind == wire::Kind::Reply && frame.sequence == sequence)
-                return 0;
+            if (frame.kind != wire::Kind::Reply || frame.sequence != sequence)
+                continue;
+            wire::Reader r(frame.payload);
+            int32_t status = r.I32();
+            if (!r.Ok() || frame.op != uint16_t(op))
+                return TVL_ERR_BAD_REPLY;
+            reply.assign(frame.payload.substr(4));
+            return status;
         }
         size_t got = 0;
-        int32_t code = m_link->ReadSome(buffer, sizeof buffer, got, deadline);
+        int32_t code = m_link->ReadSome(m_decoder.Space(kReadSize), kReadSize, got, deadline);
         if (code == TVL_ERR_CONNECTION_LOST)
             m_broken = true;
         if (code != 0)
             return code;
-        m_decoder.Feed(buffer, got);
+        m_decoder.Commit(got);
     }
 }
 
-int32_t Connection::Call(wire::Op op, const std::string& payload, std::string& reply,
+Connection::Batch::Batch(Connection& connection)
+    : m_connection(connection), m_guard(connection.m_lock) {}
+
+int32_t Connection::Batch::Send(wire::Op op, std::initializer_list<std::string_view> payload,
+                                uint32_t& sequence) {
+    return m_connection.SendFrame(wire::Kind::Request, op, payload, sequence,
+                                  DeadlineIn(m_connection.TimeOut()));
+}
+
+int32_t Connection::Batch::Receive(wire::Op op, uint32_t sequence, std::string& reply) {
+    return m_connection.ReceiveReply(op, sequence, reply, DeadlineIn(m_connection.TimeOut()));
+}
+
+int32_t Connection::Call(wire::Op op, std::string_view payload, std::string& reply,
                          uint32_t timeoutMs) {
     if (payload.size() > wire::kMaxPayload)
         return TVL_ERR_FRAME_TOO_LARGE;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = DeadlineIn(timeoutMs);
     std::lock_guard guard(m_lock);
-    if (m_broken)
-        return TVL_ERR_CONNECTION_LOST;
-    wire::Frame request{wire::Kind::Request, uint16_t(op), ++m_sequence, payload};
-    if (int32_t code = SendFrame(request, deadline); code != 0)
+    uint32_t sequence = 0;
+    if (int32_t code = SendFrame(wire::Kind::Request, op, {payload}, sequence, deadline); code != 0)
         return code;
-    wire::Frame answer;
-    if (int32_t code = ReceiveReply(request.sequence, answer, deadline); code != 0)
-        return code;
-    wire::Reader r(answer.payload);
-    int32_t status = r.I32();
-    if (!r.Ok() || answer.op != uint16_t(op))
-        return TVL_ERR_BAD_REPLY;
-    reply.assign(answer.payload, 4, std::string::npos);
-    return status;
+    return ReceiveReply(op, sequence, reply, deadline);
 }
 
-int32_t Connection::Post(wire::Op op, const std::string& payload, uint32_t timeoutMs) {
+int32_t Connection::Post(wire::Op op, std::string_view payload, uint32_t timeoutMs) {
     if (payload.size() > wire::kMaxPayload)
         return TVL_ERR_FRAME_TOO_LARGE;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = DeadlineIn(timeoutMs);
     std::lock_guard guard(m_lock);
-    if (m_broken)
-        return TVL_ERR_CONNECTION_LOST;
-    return SendFrame({wire::Kind::RequestNoReply, uint16_t(op), ++m_sequence, payload}, deadline);
+    uint32_t sequence = 0;
+    return SendFrame(wire::Kind::RequestNoReply, op, {payload}, sequence, deadline);
 }
 
 } // namespace tarvel

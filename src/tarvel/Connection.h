@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace tarvel {
 
@@ -23,27 +25,50 @@ public:
 
     // Sends a request and waits for its reply: the controller's status, and the reply data in
     // reply. Link failures give their own codes.
-    int32_t Call(wire::Op op, const std::string& payload, std::string& reply, uint32_t timeoutMs);
-    int32_t Call(wire::Op op, const std::string& payload, std::string& reply) {
+    int32_t Call(wire::Op op, std::string_view payload, std::string& reply, uint32_t timeoutMs);
+    int32_t Call(wire::Op op, std::string_view payload, std::string& reply) {
         return Call(op, payload, reply, TimeOut());
     }
     // Sends a request that the controller does not answer.
-    int32_t Post(wire::Op op, const std::string& payload, uint32_t timeoutMs);
+    int32_t Post(wire::Op op, std::string_view payload, uint32_t timeoutMs);
+
+    // Holds the connection for requests sent back to back, without waiting for each reply;
+    // Receive then takes their replies in the order they were sent. Other threads' calls wait
+    // until the batch ends. Each step has the connection's time-out.
+    class Batch {
+    public:
+        explicit Batch(Connection& connection);
+        // The payload is the parts one after the other, sent without copying them.
+        int32_t Send(wire::Op op, std::initializer_list<std::string_view> payload,
+                     uint32_t& sequence);
+        // The controller's status of that request, its reply data in reply, or a link failure.
+        int32_t Receive(wire::Op op, uint32_t sequence, std::string& reply);
+
+    private:
+        Connection& m_connection;
+        std::lock_guard<std::mutex> m_guard;
+    };
 
     // Ends the connection: a call in progress on another thread returns at once.
     void Abort() { m_link->Abort(); }
 
     uint8_t Type() const { return m_type; }
+    bool OverStream() const { return m_link->IsSocket(); }
     uint32_t TimeOut() const { return m_timeoutMs.load(); }
     void SetTimeOut(uint32_t ms) { m_timeoutMs.store(ms); }
     float Progress() const { return m_progress.load(); }
     void SetProgress(float p) { m_progress.store(p); }
     // Serialises multi-request operations (downloads, lock) against each other.
     std::mutex& OperationLock() { return m_operation; }
+    // The buffer downloads build their pack in, kept between them (with the operation lock
+    // held) so that its memory need not be mapped in again.
+    std::string& PackBuffer() { return m_packBuffer; }
 
 private:
-    int32_t SendFrame(const wire::Frame& frame, Clock::time_point deadline);
-    int32_t ReceiveReply(uint32_t sequence, wire::Frame& frame, Clock::time_point deadline);
+    int32_t SendFrame(wire::Kind kind, wire::Op op, std::initializer_list<std::string_view> payload,
+                      uint32_t& sequence, Clock::time_point deadline);
+    int32_t ReceiveReply(wire::Op op, uint32_t sequence, std::string& reply,
+                         Clock::time_point deadline);
 
     std::unique_ptr<FdLink> m_link;
     uint8_t m_type;
@@ -52,8 +77,10 @@ private:
     wire::FrameDecoder m_decoder;
     uint32_t m_sequence = 0;
     bool m_broken = false;
+    bool m_checksum = true; // until the greeting agrees on going without
     std::atomic<uint32_t> m_timeoutMs{3000};
     std::atomic<float> m_progress{0.0f};
+    std::string m_packBuffer;
 };
 
 } // namespace tarvel

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -68,18 +69,37 @@ void FdLink::Abort() {
         ::shutdown(m_fd, SHUT_RDWR);
 }
 
-int32_t FdLink::WriteAll(const std::string& bytes, Clock::time_point deadline) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = m_socket ? ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
-                             : ::write(m_fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += size_t(n);
+int32_t FdLink::WriteAll(const std::string_view* parts, size_t count,
+                         Clock::time_point deadline) {
+    constexpr size_t kMaxParts = 8;
+    iovec io[kMaxParts];
+    size_t first = 0, skip = 0; // the first part not yet written, and how much of it went
+    while (first < count) {
+        int n = 0;
+        for (size_t i = first; i < count && n < int(kMaxParts); ++i) {
+            size_t from = i == first ? skip : 0;
+            if (parts[i].size() > from)
+                io[n++] = {const_cast<char*>(parts[i].data() + from), parts[i].size() - from};
+        }
+        if (n == 0)
+            break;
+        msghdr message{};
+        message.msg_iov = io;
+        message.msg_iovlen = size_t(n);
+        ssize_t written = m_socket ? ::sendmsg(m_fd, &message, MSG_NOSIGNAL) : ::writev(m_fd, io, n);
+        if (written > 0) {
+            size_t left = size_t(written);
+            while (first < count && left >= parts[first].size() - skip) {
+                left -= parts[first].size() - skip;
+                ++first;
+                skip = 0;
+            }
+            skip += left;
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             int w = WaitFor(m_fd, POLLOUT, deadline, m_wake);
             if (w == 0)
                 return TVL_ERR_TIMEOUT;

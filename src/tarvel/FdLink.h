@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarvel {
 
@@ -19,7 +20,11 @@ public:
     FdLink& operator=(const FdLink&) = delete;
 
     // 0, TVL_ERR_TIMEOUT or TVL_ERR_CONNECTION_LOST.
-    int32_t WriteAll(const std::string& bytes, Clock::time_point deadline);
+    int32_t WriteAll(std::string_view bytes, Clock::time_point deadline) {
+        return WriteAll(&bytes, 1, deadline);
+    }
+    // The parts one after the other, in as few system calls as the link takes.
+    int32_t WriteAll(const std::string_view* parts, size_t count, Clock::time_point deadline);
     // Reads what is there (at least one byte) into buffer; 0 with size set, or an error code.
     int32_t ReadSome(char* buffer, size_t capacity, size_t& size, Clock::time_point deadline);
     bool IsSocket() const { return m_socket; }

@@ -5,9 +5,13 @@
 #include "Payload.h"
 #include "tarvel.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace tarvel {
 namespace {
@@ -25,6 +29,41 @@ void Put32(uint8_t* p, uint32_t v) {
         p[i] = uint8_t(v >> (8 * i));
 }
 
+// A descriptor closed on every way out.
+struct OpenFile {
+    int fd = -1;
+    uint64_t size = 0;
+    OpenFile() = default;
+    OpenFile(OpenFile&& o) noexcept : fd(std::exchange(o.fd, -1)), size(o.size) {}
+    OpenFile(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Reads exactly size bytes and their CRC-32, block by block while each is still in the cache;
+// false when the file ends early, fails, or has grown.
+bool ReadExactly(int fd, char* out, size_t size, uint32_t& crc) {
+    constexpr size_t kBlock = 256 * 1024;
+    crc = 0;
+    while (size > 0) {
+        ssize_t n = ::read(fd, out, std::min(size, kBlock));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        crc = Crc32(out, size_t(n), crc);
+        out += n;
+        size -= size_t(n);
+    }
+    char extra;
+    ssize_t n;
+    while ((n = ::read(fd, &extra, 1)) < 0 && errno == EINTR) {
+    }
+    return n == 0;
+}
+
 } // namespace
 
 int32_t ImageSize(const uint8_t* image, size_t available, size_t& size) {
@@ -38,7 +77,7 @@ int32_t ImageSize(const uint8_t* image, size_t available, size_t& size) {
     return 0;
 }
 
-std::vector<ImageEntry> ImageEntries(const std::string& image) {
+std::vector<ImageEntry> ImageEntries(std::string_view image) {
     std::vector<ImageEntry> entries;
     size_t size = 0;
     const auto* p = reinterpret_cast<const uint8_t*>(image.data());
@@ -65,68 +104,65 @@ void SetImageEntryValues(uint8_t* image, size_t index, uint32_t size, uint32_t c
     Put32(e + 32, crc);
 }
 
-std::string EncodePack(const Pack& pack) {
-    wire::Writer body;
-    body.Raw(pack.image.data(), pack.image.size());
-    for (const PackFile& f : pack.files)
-        body.Bytes(f.bytes);
-    std::string data = body.Take();
-    wire::Writer out;
-    out.Raw(kPackMagic, 4)
-        .U32(kPackVersion)
-        .U32(uint32_t(pack.image.size()))
-        .U32(uint32_t(pack.files.size()))
-        .U32(uint32_t(data.size()))
-        .U32(Crc32(data.data(), data.size()))
-        .U32(0)
-        .U32(0);
-    out.Raw(data.data(), data.size());
-    return out.Take();
-}
-
-uint32_t PackDataCrc(const std::string& bytes) {
+uint32_t PackDataCrc(std::string_view bytes) {
     if (bytes.size() < kPackHeader || std::memcmp(bytes.data(), kPackMagic, 4) != 0)
         return 0;
     return Le32(reinterpret_cast<const uint8_t*>(bytes.data()) + 20);
 }
 
-int32_t DecodePack(const std::string& bytes, Pack& pack) {
+int32_t DecodePack(std::string_view bytes, PackView& pack) {
     auto bad = [](const std::string& why) {
         return RecordDetail(TVL_ERR_BAD_PACK, "The pack file is damaged: " + why);
     };
     if (bytes.size() < kPackHeader || std::memcmp(bytes.data(), kPackMagic, 4) != 0)
         return bad("not a pack file");
-    wire::Reader header(std::string_view(bytes).substr(4, kPackHeader - 4));
+    wire::Reader header(bytes.substr(4, kPackHeader - 4));
     uint32_t version = header.U32(), imageSize = header.U32(), count = header.U32(),
              dataSize = header.U32(), crc = header.U32();
     if (version != kPackVersion)
         return bad("unknown format version " + std::to_string(version));
     if (dataSize != bytes.size() - kPackHeader || imageSize > dataSize)
         return bad("wrong length");
-    const char* data = bytes.data() + kPackHeader;
-    if (Crc32(data, dataSize) != crc)
-        return bad("checksum mismatch");
-    pack.image.assign(data, imageSize);
+    std::string_view data = bytes.substr(kPackHeader);
+    // Damage anywhere is reported as such, before what it may have done to the structure.
+    auto damaged = [&](const std::string& why) {
+        return bad(Crc32(data.data(), data.size()) != crc ? "checksum mismatch" : why);
+    };
+    pack.image = data.substr(0, imageSize);
+    pack.files.clear();
     size_t checked = 0;
     if (ImageSize(reinterpret_cast<const uint8_t*>(pack.image.data()), pack.image.size(),
                   checked) != 0 ||
         checked != imageSize)
-        return bad("bad image");
+        return damaged("bad image");
     auto entries = ImageEntries(pack.image);
     if (entries.size() != count)
-        return bad("file count does not match the image");
-    wire::Reader r(std::string_view(data + imageSize, dataSize - imageSize));
-    pack.files.clear();
-    for (const ImageEntry& e : entries) {
-        std::string content = r.Bytes();
-        if (!r.Ok())
-            return bad("truncated");
-        if (content.size() != e.size || Crc32(content.data(), content.size()) != e.crc)
-            return bad("file " + e.name + " does not match its entry");
-        pack.files.push_back({e, std::move(content)});
+        return damaged("file count does not match the image");
+    // The data's CRC is put together from the pieces' CRCs, so each byte is read once.
+    uint32_t dataCrc = Crc32(pack.image.data(), pack.image.size());
+    std::string mismatch;
+    size_t pos = imageSize;
+    for (ImageEntry& e : entries) {
+        if (data.size() - pos < 4)
+            return damaged("truncated");
+        uint32_t length = Le32(reinterpret_cast<const uint8_t*>(data.data() + pos));
+        if (length > data.size() - pos - 4)
+            return damaged("truncated");
+        dataCrc = Crc32(data.data() + pos, 4, dataCrc);
+        std::string_view content = data.substr(pos + 4, length);
+        pos += 4 + size_t(length);
+        uint32_t fileCrc = Crc32(content.data(), content.size());
+        dataCrc = Crc32Combine(dataCrc, fileCrc, content.size());
+        if ((content.size() != e.size || fileCrc != e.crc) && mismatch.empty())
+            mismatch = "file " + e.name + " does not match its entry";
+        pack.files.push_back({std::move(e), content});
     }
-    if (!r.AtEnd())
-        return bad("trailing data");
+    if (pos != data.size())
+        return damaged("trailing data");
+    if (dataCrc != crc)
+        return bad("checksum mismatch");
+    if (!mismatch.empty())
+        return bad(mismatch);
     return 0;
 }
 
@@ -144,13 +180,16 @@ std::string ProjectPath(const std::string& projectDir, const std::string& name) 
     return dir + rel;
 }
 
-int32_t ReadPackFiles(const uint8_t* image, const std::string& projectDir, Pack& pack) {
-    size_t size = 0;
-    if (int32_t code = ImageSize(image, TVL_IMAGE_MAX, size); code != 0)
+int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::string& bytes,
+                 PackView& pack) {
+    size_t imageSize = 0;
+    if (int32_t code = ImageSize(image, TVL_IMAGE_MAX, imageSize); code != 0)
         return code;
-    pack.image.assign(reinterpret_cast<const char*>(image), size);
-    pack.files.clear();
-    auto entries = ImageEntries(pack.image);
+    auto entries =
+        ImageEntries(std::string_view(reinterpret_cast<const char*>(image), imageSize));
+    // Every file is opened first: their sizes lay out the pack, which is then read in place.
+    std::vector<OpenFile> files(entries.size());
+    uint64_t total = kPackHeader + imageSize;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& name = entries[i].name;
         // Names are project-relative: nothing may climb out of the project folder.
@@ -158,17 +197,60 @@ int32_t ReadPackFiles(const uint8_t* image, const std::string& projectDir, Pack&
             name.find("..") != std::string::npos)
             return RecordDetail(TVL_ERR_FILE_READ, "Bad file name in the project image: " + name);
         std::string path = ProjectPath(projectDir, name);
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        files[i].fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat st {};
+        if (files[i].fd < 0 || ::fstat(files[i].fd, &st) != 0 || !S_ISREG(st.st_mode))
             return RecordDetail(TVL_ERR_FILE_READ, "A file can not be read: " + path);
-        std::ostringstream content;
-        content << in.rdbuf();
-        PackFile f{entries[i], content.str()};
-        f.entry.size = uint32_t(f.bytes.size());
-        f.entry.crc = Crc32(f.bytes.data(), f.bytes.size());
-        SetImageEntryValues(reinterpret_cast<uint8_t*>(pack.image.data()), i, f.entry.size,
-                            f.entry.crc);
-        pack.files.push_back(std::move(f));
+        files[i].size = uint64_t(st.st_size);
+        total += 4 + files[i].size;
+    }
+    if (total > UINT32_MAX)
+        return RecordDetail(TVL_ERR_PROGRAM_TOO_LARGE,
+                            "The project is too large for a pack: " + std::to_string(total) +
+                                " bytes");
+    bytes.resize(size_t(total));
+    char* out = bytes.data();
+    char* data = out + kPackHeader;
+    std::memcpy(data, image, imageSize);
+    auto* packImage = reinterpret_cast<uint8_t*>(data);
+    size_t pos = imageSize;
+    std::vector<uint32_t> crcs(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        uint32_t size = uint32_t(files[i].size);
+        Put32(reinterpret_cast<uint8_t*>(data + pos), size);
+        if (!ReadExactly(files[i].fd, data + pos + 4, size, crcs[i]))
+            return RecordDetail(TVL_ERR_FILE_READ,
+                                "A file changed while it was read: " +
+                                    ProjectPath(projectDir, entries[i].name));
+        SetImageEntryValues(packImage, i, size, crcs[i]);
+        pos += 4 + size;
+    }
+    uint32_t dataCrc = Crc32(data, imageSize);
+    pos = imageSize;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        dataCrc = Crc32Combine(Crc32(data + pos, 4, dataCrc), crcs[i], files[i].size);
+        pos += 4 + files[i].size;
+    }
+    uint32_t dataSize = uint32_t(total - kPackHeader);
+    wire::Writer header;
+    header.Raw(kPackMagic, 4)
+        .U32(kPackVersion)
+        .U32(uint32_t(imageSize))
+        .U32(uint32_t(entries.size()))
+        .U32(dataSize)
+        .U32(dataCrc)
+        .U32(0)
+        .U32(0);
+    std::memcpy(out, header.Data().data(), kPackHeader);
+
+    pack.image = std::string_view(data, imageSize);
+    pack.files.clear();
+    pos = imageSize;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].size = uint32_t(files[i].size);
+        entries[i].crc = crcs[i];
+        pack.files.push_back({std::move(entries[i]), std::string_view(data + pos + 4, files[i].size)});
+        pos += 4 + files[i].size;
     }
     return 0;
 }

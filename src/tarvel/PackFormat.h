@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvel {
@@ -17,29 +18,32 @@ struct ImageEntry {
 
 // Checks an image's magic and size; count is taken from the header. 0 or TVL_ERR_BAD_IMAGE.
 int32_t ImageSize(const uint8_t* image, size_t available, size_t& size);
-std::vector<ImageEntry> ImageEntries(const std::string& image);
+std::vector<ImageEntry> ImageEntries(std::string_view image);
 void SetImageEntryValues(uint8_t* image, size_t index, uint32_t size, uint32_t crc);
 
-struct PackFile {
+// A pack as views into its bytes: nothing is copied, so the bytes must outlive it.
+struct PackFileView {
     ImageEntry entry;
-    std::string bytes;
+    std::string_view bytes;
 };
 
-struct Pack {
-    std::string image; // header and entries, with size and CRC-32 of every file
-    std::vector<PackFile> files;
+struct PackView {
+    std::string_view image; // header and entries, with size and CRC-32 of every file
+    std::vector<PackFileView> files;
 };
 
-std::string EncodePack(const Pack& pack);
 // The CRC-32 of a pack's data as its header records it (0 when bytes is no pack); DecodePack
 // checks the data against it.
-uint32_t PackDataCrc(const std::string& bytes);
-// 0, or TVL_ERR_BAD_PACK with a detail recorded.
-int32_t DecodePack(const std::string& bytes, Pack& pack);
+uint32_t PackDataCrc(std::string_view bytes);
+// Checks magic, version, lengths, the data CRC and every file against its entry, in one pass
+// over the bytes. 0, or TVL_ERR_BAD_PACK with a detail recorded.
+int32_t DecodePack(std::string_view bytes, PackView& pack);
 
-// Reads the project's files named by image from projectDir into a pack, filling the size and
-// CRC-32 of every entry. 0 or a code (TVL_ERR_FILE_READ names the file).
-int32_t ReadPackFiles(const uint8_t* image, const std::string& projectDir, Pack& pack);
+// Reads the project's files named by image from projectDir straight into a pack: bytes is the
+// whole .tpk with the size and CRC-32 of every entry filled in, pack views it. 0 or a code
+// (TVL_ERR_FILE_READ names the file).
+int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::string& bytes,
+                 PackView& pack);
 
 // Joins a project folder (with or without a trailing separator) and a project-relative name
 // whose separators may be backslashes.

@@ -57,13 +57,15 @@ public:
         std::memcpy(&v, &bits, 8);
         return v;
     }
-    std::string Bytes(size_t limit = SIZE_MAX) {
+    std::string Bytes(size_t limit = SIZE_MAX) { return std::string(View(limit)); }
+    // A text or blob without a copy: valid as long as the data read.
+    std::string_view View(size_t limit = SIZE_MAX) {
         uint32_t n = U32();
         if (!m_ok || n > m_data.size() - m_pos || n > limit) {
             m_ok = false;
             return {};
         }
-        std::string out(m_data.substr(m_pos, n));
+        std::string_view out = m_data.substr(m_pos, n);
         m_pos += n;
         return out;
     }

@@ -2,20 +2,24 @@
 
 #include "ErrorTable.h"
 #include "tarvel.h"
-#include "tvbasic/Program.h"
 
 namespace tarvel {
 
-int32_t CheckProgram(const Pack& pack) {
+std::vector<tvbasic::SourceFile> ProgramSources(const PackView& pack) {
     std::vector<tvbasic::SourceFile> sources;
-    for (const PackFile& f : pack.files) {
+    for (const PackFileView& f : pack.files) {
         if (f.entry.type != 1 && f.entry.type != 2)
             continue;
         sources.push_back(
             {f.entry.name,
-             f.entry.type == 1 ? tvbasic::FileType::Basic : tvbasic::FileType::Library, f.bytes,
-             f.entry.autorun});
+             f.entry.type == 1 ? tvbasic::FileType::Basic : tvbasic::FileType::Library,
+             std::string(f.bytes), f.entry.autorun});
     }
+    return sources;
+}
+
+int32_t CheckProgram(const PackView& pack) {
+    std::vector<tvbasic::SourceFile> sources = ProgramSources(pack);
     if (sources.empty())
         return 0;
     tvbasic::CompileResult result = tvbasic::Compile(sources);

@@ -3,11 +3,16 @@
 #pragma once
 
 #include "PackFormat.h"
+#include "tvbasic/Program.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tarvel {
 
-int32_t CheckProgram(const Pack& pack);
+// The pack's BASIC files and libraries (types 1 and 2) as the compiler takes them.
+std::vector<tvbasic::SourceFile> ProgramSources(const PackView& pack);
+
+int32_t CheckProgram(const PackView& pack);
 
 } // namespace tarvel

@@ -9,11 +9,16 @@ namespace tarvel::wire {
 constexpr uint8_t kMagic0 = 'T';
 constexpr uint8_t kMagic1 = 'V';
 constexpr uint8_t kFrameVersion = 1;
-constexpr uint16_t kProtocolVersion = 1;
+// Version 2: on TCP, frames after the greeting carry a zero trailer instead of a CRC-32.
+constexpr uint16_t kProtocolVersion = 2;
+constexpr uint16_t kLowestProtocolVersion = 1;
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kTrailerSize = 4;
 constexpr uint32_t kMaxPayload = 256 * 1024;
 constexpr size_t kDownloadChunk = 128 * 1024;
+// Chunks a download sends over TCP before it waits for their replies; a serial line waits for
+// each one.
+constexpr size_t kDownloadWindow = 8;
 
 enum class Kind : uint8_t {
     Request = 1,

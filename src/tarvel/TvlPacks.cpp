@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using namespace tarvel;
 using wire::Op;
@@ -48,22 +49,24 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 int32_t BuildCheckedPack(const uint8_t* image, const char* projectDir, std::string& bytes) {
     if (image == nullptr || projectDir == nullptr)
         return TVL_ERR_BAD_ARGUMENT;
-    Pack pack;
-    if (int32_t code = ReadPackFiles(image, projectDir, pack); code != 0)
+    PackView pack;
+    if (int32_t code = ReadPack(image, projectDir, bytes, pack); code != 0)
         return code;
-    if (int32_t code = CheckProgram(pack); code != 0)
-        return code;
-    bytes = EncodePack(pack);
-    return 0;
+    return CheckProgram(pack);
 }
 
-int32_t Download(TVL_HANDLE handle, const uint8_t* image, const char* projectDir, bool toRom) {
-    auto connection = FindConnection(handle);
-    if (!connection)
-        return TVL_ERR_BAD_HANDLE;
-    std::lock_guard operation(connection->OperationLock());
-    connection->SetProgress(0.0f);
-    std::string pack;
+// A bigger pack's buffer is given back after its download.
+constexpr size_t kKeptPackBuffer = 32u * 1024 * 1024;
+
+// The chunk requests sent and not yet answered: their sequence numbers and where each ends.
+struct Unanswered {
+    uint32_t sequence;
+    size_t end;
+};
+
+// Builds the pack in the buffer and downloads it.
+int32_t SendPack(Connection& connection, const uint8_t* image, const char* projectDir,
+                 bool toRom, std::string& pack) {
     if (int32_t code = BuildCheckedPack(image, projectDir, pack); code != 0)
         return code;
     std::string reply;
@@ -73,24 +76,65 @@ int32_t Download(TVL_HANDLE handle, const uint8_t* image, const char* projectDir
                             .U32(uint32_t(pack.size()))
                             .U32(PackDataCrc(pack))
                             .Take();
-    if (int32_t code = connection->Call(Op::DownloadBegin, begin, reply); code != 0)
-        return code;
-    // Chunk by chunk, so that other threads' requests get through in between and the
-    // progress follows the bytes actually delivered.
-    for (size_t offset = 0; offset < pack.size(); offset += wire::kDownloadChunk) {
-        size_t n = std::min(wire::kDownloadChunk, pack.size() - offset);
-        std::string chunk = wire::Writer()
-                                .U32(uint32_t(offset))
-                                .Bytes(std::string_view(pack).substr(offset, n))
-                                .Take();
-        if (int32_t code = connection->Call(Op::DownloadChunk, chunk, reply); code != 0)
-            return code;
-        connection->SetProgress(float(double(offset + n) / double(pack.size())));
+    // Over TCP a window of chunks goes out back to back and their replies are read after;
+    // between windows other threads' requests get through. A serial line sends one chunk at
+    // a time. The progress follows the bytes the controller has acknowledged.
+    const size_t window = connection.OverStream() ? wire::kDownloadWindow : 1;
+    std::string_view bytes(pack);
+    size_t offset = 0;
+    bool begun = false, ended = false;
+    while (!ended) {
+        Connection::Batch batch(connection);
+        uint32_t beginSequence = 0, endSequence = 0;
+        if (!begun)
+            if (int32_t code = batch.Send(Op::DownloadBegin, {begin}, beginSequence); code != 0)
+                return code;
+        std::vector<Unanswered> chunks;
+        while (chunks.size() < window && offset < bytes.size()) {
+            size_t n = std::min(wire::kDownloadChunk, bytes.size() - offset);
+            std::string prefix = wire::Writer().U32(uint32_t(offset)).U32(uint32_t(n)).Take();
+            uint32_t sequence = 0;
+            if (int32_t code = batch.Send(Op::DownloadChunk, {prefix, bytes.substr(offset, n)},
+                                          sequence);
+                code != 0)
+                return code;
+            offset += n;
+            chunks.push_back({sequence, offset});
+        }
+        if (offset == bytes.size()) {
+            if (int32_t code = batch.Send(Op::DownloadEnd, {}, endSequence); code != 0)
+                return code;
+            ended = true;
+        }
+        if (!begun) {
+            if (int32_t code = batch.Receive(Op::DownloadBegin, beginSequence, reply); code != 0)
+                return code;
+            begun = true;
+        }
+        for (const Unanswered& chunk : chunks) {
+            if (int32_t code = batch.Receive(Op::DownloadChunk, chunk.sequence, reply); code != 0)
+                return code;
+            connection.SetProgress(float(double(chunk.end) / double(bytes.size())));
+        }
+        if (ended)
+            if (int32_t code = batch.Receive(Op::DownloadEnd, endSequence, reply); code != 0)
+                return code;
     }
-    if (int32_t code = connection->Call(Op::DownloadEnd, {}, reply); code != 0)
-        return code;
-    connection->SetProgress(1.0f);
+    connection.SetProgress(1.0f);
     return 0;
+}
+
+int32_t Download(TVL_HANDLE handle, const uint8_t* image, const char* projectDir, bool toRom) {
+    auto connection = FindConnection(handle);
+    if (!connection)
+        return TVL_ERR_BAD_HANDLE;
+    std::lock_guard operation(connection->OperationLock());
+    connection->SetProgress(0.0f);
+    std::string& pack = connection->PackBuffer();
+    int32_t code = SendPack(*connection, image, projectDir, toRom, pack);
+    if (pack.capacity() > kKeptPackBuffer)
+        std::string().swap(pack);
+    return code;
 }
 
 } // namespace
@@ -103,7 +147,7 @@ int32_t TVL_CALL TVL_MakeRealTvjMem(const char* projectDir, uint8_t* image) {
     size_t size = 0;
     if (int32_t code = ImageSize(image, TVL_IMAGE_MAX, size); code != 0)
         return code;
-    auto entries = ImageEntries(std::string(reinterpret_cast<const char*>(image), size));
+    auto entries = ImageEntries(std::string_view(reinterpret_cast<const char*>(image), size));
     for (size_t i = 0; i < entries.size(); ++i) {
         std::string bytes;
         const std::string& name = entries[i].name;

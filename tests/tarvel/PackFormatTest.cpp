@@ -6,47 +6,71 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
+
 using namespace tarvel;
 
 TEST(PackFormat, ReadsProjectFilesRoundTripsAndRejectsDamage) {
     TempDir dir;
     dir.Write("main.bas", "print 1\n");
     dir.Write("logo.bmp", std::string(300, '\x7f'));
-    auto image = BuildImage({{"main.bas", 1, 0}, {"logo.bmp", 21, -1}});
-    Pack pack;
-    ASSERT_EQ(ReadPackFiles(image.data(), dir.Dir(), pack), 0);
+    dir.Write("empty.txt", "");
+    auto image = BuildImage({{"main.bas", 1, 0}, {"logo.bmp", 21, -1}, {"empty.txt", 20, -1}});
+    std::string bytes;
+    PackView pack;
+    ASSERT_EQ(ReadPack(image.data(), dir.Dir(), bytes, pack), 0);
     auto entries = ImageEntries(pack.image);
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].size, 8u);
     EXPECT_EQ(entries[0].crc, Crc32("print 1\n", 8));
     EXPECT_EQ(entries[1].autorun, -1);
+    EXPECT_EQ(pack.files[1].bytes, std::string(300, '\x7f'));
+    // The data CRC in the header, put together from the pieces, is that of all the data.
+    EXPECT_EQ(PackDataCrc(bytes), Crc32(bytes.data() + 32, bytes.size() - 32));
 
-    std::string bytes = EncodePack(pack);
-    Pack back;
+    PackView back;
     ASSERT_EQ(DecodePack(bytes, back), 0);
-    ASSERT_EQ(back.files.size(), 2u);
+    ASSERT_EQ(back.files.size(), 3u);
     EXPECT_EQ(back.files[1].bytes, std::string(300, '\x7f'));
+    EXPECT_EQ(back.files[2].bytes, "");
     EXPECT_EQ(back.image, pack.image);
 
-    for (size_t at : {size_t(0), size_t(40), bytes.size() - 1}) {
+    // Damage in the header, the image, a length and a file's bytes.
+    for (size_t at : {size_t(0), size_t(40), size_t(32 + 64 + 3 * 36), bytes.size() - 1}) {
         std::string bad = bytes;
         bad[at] = char(bad[at] ^ 0x55);
         EXPECT_EQ(DecodePack(bad, back), TVL_ERR_BAD_PACK) << at;
     }
-    EXPECT_EQ(DecodePack(bytes.substr(0, bytes.size() - 3), back), TVL_ERR_BAD_PACK);
+    EXPECT_EQ(DecodePack(std::string_view(bytes).substr(0, bytes.size() - 3), back),
+              TVL_ERR_BAD_PACK);
+    // A file whose bytes and entry disagree although the data CRC was made to match.
+    std::string lying = bytes;
+    lying[32 + 64 + 36 + 28] ^= 1; // logo.bmp's size in its entry
+    uint32_t crc = Crc32(lying.data() + 32, lying.size() - 32);
+    for (int i = 0; i < 4; ++i)
+        lying[20 + i] = char(crc >> (8 * i));
+    EXPECT_EQ(DecodePack(lying, back), TVL_ERR_BAD_PACK);
+    EXPECT_NE(std::string(TVL_GetErrcodeDescription(TVL_ERR_BAD_PACK)).find("logo.bmp"),
+              std::string::npos);
 }
 
 TEST(PackFormat, NamesCannotLeaveTheProjectFolderAndMissingFilesAreNamed) {
     TempDir dir;
+    std::string bytes;
+    PackView pack;
     auto escaping = BuildImage({{"../secret.bas", 1, 0}});
-    Pack pack;
-    EXPECT_EQ(ReadPackFiles(escaping.data(), dir.Dir(), pack), TVL_ERR_FILE_READ);
+    EXPECT_EQ(ReadPack(escaping.data(), dir.Dir(), bytes, pack), TVL_ERR_FILE_READ);
     auto missing = BuildImage({{"gone.bas", 1, 0}});
-    EXPECT_EQ(ReadPackFiles(missing.data(), dir.Dir(), pack), TVL_ERR_FILE_READ);
+    EXPECT_EQ(ReadPack(missing.data(), dir.Dir(), bytes, pack), TVL_ERR_FILE_READ);
     EXPECT_NE(std::string(TVL_GetErrcodeDescription(TVL_ERR_FILE_READ)).find("gone.bas"),
               std::string::npos);
+    // A folder where a file should be is no file.
+    std::filesystem::create_directory(dir.File("sub.bas"));
+    auto folder = BuildImage({{"sub.bas", 1, 0}});
+    EXPECT_EQ(ReadPack(folder.data(), dir.Dir(), bytes, pack), TVL_ERR_FILE_READ);
     uint8_t junk[64] = {'X'};
-    EXPECT_EQ(ReadPackFiles(junk, dir.Dir(), pack), TVL_ERR_BAD_IMAGE);
+    EXPECT_EQ(ReadPack(junk, dir.Dir(), bytes, pack), TVL_ERR_BAD_IMAGE);
 }
 
 TEST(PackFormat, MakeRealImageSetsSizeAndCrcOfEachFile) {
@@ -59,6 +83,42 @@ TEST(PackFormat, MakeRealImageSetsSizeAndCrcOfEachFile) {
     EXPECT_EQ(entries[0].crc, Crc32("x = 1\n", 6));
     EXPECT_EQ(entries[1].size, 0u);
     EXPECT_EQ(entries[1].crc, 0u);
+}
+
+namespace {
+
+// Bit by bit, as the standard defines it: the reference for the fast paths.
+uint32_t ReferenceCrc32(const std::string& bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+} // namespace
+
+TEST(Crc32, FastPathsAndCombiningAgreeWithTheBitwiseDefinition) {
+    std::mt19937 random(11);
+    std::string bytes(70000, '\0');
+    for (char& c : bytes)
+        c = char(random());
+    // Every length around the vector block sizes, at odd starting addresses too.
+    for (size_t start : {size_t(0), size_t(3)})
+        for (size_t size : {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 200, 1000, 4099,
+                            65536, 69990}) {
+            std::string piece = bytes.substr(start, size);
+            EXPECT_EQ(Crc32(piece.data(), piece.size()), ReferenceCrc32(piece))
+                << start << "+" << size;
+        }
+    for (size_t cut : {size_t(0), size_t(1), size_t(100), size_t(4096), size_t(69999)}) {
+        std::string a = bytes.substr(0, cut), b = bytes.substr(cut);
+        EXPECT_EQ(Crc32Combine(Crc32(a.data(), a.size()), Crc32(b.data(), b.size()), b.size()),
+                  ReferenceCrc32(bytes))
+            << cut;
+    }
 }
 
 TEST(Crc32, MatchesTheStandardCheckValueAtEveryAlignment) {
