@@ -10,6 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tarvel::wire;
     FrameDecoder decoder(4096);
+    // Both kinds of link: with checksums (serial, TCP at version 1) and without (TCP at 2).
+    decoder.SetChecksum(size == 0 || (data[0] & 0x80) == 0);
     size_t pos = 0;
     while (pos < size) {
         size_t piece = 1 + data[pos] % 64;

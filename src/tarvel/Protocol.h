@@ -18,7 +18,7 @@ constexpr uint32_t kMaxPayload = 256 * 1024;
 constexpr size_t kDownloadChunk = 128 * 1024;
 // Chunks a download sends over TCP before it waits for their replies; a serial line waits for
 // each one.
-constexpr size_t kDownloadWindow = 8;
+constexpr size_t kDownloadWindow = 16;
 
 enum class Kind : uint8_t {
     Request = 1,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace tarvel::wire;
 
 namespace {
@@ -71,4 +73,25 @@ TEST(Frame, OversizeLengthIsRefusedBeforeThePayloadArrives) {
     small.Feed(big.data(), kHeaderSize);
     EXPECT_EQ(small.Next(f), FrameDecoder::Result::Error);
     EXPECT_EQ(small.LastError(), "frame too large");
+}
+
+TEST(Frame, ALinkWithoutChecksumsSkipsTheTrailerOnly) {
+    std::string plain = EncodeFrame({Kind::Request, uint16_t(Op::GetState), 3, "abc"}, false);
+    EXPECT_EQ(plain.substr(plain.size() - kTrailerSize), std::string(kTrailerSize, '\0'));
+    Frame f;
+    FrameDecoder checking;
+    checking.Feed(plain.data(), plain.size());
+    EXPECT_EQ(checking.Next(f), FrameDecoder::Result::Error);
+    FrameDecoder trusting;
+    trusting.SetChecksum(false);
+    std::string damaged = plain;
+    damaged[2] = 7; // the version byte
+    // Read straight into the decoder's buffer, as the links do.
+    std::string both = plain + damaged;
+    std::memcpy(trusting.Space(both.size()), both.data(), both.size());
+    trusting.Commit(both.size());
+    ASSERT_EQ(trusting.Next(f), FrameDecoder::Result::Frame);
+    EXPECT_EQ(f.payload, "abc");
+    EXPECT_EQ(f.sequence, 3u);
+    EXPECT_EQ(trusting.Next(f), FrameDecoder::Result::Error);
 }

@@ -58,15 +58,33 @@ TEST_F(RobustnessTest, SimulatorKilledMidDownloadGivesACodeAndNoHang) {
     EXPECT_NE(TVL_GetState(m_handle, &state), 0);
 }
 
+TEST_F(RobustnessTest, ARefusedDownloadLeavesTheLinkInStep) {
+    // The chunks already on their way when the controller refuses the pack are answered too;
+    // those replies must not be taken for the next requests'.
+    StartSimulator("rom_kb = 256\n");
+    m_dir.Write("big.bmp", std::string(3 * 1024 * 1024, 'z'));
+    auto image = BuildImage({{"big.bmp", 21, -1}});
+    EXPECT_EQ(TVL_MakeTpkAndRamRun2(m_handle, image.data(), m_dir.Dir().c_str(), 0, 0),
+              TVL_ERR_PROGRAM_TOO_LARGE);
+    char reply[64];
+    ASSERT_EQ(TVL_Execute(m_handle, "?6*7", 1000, reply, sizeof reply), 0);
+    EXPECT_STREQ(reply, "42\n");
+    m_dir.Write("small.bmp", std::string(200 * 1024, 's'));
+    auto small = BuildImage({{"small.bmp", 21, -1}});
+    EXPECT_EQ(TVL_MakeTpkAndRamRun2(m_handle, small.data(), m_dir.Dir().c_str(), 0, 0), 0);
+    EXPECT_EQ(TVL_GetProgress(m_handle), 1.0f);
+}
+
 TEST_F(RobustnessTest, TwoThreadsShareOneHandle) {
-    StartSimulator();
-    m_dir.Write("data.bmp", std::string(600 * 1024, 'y'));
+    StartSimulator("rom_kb = 65536\n");
+    // Several windows of chunks, so that the other thread's requests go between them.
+    m_dir.Write("data.bmp", std::string(5 * 1024 * 1024 + 123, 'y'));
     auto image = BuildImage({{"data.bmp", 21, -1}});
     std::atomic<int> failures{0};
     std::atomic<bool> done{false};
+    std::atomic<int32_t> downloaded{-1};
     std::thread worker([&] {
-        if (TVL_MakeTpkAndRamRun2(m_handle, image.data(), m_dir.Dir().c_str(), 0, 0) != 0)
-            ++failures;
+        downloaded = TVL_MakeTpkAndRamRun2(m_handle, image.data(), m_dir.Dir().c_str(), 0, 0);
         done = true;
     });
     int polls = 0;
@@ -82,6 +100,7 @@ TEST_F(RobustnessTest, TwoThreadsShareOneHandle) {
         ++polls;
     }
     worker.join();
+    EXPECT_EQ(downloaded, 0) << TVL_GetErrcodeDescription(downloaded);
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(TVL_GetProgress(m_handle), 1.0f);
     // The controller now holds that image, with the real size and CRC of the file.
@@ -92,7 +111,7 @@ TEST_F(RobustnessTest, TwoThreadsShareOneHandle) {
     std::vector<uint8_t> real = image;
     ASSERT_EQ(TVL_MakeRealTvjMem(m_dir.Dir().c_str(), real.data()), 0);
     EXPECT_EQ(std::memcmp(stored + 64 + 28, real.data() + 64 + 28, 8), 0);
-    EXPECT_EQ(real[64 + 28] | real[64 + 29] << 8 | real[64 + 30] << 16, 600 * 1024);
+    EXPECT_EQ(real[64 + 28] | real[64 + 29] << 8 | real[64 + 30] << 16, 5 * 1024 * 1024 + 123);
 }
 
 TEST_F(RobustnessTest, CloseFromAnotherThreadEndsACallInProgress) {

@@ -1,0 +1,113 @@
+// The server's side of the greeting: clients of protocol version 1 keep their checksummed
+// frames; version 2 goes without the CRC-32 on TCP once the greeting is done.
+#include "Controller.h"
+#include "ControllerModel.h"
+#include "Frame.h"
+#include "Payload.h"
+#include "Server.h"
+#include "tarvel.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace tarvel::wire;
+
+namespace {
+
+class ServerProtocolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_controller.Start();
+        std::string error;
+        ASSERT_TRUE(m_server.ListenTcp("127.0.0.1:0", error)) << error;
+        m_server.Run();
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(m_server.TcpPort());
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        timeval limit{5, 0};
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    void TearDown() override {
+        close(m_socket);
+        m_server.Stop();
+        m_controller.Shutdown();
+    }
+
+    // Sends a request and returns the raw bytes of its reply frame (empty: connection closed).
+    std::string Exchange(Op op, const std::string& payload, bool checksum) {
+        std::string frame = EncodeFrame({Kind::Request, uint16_t(op), ++m_sequence, payload},
+                                        checksum);
+        if (write(m_socket, frame.data(), frame.size()) != ssize_t(frame.size()))
+            return {};
+        std::string bytes;
+        char buffer[4096];
+        while (bytes.size() < kHeaderSize ||
+               bytes.size() < kHeaderSize + ReadLength(bytes) + kTrailerSize) {
+            ssize_t n = read(m_socket, buffer, sizeof buffer);
+            if (n <= 0)
+                return {};
+            bytes.append(buffer, size_t(n));
+        }
+        return bytes;
+    }
+    static uint32_t ReadLength(const std::string& frame) {
+        return Reader(std::string_view(frame).substr(12, 4)).U32();
+    }
+    static std::string Hello(uint16_t low, uint16_t high) {
+        return Writer().U16(low).U16(high).Bytes("test").Take();
+    }
+
+    rhxsimu::Controller m_controller{rhxsimu::DefaultModel(), "", true};
+    rhxsimu::Server m_server{m_controller};
+    int m_socket = -1;
+    uint32_t m_sequence = 0;
+};
+
+// The reply's status and version, checked with or without the CRC-32.
+void ExpectReply(const std::string& bytes, bool checksum, int32_t status, const char* what) {
+    FrameDecoder decoder;
+    decoder.SetChecksum(checksum);
+    decoder.Feed(bytes.data(), bytes.size());
+    Frame frame;
+    ASSERT_EQ(decoder.Next(frame), FrameDecoder::Result::Frame) << what;
+    EXPECT_EQ(Reader(frame.payload).I32(), status) << what;
+}
+
+} // namespace
+
+TEST_F(ServerProtocolTest, VersionOneClientsKeepTheirChecksums) {
+    std::string hello = Exchange(Op::Hello, Hello(1, 1), true);
+    ExpectReply(hello, true, 0, "hello");
+    EXPECT_EQ(Reader(std::string_view(hello).substr(kHeaderSize + 4)).U16(), 1);
+    ExpectReply(Exchange(Op::GetState, {}, true), true, 0, "state");
+    // A frame without its checksum is damage to a version 1 connection.
+    EXPECT_EQ(Exchange(Op::GetState, {}, false), "");
+}
+
+TEST_F(ServerProtocolTest, VersionTwoGoesWithoutTheChecksumAfterTheGreeting) {
+    std::string hello = Exchange(Op::Hello, Hello(1, 2), true);
+    ExpectReply(hello, true, 0, "hello");
+    EXPECT_EQ(Reader(std::string_view(hello).substr(kHeaderSize + 4)).U16(), 2);
+    std::string state = Exchange(Op::GetState, {}, false);
+    ExpectReply(state, false, 0, "state");
+    EXPECT_EQ(state.substr(state.size() - kTrailerSize), std::string(kTrailerSize, '\0'));
+    // The header is still checked.
+    std::string bad = EncodeFrame({Kind::Request, uint16_t(Op::GetState), 99, {}}, false);
+    bad[6] = 1;
+    ASSERT_EQ(write(m_socket, bad.data(), bad.size()), ssize_t(bad.size()));
+    char c;
+    EXPECT_EQ(read(m_socket, &c, 1), 0);
+}
+
+TEST_F(ServerProtocolTest, NoCommonVersionIsRefused) {
+    for (auto [low, high] : {std::pair{3, 4}, std::pair{2, 1}, std::pair{0, 0}})
+        ExpectReply(Exchange(Op::Hello, Hello(uint16_t(low), uint16_t(high)), true), true,
+                    TVL_ERR_PROTOCOL_VERSION, "hello");
+}
