@@ -248,6 +248,8 @@ void Server::ServeStream(int fd, bool serial) {
             return;
         }
         decoder.Commit(size_t(n));
+        // The replies to the requests of this read go out together, in one write.
+        std::string replies;
         FrameView frame;
         for (;;) {
             auto result = decoder.Next(frame);
@@ -273,13 +275,11 @@ void Server::ServeStream(int fd, bool serial) {
                                                     frame.kind == Kind::RequestNoReply);
             // Version 2 on TCP: TCP's own checksums guard the frames from here on.
             decoder.SetChecksum(serial || session.version < 2);
-            if (frame.kind == Kind::RequestNoReply)
-                continue;
-            if (!WriteAll(fd, EncodeFrame({Kind::Reply, frame.op, frame.sequence, reply}, checksum),
-                          !serial) &&
-                !serial)
-                return;
+            if (frame.kind != Kind::RequestNoReply)
+                AppendFrame(replies, Kind::Reply, frame.op, frame.sequence, reply, checksum);
         }
+        if (!replies.empty() && !WriteAll(fd, replies, !serial) && !serial)
+            return;
     }
 }
 

@@ -49,14 +49,19 @@ std::array<char, kTrailerSize> FrameTrailer(const std::array<char, kHeaderSize>&
     return t;
 }
 
-std::string EncodeFrame(const Frame& frame, bool checksum) {
-    auto header = FrameHeader(frame.kind, frame.op, frame.sequence, uint32_t(frame.payload.size()));
-    auto trailer = FrameTrailer(header, {frame.payload}, checksum);
-    std::string out;
-    out.reserve(kHeaderSize + frame.payload.size() + kTrailerSize);
+void AppendFrame(std::string& out, Kind kind, uint16_t op, uint32_t sequence,
+                 std::string_view payload, bool checksum) {
+    auto header = FrameHeader(kind, op, sequence, uint32_t(payload.size()));
+    auto trailer = FrameTrailer(header, {payload}, checksum);
+    out.reserve(out.size() + kHeaderSize + payload.size() + kTrailerSize);
     out.append(header.data(), header.size());
-    out += frame.payload;
+    out.append(payload);
     out.append(trailer.data(), trailer.size());
+}
+
+std::string EncodeFrame(const Frame& frame, bool checksum) {
+    std::string out;
+    AppendFrame(out, frame.kind, frame.op, frame.sequence, frame.payload, checksum);
     return out;
 }
 

@@ -35,6 +35,9 @@ std::array<char, kTrailerSize> FrameTrailer(const std::array<char, kHeaderSize>&
                                             std::initializer_list<std::string_view> payload,
                                             bool checksum);
 std::string EncodeFrame(const Frame& frame, bool checksum = true);
+// Encodes a frame at the end of out, after frames already there.
+void AppendFrame(std::string& out, Kind kind, uint16_t op, uint32_t sequence,
+                 std::string_view payload, bool checksum = true);
 
 // Collects bytes from a stream and cuts them into frames. A damaged frame (wrong magic or
 // version, unknown kind, oversize length, wrong checksum) is an error: a stream link drops the

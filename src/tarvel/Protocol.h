@@ -15,10 +15,14 @@ constexpr uint16_t kLowestProtocolVersion = 1;
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kTrailerSize = 4;
 constexpr uint32_t kMaxPayload = 256 * 1024;
-constexpr size_t kDownloadChunk = 128 * 1024;
-// Chunks a download sends over TCP before it waits for their replies; a serial line waits for
-// each one.
-constexpr size_t kDownloadWindow = 16;
+// Download chunks fill a frame over TCP (8 bytes of offset and length, then the bytes). On a
+// serial line they are small, so that each one is answered well within a time-out even at
+// 9600 baud and the progress moves.
+constexpr size_t kDownloadChunk = kMaxPayload - 8;
+constexpr size_t kSerialDownloadChunk = 2048;
+// Chunks a download sends over TCP before it waits for their replies (about 2 MiB); a serial
+// line waits for each one.
+constexpr size_t kDownloadWindow = 8;
 
 enum class Kind : uint8_t {
     Request = 1,

@@ -79,7 +79,9 @@ int32_t SendPack(Connection& connection, const uint8_t* image, const char* proje
     // Over TCP a window of chunks goes out back to back and their replies are read after;
     // between windows other threads' requests get through. A serial line sends one chunk at
     // a time. The progress follows the bytes the controller has acknowledged.
-    const size_t window = connection.OverStream() ? wire::kDownloadWindow : 1;
+    const bool stream = connection.OverStream();
+    const size_t window = stream ? wire::kDownloadWindow : 1;
+    const size_t chunkSize = stream ? wire::kDownloadChunk : wire::kSerialDownloadChunk;
     std::string_view bytes(pack);
     size_t offset = 0;
     bool begun = false, ended = false;
@@ -91,7 +93,7 @@ int32_t SendPack(Connection& connection, const uint8_t* image, const char* proje
                 return code;
         std::vector<Unanswered> chunks;
         while (chunks.size() < window && offset < bytes.size()) {
-            size_t n = std::min(wire::kDownloadChunk, bytes.size() - offset);
+            size_t n = std::min(chunkSize, bytes.size() - offset);
             std::string prefix = wire::Writer().U32(uint32_t(offset)).U32(uint32_t(n)).Take();
             uint32_t sequence = 0;
             if (int32_t code = batch.Send(Op::DownloadChunk, {prefix, bytes.substr(offset, n)},
