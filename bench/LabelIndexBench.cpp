@@ -13,7 +13,6 @@
 #include <map>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -91,6 +90,21 @@ std::filesystem::path SourceFile() {
 std::size_t g_labels = 0;
 std::size_t g_indexBytes = 0;
 std::size_t g_indexCapacityBytes = 0;
+double g_firstBuildMB = 0;
+double g_rescanMB = 0;
+
+// A line of /proc/self/status in MB: VmRSS is the resident memory now, VmHWM
+// its peak since the last ResetPeak.
+double StatusMB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + key.size()) / 1024.0;
+    return 0;
+}
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // Bytes the index needs: its entries, which hold their names.
 void MeasureIndex(const LabelIndex& labels) {
@@ -110,6 +124,8 @@ void BM_LabelIndex(benchmark::State& state) {
         return;
     }
     const std::string name = path.filename().string();
+    const double before = StatusMB("VmRSS:");
+    ResetPeak();
     for (auto _ : state) {
         if (!project.AddFile(name) || project.Files().front().labels.empty()) {
             state.SkipWithError("scan failed");
@@ -123,6 +139,7 @@ void BM_LabelIndex(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
     state.counters["entries"] = static_cast<double>(g_labels);
+    g_firstBuildMB = StatusMB("VmHWM:") - before;
 }
 
 // The same file scanned again (CProject::ScanFile), as after an edit: the
@@ -135,6 +152,11 @@ void BM_LabelIndexRescan(benchmark::State& state) {
         state.SkipWithError("cannot set up the project");
         return;
     }
+    // Counted from before the first index: the old index is held while the
+    // file is read again.
+    const double before =
+        StatusMB("VmRSS:") - project.Files().front().labels.size() * sizeof(LabelEntry) / 1048576.0;
+    ResetPeak();
     for (auto _ : state) {
         if (!project.ScanFile(name)) {
             state.SkipWithError("scan failed");
@@ -143,6 +165,7 @@ void BM_LabelIndexRescan(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(path)));
+    g_rescanMB = StatusMB("VmHWM:") - before;
 }
 
 // ctags with its own kinds for the language, writing the tags in file order
@@ -194,27 +217,10 @@ public:
 
 } // namespace
 
-double PeakResidentMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    // The file is written before the baseline, by a child process.
+    // Written by a child process, before any measuring.
     const std::uintmax_t fileSize = std::filesystem::file_size(SourceFile());
-    // One small scan first, so that the baseline holds the code and the
-    // allocator's own state and the figure below is the scans' memory.
-    {
-        const auto warm = WorkDir() / "warm.bas";
-        std::ofstream(warm, std::ios::binary) << "GLOBAL SUB warm(a)\r\n  x = 1\r\nEND SUB\r\n";
-        CProject project;
-        if (!project.OpenProject((WorkDir() / "warm.tvp").string()) ||
-            !project.AddFile(warm.filename().string()))
-            std::printf("warm-up scan failed\n");
-    }
-    const double baseline = PeakResidentMB();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -230,15 +236,13 @@ int main(int argc, char** argv) {
             std::printf("%s vs universal-ctags: no ratio (a run was skipped)\n", ours);
     }
 
-    // Memory the index builder took in this process, against the file plus
-    // its index (the entries in use; the room reserved but never touched is
-    // not resident).
-    const double peak = PeakResidentMB();
+    // Memory of the builds, from the resident memory before each benchmark's
+    // project, against the file plus its index (the entries in use; room
+    // reserved but never touched is not resident).
     const double file = fileSize / 1048576.0, index = g_indexBytes / 1048576.0;
-    std::printf("peak resident memory %.1f MB, %.1f MB before the big scans: they took "
-                "%.1f MB; file %.1f MB + index %.1f MB (%zu entries of %zu bytes, %.1f MB "
-                "reserved) = %.1f MB\n",
-                peak, baseline, peak - baseline, file, index, g_labels, sizeof(LabelEntry),
+    std::printf("memory: first build %.1f MB, rescan %.1f MB; file %.1f MB + index %.1f MB "
+                "(%zu entries of %zu bytes, %.1f MB reserved) = %.1f MB\n",
+                g_firstBuildMB, g_rescanMB, file, index, g_labels, sizeof(LabelEntry),
                 g_indexCapacityBytes / 1048576.0, file + index);
     std::error_code ec;
     std::filesystem::remove_all(WorkDir(), ec);
