@@ -76,13 +76,16 @@ bool CProject::ScanFile(const std::string& name) {
         const char* block = bytes.get();
         ScanLabels(block, length, file.labels, nullptr,
                    [block](const char* passed) { LargeBlock::GiveBack(block, passed); });
-    } else
+    } else {
         ScanLabels(text.data(), text.size(), file.labels);
+    }
     LabelIndex& labels = file.labels;
-    if (labels.capacity() > 2 * labels.size() + 64)
+    if (labels.capacity() > 2 * labels.size() + 64) {
         labels.shrink_to_fit();
-    else // the room kept for growth takes no memory until it is used
+    } else {
+        // The room kept for growth takes no memory until it is used.
         LargeBlock::GiveBack(labels.data() + labels.size(), labels.data() + labels.capacity());
+    }
     return true;
 }
 

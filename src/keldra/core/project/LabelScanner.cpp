@@ -111,26 +111,12 @@ private:
         e.name.assign(name);
         e.line = c_.line;
         e.global = global;
-        switch (kind) {
-        case Kind::Label:
-            e.label = true;
-            break;
-        case Kind::Sub:
-            e.sub = true;
-            break;
-        case Kind::Gsub:
-            e.gsub = true;
-            break;
-        case Kind::Array:
-            e.array = true;
-            break;
-        case Kind::Variable:
-            e.variable = true;
-            break;
-        case Kind::Local:
-            e.local = true;
-            break;
-        }
+        e.label = kind == Kind::Label;
+        e.sub = kind == Kind::Sub;
+        e.gsub = kind == Kind::Gsub;
+        e.array = kind == Kind::Array;
+        e.variable = kind == Kind::Variable;
+        e.local = kind == Kind::Local;
         labels_.push_back(e);
     }
 
