@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,6 +35,17 @@ bool SplitAddress(const std::string& address, std::string& host, std::string& po
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
     return !host.empty() && !port.empty();
+}
+
+// Replies held back while requests keep coming are written out anyway once they are this
+// big, or answer this many bytes of requests (so that a client keeping a window of requests
+// on their way hears of the oldest ones in time).
+constexpr size_t kHeldReplies = 64 * 1024;
+constexpr size_t kHeldRequestBytes = 1024 * 1024;
+
+bool InputPending(int fd) {
+    int bytes = 0;
+    return ::ioctl(fd, FIONREAD, &bytes) == 0 && bytes > 0;
 }
 
 bool WriteAll(int fd, const std::string& bytes, bool socket) {
@@ -220,6 +232,8 @@ void Server::ServeStream(int fd, bool serial) {
     ClientSession session;
     // Big enough for a whole download chunk in one read.
     constexpr size_t kReadSize = 256 * 1024;
+    std::string replies;
+    size_t answered = 0; // bytes of the requests that replies holds the answers to
     while (!m_stop) {
         pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         // A TCP client that leaves a frame half-sent for long holds a slot for nothing.
@@ -248,8 +262,6 @@ void Server::ServeStream(int fd, bool serial) {
             return;
         }
         decoder.Commit(size_t(n));
-        // The replies to the requests of this read go out together, in one write.
-        std::string replies;
         FrameView frame;
         for (;;) {
             auto result = decoder.Next(frame);
@@ -275,11 +287,21 @@ void Server::ServeStream(int fd, bool serial) {
                                                     frame.kind == Kind::RequestNoReply);
             // Version 2 on TCP: TCP's own checksums guard the frames from here on.
             decoder.SetChecksum(serial || session.version < 2);
-            if (frame.kind != Kind::RequestNoReply)
+            if (frame.kind != Kind::RequestNoReply) {
                 AppendFrame(replies, Kind::Reply, frame.op, frame.sequence, reply, checksum);
+                answered += kHeaderSize + frame.payload.size() + kTrailerSize;
+            }
         }
-        if (!replies.empty() && !WriteAll(fd, replies, !serial) && !serial)
+        // Replies wait while more requests are already arriving (a download's chunks): writes
+        // in the middle of a stream of requests cost the sender dearly. They go together once
+        // the input pauses, which it does whenever the client waits for them.
+        if (replies.empty() ||
+            (replies.size() < kHeldReplies && answered < kHeldRequestBytes && InputPending(fd)))
+            continue;
+        if (!WriteAll(fd, replies, !serial) && !serial)
             return;
+        replies.clear();
+        answered = 0;
     }
 }
 

@@ -109,8 +109,15 @@ int32_t Connection::ReceiveReply(wire::Op op, uint32_t sequence, std::string& re
     }
 }
 
+std::unique_lock<std::mutex> Connection::Acquire() {
+    ++m_waiting;
+    std::unique_lock guard(m_lock);
+    --m_waiting;
+    return guard;
+}
+
 Connection::Batch::Batch(Connection& connection)
-    : m_connection(connection), m_guard(connection.m_lock) {}
+    : m_connection(connection), m_guard(connection.Acquire()) {}
 
 int32_t Connection::Batch::Send(wire::Op op, std::initializer_list<std::string_view> payload,
                                 uint32_t& sequence) {
@@ -127,7 +134,7 @@ int32_t Connection::Call(wire::Op op, std::string_view payload, std::string& rep
     if (payload.size() > wire::kMaxPayload)
         return TVL_ERR_FRAME_TOO_LARGE;
     auto deadline = DeadlineIn(timeoutMs);
-    std::lock_guard guard(m_lock);
+    auto guard = Acquire();
     uint32_t sequence = 0;
     if (int32_t code = SendFrame(wire::Kind::Request, op, {payload}, sequence, deadline); code != 0)
         return code;
@@ -138,7 +145,7 @@ int32_t Connection::Post(wire::Op op, std::string_view payload, uint32_t timeout
     if (payload.size() > wire::kMaxPayload)
         return TVL_ERR_FRAME_TOO_LARGE;
     auto deadline = DeadlineIn(timeoutMs);
-    std::lock_guard guard(m_lock);
+    auto guard = Acquire();
     uint32_t sequence = 0;
     return SendFrame(wire::Kind::RequestNoReply, op, {payload}, sequence, deadline);
 }

@@ -43,10 +43,12 @@ public:
                      uint32_t& sequence);
         // The controller's status of that request, its reply data in reply, or a link failure.
         int32_t Receive(wire::Op op, uint32_t sequence, std::string& reply);
+        // Another thread waits for the connection: the batch should end soon.
+        bool OthersWaiting() const { return m_connection.m_waiting.load() > 0; }
 
     private:
         Connection& m_connection;
-        std::lock_guard<std::mutex> m_guard;
+        std::unique_lock<std::mutex> m_guard;
     };
 
     // Ends the connection: a call in progress on another thread returns at once.
@@ -72,7 +74,11 @@ private:
 
     std::unique_ptr<FdLink> m_link;
     uint8_t m_type;
+    // Takes m_lock, counting the threads that wait for it meanwhile.
+    std::unique_lock<std::mutex> Acquire();
+
     std::mutex m_lock;
+    std::atomic<int> m_waiting{0};
     std::mutex m_operation;
     wire::FrameDecoder m_decoder;
     uint32_t m_sequence = 0;

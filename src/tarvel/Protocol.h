@@ -20,7 +20,7 @@ constexpr uint32_t kMaxPayload = 256 * 1024;
 // 9600 baud and the progress moves.
 constexpr size_t kDownloadChunk = kMaxPayload - 8;
 constexpr size_t kSerialDownloadChunk = 2048;
-// Chunks a download sends over TCP before it waits for their replies (about 2 MiB); a serial
+// Chunks of a download on their way over TCP, unanswered, at most (about 2 MiB); a serial
 // line waits for each one.
 constexpr size_t kDownloadWindow = 8;
 

@@ -6,9 +6,9 @@
 #include "ProgramCheck.h"
 #include "tvbasic/Program.h"
 
+#include <deque>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 using namespace tarvel;
 using wire::Op;
@@ -58,13 +58,13 @@ int32_t BuildCheckedPack(const uint8_t* image, const char* projectDir, std::stri
 // A bigger pack's buffer is given back after its download.
 constexpr size_t kKeptPackBuffer = 32u * 1024 * 1024;
 
-// The chunk requests sent and not yet answered: their sequence numbers and where each ends.
+// A request of a download sent and not yet answered; for a chunk, where it ends.
 struct Unanswered {
+    Op op;
     uint32_t sequence;
     size_t end;
 };
 
-// Builds the pack in the buffer and downloads it.
 int32_t SendPack(Connection& connection, const uint8_t* image, const char* projectDir,
                  bool toRom, std::string& pack) {
     if (int32_t code = BuildCheckedPack(image, projectDir, pack); code != 0)
@@ -76,50 +76,60 @@ int32_t SendPack(Connection& connection, const uint8_t* image, const char* proje
                             .U32(uint32_t(pack.size()))
                             .U32(PackDataCrc(pack))
                             .Take();
-    // Over TCP a window of chunks goes out back to back and their replies are read after;
-    // between windows other threads' requests get through. A serial line sends one chunk at
-    // a time. The progress follows the bytes the controller has acknowledged.
+    // Over TCP up to a window of chunks is on its way while the next ones are sent; when
+    // another thread wants the connection, every reply is read and it gets its turn. A serial
+    // line sends one chunk at a time. The progress follows the bytes the controller has
+    // acknowledged.
     const bool stream = connection.OverStream();
     const size_t window = stream ? wire::kDownloadWindow : 1;
     const size_t chunkSize = stream ? wire::kDownloadChunk : wire::kSerialDownloadChunk;
     std::string_view bytes(pack);
+    std::deque<Unanswered> unanswered;
+    auto receiveOldest = [&](Connection::Batch& batch) {
+        Unanswered oldest = unanswered.front();
+        unanswered.pop_front();
+        int32_t code = batch.Receive(oldest.op, oldest.sequence, reply);
+        if (code == 0 && oldest.op == Op::DownloadChunk)
+            connection.SetProgress(float(double(oldest.end) / double(bytes.size())));
+        return code;
+    };
     size_t offset = 0;
     bool begun = false, ended = false;
     while (!ended) {
         Connection::Batch batch(connection);
-        uint32_t beginSequence = 0, endSequence = 0;
-        if (!begun)
-            if (int32_t code = batch.Send(Op::DownloadBegin, {begin}, beginSequence); code != 0)
-                return code;
-        std::vector<Unanswered> chunks;
-        while (chunks.size() < window && offset < bytes.size()) {
-            size_t n = std::min(chunkSize, bytes.size() - offset);
-            std::string prefix = wire::Writer().U32(uint32_t(offset)).U32(uint32_t(n)).Take();
+        while (!ended) {
+            if (unanswered.size() >= window) {
+                if (int32_t code = receiveOldest(batch); code != 0)
+                    return code;
+                continue;
+            }
             uint32_t sequence = 0;
-            if (int32_t code = batch.Send(Op::DownloadChunk, {prefix, bytes.substr(offset, n)},
-                                          sequence);
-                code != 0)
-                return code;
-            offset += n;
-            chunks.push_back({sequence, offset});
+            if (!begun) {
+                if (int32_t code = batch.Send(Op::DownloadBegin, {begin}, sequence); code != 0)
+                    return code;
+                unanswered.push_back({Op::DownloadBegin, sequence, 0});
+                begun = true;
+            } else if (offset < bytes.size()) {
+                size_t n = std::min(chunkSize, bytes.size() - offset);
+                std::string prefix = wire::Writer().U32(uint32_t(offset)).U32(uint32_t(n)).Take();
+                if (int32_t code =
+                        batch.Send(Op::DownloadChunk, {prefix, bytes.substr(offset, n)}, sequence);
+                    code != 0)
+                    return code;
+                offset += n;
+                unanswered.push_back({Op::DownloadChunk, sequence, offset});
+            } else {
+                if (int32_t code = batch.Send(Op::DownloadEnd, {}, sequence); code != 0)
+                    return code;
+                unanswered.push_back({Op::DownloadEnd, sequence, offset});
+                ended = true;
+            }
+            if (batch.OthersWaiting())
+                break;
         }
-        if (offset == bytes.size()) {
-            if (int32_t code = batch.Send(Op::DownloadEnd, {}, endSequence); code != 0)
-                return code;
-            ended = true;
-        }
-        if (!begun) {
-            if (int32_t code = batch.Receive(Op::DownloadBegin, beginSequence, reply); code != 0)
-                return code;
-            begun = true;
-        }
-        for (const Unanswered& chunk : chunks) {
-            if (int32_t code = batch.Receive(Op::DownloadChunk, chunk.sequence, reply); code != 0)
-                return code;
-            connection.SetProgress(float(double(chunk.end) / double(bytes.size())));
-        }
-        if (ended)
-            if (int32_t code = batch.Receive(Op::DownloadEnd, endSequence, reply); code != 0)
+        // The connection goes to another thread only with every reply of ours read.
+        while (!unanswered.empty())
+            if (int32_t code = receiveOldest(batch); code != 0)
                 return code;
     }
     connection.SetProgress(1.0f);

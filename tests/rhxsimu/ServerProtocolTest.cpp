@@ -111,3 +111,26 @@ TEST_F(ServerProtocolTest, NoCommonVersionIsRefused) {
         ExpectReply(Exchange(Op::Hello, Hello(uint16_t(low), uint16_t(high)), true), true,
                     TVL_ERR_PROTOCOL_VERSION, "hello");
 }
+
+TEST_F(ServerProtocolTest, RequestsSentBackToBackAreAllAnsweredInOrder) {
+    ExpectReply(Exchange(Op::Hello, Hello(2, 2), true), true, 0, "hello");
+    // A run of requests in one write, as a download's window sends them; the replies are held
+    // while requests keep coming but must all arrive once the client waits.
+    std::string run;
+    for (uint32_t i = 0; i < 40; ++i)
+        AppendFrame(run, Kind::Request, uint16_t(Op::GetState), 100 + i, {}, false);
+    ASSERT_EQ(write(m_socket, run.data(), run.size()), ssize_t(run.size()));
+    FrameDecoder decoder;
+    decoder.SetChecksum(false);
+    for (uint32_t i = 0; i < 40; ++i) {
+        Frame frame;
+        while (decoder.Next(frame) == FrameDecoder::Result::NeedMore) {
+            char buffer[4096];
+            ssize_t n = read(m_socket, buffer, sizeof buffer);
+            ASSERT_GT(n, 0) << "reply " << i << " never came";
+            decoder.Feed(buffer, size_t(n));
+        }
+        EXPECT_EQ(frame.sequence, 100 + i);
+        EXPECT_EQ(Reader(frame.payload).I32(), 0);
+    }
+}
