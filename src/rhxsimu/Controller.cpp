@@ -129,9 +129,10 @@ void Controller::RuntimeError(int, int code, std::string_view line) {
     m_pendingError = code;
 }
 
-int Controller::LoadPack(std::string_view packBytes, StartMode start) {
+int Controller::LoadPack(std::string_view packBytes, StartMode start,
+                         const tarvel::DataCrcMarks* marks) {
     tarvel::PackView pack;
-    if (int32_t code = tarvel::DecodePack(packBytes, pack); code != 0)
+    if (int32_t code = tarvel::DecodePack(packBytes, pack, marks); code != 0)
         return code;
     std::vector<tvbasic::SourceFile> sources = tarvel::ProgramSources(pack);
     if (sources.empty()) {
@@ -616,6 +617,8 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
         session.received = std::move(m_spareBuffer);
         session.received.clear();
         session.received.reserve(size);
+        session.receivedCrc = 0;
+        session.crcMarks.Clear();
         return ok();
     }
     case Op::DownloadChunk: {
@@ -627,6 +630,13 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
             return bad();
         }
         session.received += bytes;
+        // The CRC of what follows the pack's header, while the bytes are still in the cache.
+        if (size_t end = session.received.size(); end > tarvel::kPackHeaderSize) {
+            size_t from = std::max(end - bytes.size(), tarvel::kPackHeaderSize);
+            session.receivedCrc =
+                tarvel::Crc32(session.received.data() + from, end - from, session.receivedCrc);
+            session.crcMarks.Mark(end - tarvel::kPackHeaderSize, session.receivedCrc);
+        }
         return ok();
     }
     case Op::DownloadEnd: {
@@ -640,7 +650,8 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
             return Status(TVL_ERR_BAD_PACK);
         if (Locked())
             return Status(TVL_ERR_LOCKED);
-        int code = LoadPack(pack, session.runAfter ? StartMode::Paused : StartMode::No);
+        int code = LoadPack(pack, session.runAfter ? StartMode::Paused : StartMode::No,
+                            &session.crcMarks);
         if (code != 0)
             return Status(code);
         if (session.toRom) {

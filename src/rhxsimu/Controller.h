@@ -5,6 +5,7 @@
 
 #include "ControllerLock.h"
 #include "ControllerModel.h"
+#include "PackFormat.h"
 #include "SimMachine.h"
 #include "StateDirectory.h"
 #include "tvbasic/Vm.h"
@@ -34,6 +35,10 @@ struct ClientSession {
     uint32_t expectedSize = 0;
     uint32_t expectedCrc = 0;
     std::string received;
+    // Running CRC-32s of the pack's data as it arrives, so that checking it at the end reads
+    // little again.
+    uint32_t receivedCrc = 0;
+    tarvel::DataCrcMarks crcMarks;
 };
 
 class Controller : public tvbasic::IMessageSink {
@@ -72,7 +77,8 @@ private:
     void TickOnce();
     enum class StartMode { No, Running, Paused };
     // Replaces the program; Paused starts its autorun files paused at their first statement.
-    int LoadPack(std::string_view pack, StartMode start);
+    int LoadPack(std::string_view pack, StartMode start,
+                 const tarvel::DataCrcMarks* marks = nullptr);
     void ResetLocked();
     std::string Dispatch(uint16_t op, std::string_view payload, ClientSession& session,
                          bool noReply);

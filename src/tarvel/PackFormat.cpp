@@ -18,7 +18,6 @@ namespace {
 
 constexpr char kPackMagic[4] = {'T', 'V', 'P', 'K'};
 constexpr uint32_t kPackVersion = 1;
-constexpr size_t kPackHeader = 32;
 
 uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -105,25 +104,44 @@ void SetImageEntryValues(uint8_t* image, size_t index, uint32_t size, uint32_t c
 }
 
 uint32_t PackDataCrc(std::string_view bytes) {
-    if (bytes.size() < kPackHeader || std::memcmp(bytes.data(), kPackMagic, 4) != 0)
+    if (bytes.size() < kPackHeaderSize || std::memcmp(bytes.data(), kPackMagic, 4) != 0)
         return 0;
     return Le32(reinterpret_cast<const uint8_t*>(bytes.data()) + 20);
 }
 
-int32_t DecodePack(std::string_view bytes, PackView& pack) {
+std::pair<size_t, uint32_t> DataCrcMarks::LastMark(size_t at) const {
+    auto after = std::upper_bound(m_marks.begin(), m_marks.end(), at,
+                                  [](size_t x, const auto& mark) { return x < mark.first; });
+    return after == m_marks.begin() ? std::pair<size_t, uint32_t>{0, 0} : *std::prev(after);
+}
+
+uint32_t DataCrcMarks::Range(std::string_view data, size_t from, size_t to) const {
+    auto [fromMark, fromCrc] = LastMark(from);
+    auto [toMark, toCrc] = LastMark(to);
+    // Past the last mark, or cheaper to read the stretch itself.
+    if (m_marks.empty() || m_marks.back().first < to ||
+        (from - fromMark) + (to - toMark) >= to - from)
+        return Crc32(data.data() + from, to - from);
+    uint32_t upToFrom = Crc32(data.data() + fromMark, from - fromMark, fromCrc);
+    uint32_t upToTo = Crc32(data.data() + toMark, to - toMark, toCrc);
+    // CRC(A B) is CRC(A) shifted over the bytes of B, plus CRC(B).
+    return upToTo ^ Crc32Combine(upToFrom, 0, to - from);
+}
+
+int32_t DecodePack(std::string_view bytes, PackView& pack, const DataCrcMarks* marks) {
     auto bad = [](const std::string& why) {
         return RecordDetail(TVL_ERR_BAD_PACK, "The pack file is damaged: " + why);
     };
-    if (bytes.size() < kPackHeader || std::memcmp(bytes.data(), kPackMagic, 4) != 0)
+    if (bytes.size() < kPackHeaderSize || std::memcmp(bytes.data(), kPackMagic, 4) != 0)
         return bad("not a pack file");
-    wire::Reader header(bytes.substr(4, kPackHeader - 4));
+    wire::Reader header(bytes.substr(4, kPackHeaderSize - 4));
     uint32_t version = header.U32(), imageSize = header.U32(), count = header.U32(),
              dataSize = header.U32(), crc = header.U32();
     if (version != kPackVersion)
         return bad("unknown format version " + std::to_string(version));
-    if (dataSize != bytes.size() - kPackHeader || imageSize > dataSize)
+    if (dataSize != bytes.size() - kPackHeaderSize || imageSize > dataSize)
         return bad("wrong length");
-    std::string_view data = bytes.substr(kPackHeader);
+    std::string_view data = bytes.substr(kPackHeaderSize);
     // Damage anywhere is reported as such, before what it may have done to the structure.
     auto damaged = [&](const std::string& why) {
         return bad(Crc32(data.data(), data.size()) != crc ? "checksum mismatch" : why);
@@ -151,7 +169,8 @@ int32_t DecodePack(std::string_view bytes, PackView& pack) {
         dataCrc = Crc32(data.data() + pos, 4, dataCrc);
         std::string_view content = data.substr(pos + 4, length);
         pos += 4 + size_t(length);
-        uint32_t fileCrc = Crc32(content.data(), content.size());
+        uint32_t fileCrc = marks != nullptr ? marks->Range(data, pos - length, pos)
+                                            : Crc32(content.data(), content.size());
         dataCrc = Crc32Combine(dataCrc, fileCrc, content.size());
         if ((content.size() != e.size || fileCrc != e.crc) && mismatch.empty())
             mismatch = "file " + e.name + " does not match its entry";
@@ -189,7 +208,7 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
         ImageEntries(std::string_view(reinterpret_cast<const char*>(image), imageSize));
     // Every file is opened first: their sizes lay out the pack, which is then read in place.
     std::vector<OpenFile> files(entries.size());
-    uint64_t total = kPackHeader + imageSize;
+    uint64_t total = kPackHeaderSize + imageSize;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& name = entries[i].name;
         // Names are project-relative: nothing may climb out of the project folder.
@@ -210,7 +229,7 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
                                 " bytes");
     bytes.resize(size_t(total));
     char* out = bytes.data();
-    char* data = out + kPackHeader;
+    char* data = out + kPackHeaderSize;
     std::memcpy(data, image, imageSize);
     auto* packImage = reinterpret_cast<uint8_t*>(data);
     size_t pos = imageSize;
@@ -231,7 +250,7 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
         dataCrc = Crc32Combine(Crc32(data + pos, 4, dataCrc), crcs[i], files[i].size);
         pos += 4 + files[i].size;
     }
-    uint32_t dataSize = uint32_t(total - kPackHeader);
+    uint32_t dataSize = uint32_t(total - kPackHeaderSize);
     wire::Writer header;
     header.Raw(kPackMagic, 4)
         .U32(kPackVersion)
@@ -241,7 +260,7 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
         .U32(dataCrc)
         .U32(0)
         .U32(0);
-    std::memcpy(out, header.Data().data(), kPackHeader);
+    std::memcpy(out, header.Data().data(), kPackHeaderSize);
 
     pack.image = std::string_view(data, imageSize);
     pack.files.clear();

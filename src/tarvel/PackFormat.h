@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvel {
@@ -21,6 +22,9 @@ int32_t ImageSize(const uint8_t* image, size_t available, size_t& size);
 std::vector<ImageEntry> ImageEntries(std::string_view image);
 void SetImageEntryValues(uint8_t* image, size_t index, uint32_t size, uint32_t crc);
 
+// A pack's header; its data (image and files) follows.
+constexpr size_t kPackHeaderSize = 32;
+
 // A pack as views into its bytes: nothing is copied, so the bytes must outlive it.
 struct PackFileView {
     ImageEntry entry;
@@ -32,12 +36,29 @@ struct PackView {
     std::vector<PackFileView> files;
 };
 
+// Running CRC-32s of a pack's data (what follows its 32-byte header) taken while it arrived
+// piece by piece, so that the CRC of a long stretch needs only its ends read again.
+class DataCrcMarks {
+public:
+    // The data has grown to end bytes, whose CRC-32 is crc. Ends only grow.
+    void Mark(size_t end, uint32_t crc) { m_marks.push_back({end, crc}); }
+    void Clear() { m_marks.clear(); }
+    // The CRC-32 of data[from, to), from the marks when that reads fewer bytes.
+    uint32_t Range(std::string_view data, size_t from, size_t to) const;
+
+private:
+    // The last mark at or before at: its end and CRC-32 ({0, 0}: none).
+    std::pair<size_t, uint32_t> LastMark(size_t at) const;
+    std::vector<std::pair<size_t, uint32_t>> m_marks;
+};
+
 // The CRC-32 of a pack's data as its header records it (0 when bytes is no pack); DecodePack
 // checks the data against it.
 uint32_t PackDataCrc(std::string_view bytes);
 // Checks magic, version, lengths, the data CRC and every file against its entry, in one pass
-// over the bytes. 0, or TVL_ERR_BAD_PACK with a detail recorded.
-int32_t DecodePack(std::string_view bytes, PackView& pack);
+// over the bytes (less with the marks of the bytes as they arrived). 0, or TVL_ERR_BAD_PACK
+// with a detail recorded.
+int32_t DecodePack(std::string_view bytes, PackView& pack, const DataCrcMarks* marks = nullptr);
 
 // Reads the project's files named by image from projectDir straight into a pack: bytes is the
 // whole .tpk with the size and CRC-32 of every entry filled in, pack views it. 0 or a code

@@ -55,6 +55,50 @@ TEST(PackFormat, ReadsProjectFilesRoundTripsAndRejectsDamage) {
               std::string::npos);
 }
 
+TEST(PackFormat, CrcMarksTakenOnArrivalCheckThePackLikeItsBytes) {
+    TempDir dir;
+    std::mt19937 random(5);
+    std::string big(300000, '\0');
+    for (char& c : big)
+        c = char(random());
+    dir.Write("main.bas", "print 1\n");
+    dir.Write("big.bin", big);
+    dir.Write("small.txt", "abc");
+    auto image = BuildImage({{"main.bas", 1, 0}, {"big.bin", 21, -1}, {"small.txt", 20, -1}});
+    std::string bytes;
+    PackView pack;
+    ASSERT_EQ(ReadPack(image.data(), dir.Dir(), bytes, pack), 0);
+    // As the simulator takes them: a running CRC of the data at the end of every piece.
+    auto marksOf = [](const std::string& packBytes, size_t piece) {
+        DataCrcMarks marks;
+        std::string_view data = std::string_view(packBytes).substr(kPackHeaderSize);
+        uint32_t crc = 0;
+        for (size_t at = 0; at < data.size(); at += piece) {
+            size_t n = std::min(piece, data.size() - at);
+            crc = Crc32(data.data() + at, n, crc);
+            marks.Mark(at + n, crc);
+        }
+        return marks;
+    };
+    std::string_view data = std::string_view(bytes).substr(kPackHeaderSize);
+    DataCrcMarks marks = marksOf(bytes, 65536);
+    for (auto [from, to] : {std::pair<size_t, size_t>{0, 0}, {3, 70000}, {65536, 131072},
+                            {100, data.size()}, {65535, 65537}, {0, data.size()}})
+        EXPECT_EQ(marks.Range(data, from, to), Crc32(data.data() + from, to - from))
+            << from << ".." << to;
+    for (size_t piece : {size_t(1000), size_t(65536), size_t(1) << 20}) {
+        PackView back;
+        DataCrcMarks good = marksOf(bytes, piece);
+        ASSERT_EQ(DecodePack(bytes, back, &good), 0) << piece;
+        EXPECT_EQ(back.files[1].bytes, big);
+        // Damage in the big file, seen by the marks too, as it would be on arrival.
+        std::string bad = bytes;
+        bad[bytes.size() - 1000] ^= 0x20;
+        DataCrcMarks damaged = marksOf(bad, piece);
+        EXPECT_EQ(DecodePack(bad, back, &damaged), TVL_ERR_BAD_PACK) << piece;
+    }
+}
+
 TEST(PackFormat, NamesCannotLeaveTheProjectFolderAndMissingFilesAreNamed) {
     TempDir dir;
     std::string bytes;
