@@ -279,12 +279,18 @@ std::string Controller::Handle(uint16_t op, std::string_view payload, ClientSess
                                bool noReply) {
     ++m_waitingClients;
     std::string reply;
+    bool simulating = false;
     {
         std::lock_guard guard(m_lock);
         --m_waitingClients;
         reply = Dispatch(op, payload, session, noReply);
+        simulating = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving();
     }
-    m_wake.notify_all();
+    // The servo thread of virtual time sleeps while there is nothing to simulate; it is woken
+    // only when a request has given it something (a task, a move), not for every request: a
+    // needless wake-up costs the reply a system call and the next request the lock.
+    if (simulating)
+        m_wake.notify_all();
     return reply;
 }
 
