@@ -1,0 +1,25 @@
+#pragma once
+// The description of one cell of a CGridListCtrl. The list resets it before
+// every cell request and the owning pane fills in what it wants; the record
+// is owned by the list and valid only until the next request.
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+struct GridCellInfo {
+    wxString text;
+    wxString tip;
+    bool plain = false;    // drawn as unselected even when its row is selected
+    bool editable = false; // may be edited in place
+    bool bold = false;
+    bool italic = false;
+    int image = -1; // index into the list's small image list
+    // Per-cell colour overrides; an invalid colour leaves the system colour.
+    wxColour textColour;
+    wxColour backColour;
+    // Set by the list.
+    int row = -1;
+    int column = -1;
+    bool selected = false;
+    int alignment = 0; // wxLIST_FORMAT_* of the column
+};
