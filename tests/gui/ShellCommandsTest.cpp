@@ -403,7 +403,7 @@ TEST_F(ShellCommandsTest, KeysInAFloatingPaneReachTheMainWindowsCommands) {
     };
     press('N', wxMOD_CONTROL); // New
     EXPECT_EQ(wxGetApp().DocManager()->GetDocumentsVector().size(), before + 1);
-    press(WXK_F9, 0); // not in the panes' table
+    press(WXK_F9, 0); // a disabled command swallows its key
     press('X', wxMOD_CONTROL);
     EXPECT_EQ(wxGetApp().DocManager()->GetDocumentsVector().size(), before + 1);
     Frame()->Panes().Show(manual, false);

@@ -1,11 +1,10 @@
 #include "app/CMainFrame.h"
 
-#include "app/Accelerators.h"
 #include "app/CHelpCommands.h"
 #include "app/CKeldraApp.h"
 #include "app/CUnavailableCommands.h"
 #include "app/CommandIds.h"
-#include "app/CommandTexts.h"
+#include "app/CommandRegistry.h"
 #include "app/MainMenus.h"
 #include "app/ToolIcons.h"
 #include "controller/CControllerCommands.h"
@@ -124,7 +123,7 @@ void CMainFrame::CreateToolBarButtons() {
         if (id == 0)
             bar->AddSeparator();
         else
-            bar->AddTool(id, wxEmptyString, ToolIcon(id), TooltipOf(id), wxITEM_NORMAL);
+            bar->AddTool(id, wxEmptyString, ToolIconOf(id), TooltipOf(id), wxITEM_NORMAL);
         if (id != 0)
             bar->SetToolLongHelp(id, StatusPromptOf(id));
     }
@@ -165,7 +164,7 @@ void CMainFrame::CreatePanes() {
 }
 
 void CMainFrame::SetAccelerators() {
-    const std::vector<wxAcceleratorEntry>& entries = FrameAccelerators();
+    const std::vector<wxAcceleratorEntry>& entries = CommandAccelerators();
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 

@@ -1,7 +1,5 @@
 #include "app/ToolIcons.h"
 
-#include "app/CommandIds.h"
-
 #include <cmath>
 #include <memory>
 #include <wx/dcmemory.h>
@@ -114,38 +112,38 @@ void Plug(Gc* gc, bool broken) {
     }
 }
 
-void Draw(int id, Gc* gc) {
-    switch (id) {
-    case wxID_NEW:
+void Draw(ToolShape shape, Gc* gc) {
+    switch (shape) {
+    case ToolShape::NewPage:
         Page(gc, 4, 2, 12, 16);
         break;
-    case wxID_OPEN:
+    case ToolShape::OpenFolder:
         Pen(gc, kInk);
         Fill(gc, kYellow);
         Polygon(gc, {{2, 5}, {8, 5}, {9.5, 7}, {17, 7}, {17, 17}, {2, 17}});
         Fill(gc, wxColour(250, 215, 110));
         Polygon(gc, {{4, 10}, {19, 10}, {17, 17}, {2, 17}});
         break;
-    case wxID_SAVE:
+    case ToolShape::Save:
         Floppy(gc, 3, 3, 14);
         break;
-    case ID_FILE_SAVE_ALL:
+    case ToolShape::SaveAll:
         Floppy(gc, 6, 1, 12);
         Floppy(gc, 2, 7, 12);
         break;
-    case ID_CONNECT:
+    case ToolShape::Plug:
         Plug(gc, false);
         break;
-    case ID_DISCONNECT:
+    case ToolShape::Unplug:
         Plug(gc, true);
         break;
-    case ID_DOWNLOAD_RAM:
+    case ToolShape::ChipRam:
         Chip(gc, "RAM");
         break;
-    case ID_DOWNLOAD_ROM:
+    case ToolShape::ChipRom:
         Chip(gc, "ROM");
         break;
-    case wxID_CUT:
+    case ToolShape::Cut:
         Pen(gc, kInk, 1.5);
         NoFill(gc);
         gc->DrawEllipse(2.5, 12, 5, 5);
@@ -153,11 +151,11 @@ void Draw(int id, Gc* gc) {
         Line(gc, 7, 13, 14, 2);
         Line(gc, 13, 13, 6, 2);
         break;
-    case wxID_COPY:
+    case ToolShape::Copy:
         Page(gc, 2, 2, 10, 12);
         Page(gc, 8, 6, 10, 12);
         break;
-    case wxID_PASTE:
+    case ToolShape::Paste:
         Pen(gc, kInk);
         Fill(gc, wxColour(190, 140, 80));
         gc->DrawRoundedRectangle(3, 3, 12, 15, 1.5);
@@ -165,7 +163,7 @@ void Draw(int id, Gc* gc) {
         gc->DrawRectangle(6, 1.5, 6, 3);
         Page(gc, 9, 8, 9, 11);
         break;
-    case wxID_PRINT:
+    case ToolShape::Print:
         Pen(gc, kInk);
         Fill(gc, kPaper);
         gc->DrawRectangle(5, 2, 10, 6);
@@ -174,13 +172,13 @@ void Draw(int id, Gc* gc) {
         Fill(gc, kPaper);
         gc->DrawRectangle(5, 13, 10, 5);
         break;
-    case ID_GO_BACK:
+    case ToolShape::Back:
         Arrow(gc, 17, 10, 2, 10, kBlue);
         break;
-    case ID_GO_FORWARD:
+    case ToolShape::Forward:
         Arrow(gc, 3, 10, 18, 10, kBlue);
         break;
-    case ID_DEBUG_RESET_PROGRAM: {
+    case ToolShape::ResetProgram: {
         Pen(gc, kBlue, 2.2);
         NoFill(gc);
         wxGraphicsPath arc = gc->CreatePath();
@@ -191,23 +189,23 @@ void Draw(int id, Gc* gc) {
         Polygon(gc, {{13, 1.5}, {18.5, 5.5}, {12.5, 8.5}});
         break;
     }
-    case ID_DEBUG_GO:
+    case ToolShape::Go:
         Pen(gc, kInk, 1);
         Fill(gc, kGreen);
         Polygon(gc, {{5, 3}, {17, 10}, {5, 17}});
         break;
-    case ID_DEBUG_PAUSE:
+    case ToolShape::Pause:
         Pen(gc, kInk, 1);
         Fill(gc, kBlue);
         gc->DrawRectangle(4.5, 3, 4, 14);
         gc->DrawRectangle(11.5, 3, 4, 14);
         break;
-    case ID_DEBUG_STEP_INTO:
+    case ToolShape::StepInto:
         Pen(gc, kInk, 1.5);
         Line(gc, 3, 17, 17, 17);
         Arrow(gc, 10, 2, 10, 14, kBlue);
         break;
-    case ID_DEBUG_STEP_OVER: {
+    case ToolShape::StepOver: {
         Pen(gc, kInk, 1.5);
         Line(gc, 3, 17, 17, 17);
         Pen(gc, kBlue, 2.2);
@@ -218,12 +216,12 @@ void Draw(int id, Gc* gc) {
         Arrow(gc, 15.5, 8.5, 16.5, 13.5, kBlue);
         break;
     }
-    case ID_DEBUG_STEP_OUT:
+    case ToolShape::StepOut:
         Pen(gc, kInk, 1.5);
         Line(gc, 3, 17, 17, 17);
         Arrow(gc, 10, 15, 10, 2, kBlue);
         break;
-    case ID_DEBUG_RUN_TO_CURSOR:
+    case ToolShape::RunToCursor:
         Pen(gc, kInk, 1);
         Fill(gc, kGreen);
         Polygon(gc, {{2, 4}, {11, 10}, {2, 16}});
@@ -232,12 +230,12 @@ void Draw(int id, Gc* gc) {
         Line(gc, 12.5, 3, 17.5, 3);
         Line(gc, 12.5, 17, 17.5, 17);
         break;
-    case ID_DEBUG_TOGGLE_BREAKPOINT:
+    case ToolShape::Breakpoint:
         Pen(gc, kInk, 1);
         Fill(gc, kRed);
         gc->DrawEllipse(3.5, 3.5, 13, 13);
         break;
-    case ID_EMERGENCY_STOP: {
+    case ToolShape::EmergencyStop: {
         Pen(gc, kInk, 1);
         Fill(gc, kRed);
         double r = 8.5;
@@ -256,7 +254,7 @@ void Draw(int id, Gc* gc) {
         Line(gc, 6, 10, 14, 10);
         break;
     }
-    default:
+    case ToolShape::None:
         Pen(gc, kInk);
         Fill(gc, kGrey);
         gc->DrawRectangle(4, 4, 12, 12);
@@ -266,7 +264,7 @@ void Draw(int id, Gc* gc) {
 
 } // namespace
 
-wxBitmap ToolIcon(int id) {
+wxBitmap ToolIcon(ToolShape shape) {
     wxImage image(kToolIconSize, kToolIconSize);
     image.InitAlpha();
     unsigned char* alpha = image.GetAlpha();
@@ -274,7 +272,7 @@ wxBitmap ToolIcon(int id) {
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
     if (gc) {
         gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-        Draw(id, gc.get());
+        Draw(shape, gc.get());
         gc.reset(); // the drawing reaches the image when the context goes
     }
     return wxBitmap(image);

@@ -5,7 +5,34 @@
 
 inline constexpr int kToolIconSize = 20;
 
-// The icon of a toolbar command (a neutral square for an unknown id).
-wxBitmap ToolIcon(int id);
+// The pictures the toolbar knows; a command names its own in the command registry.
+enum class ToolShape {
+    None, // a neutral square
+    NewPage,
+    OpenFolder,
+    Save,
+    SaveAll,
+    Plug,
+    Unplug,
+    ChipRam,
+    ChipRom,
+    Cut,
+    Copy,
+    Paste,
+    Print,
+    Back,
+    Forward,
+    ResetProgram,
+    Go,
+    Pause,
+    StepInto,
+    StepOver,
+    StepOut,
+    RunToCursor,
+    Breakpoint,
+    EmergencyStop,
+};
+
+wxBitmap ToolIcon(ToolShape shape);
 // The program's own window icon, size x size pixels.
 wxBitmap AppIcon(int size);

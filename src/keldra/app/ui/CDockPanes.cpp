@@ -1,8 +1,8 @@
 #include "ui/CDockPanes.h"
 
-#include "app/Accelerators.h"
 #include "app/AppSettings.h"
 #include "app/CKeldraApp.h"
+#include "app/CommandRegistry.h"
 #include "app/CommandIds.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
@@ -195,7 +195,7 @@ void CDockPanes::OnPaneKey(wxWindow* pane, wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    int command = CommandOfKey(PaneAccelerators(), event.GetKeyCode(), event.GetModifiers());
+    int command = CommandOfKey(event.GetKeyCode(), event.GetModifiers());
     if (command == 0) {
         event.Skip();
         return;
