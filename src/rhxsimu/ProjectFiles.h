@@ -1,6 +1,6 @@
 #pragma once
 // Reading the files of a program from disk: single files and the file list
-// of a project (.tvp, INI text).
+// of a project (.tvp), listed by the rules every reader of a project follows.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #include "StateDirectory.h"
 
+#include "common/AtomicFile.h"
+#include "common/WholeFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,51 +13,25 @@
 namespace rhxsimu {
 
 StateDirectory::StateDirectory(std::string path) : m_path(std::move(path)) {
-    if (!m_path.empty())
-        ::mkdir(m_path.c_str(), 0700);
+    if (m_path.empty())
+        return;
+    ::mkdir(m_path.c_str(), 0700);
+    // A download or save killed half-way left its temporary file here.
+    AtomicFile::RemoveStaleTemporaries(m_path);
 }
 
 bool StateDirectory::WriteFile(const std::string& name, const std::string& bytes) const {
     if (m_path.empty())
         return true;
-    std::string target = m_path + "/" + name;
-    std::string temp = target + ".new";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += size_t(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return AtomicFile::Write(m_path + "/" + name, bytes);
 }
 
 std::optional<std::string> StateDirectory::ReadFile(const std::string& name) const {
     if (m_path.empty())
         return std::nullopt;
-    FILE* f = std::fopen((m_path + "/" + name).c_str(), "rb");
-    if (f == nullptr)
-        return std::nullopt;
     std::string out;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.append(buffer, n);
-    std::fclose(f);
+    if (!WholeFile::Read(m_path + "/" + name, out))
+        return std::nullopt;
     return out;
 }
 

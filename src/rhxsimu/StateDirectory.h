@@ -1,5 +1,5 @@
 // What survives a restart of the simulated controller: the ROM program, the VR registers and
-// the lock verifier, kept as files in one directory. Writes are atomic (write, sync, rename).
+// the lock verifier, kept as files in one directory. Writes are atomic.
 #pragma once
 
 #include <optional>

@@ -4,47 +4,16 @@
 #include "ErrorTable.h"
 #include "PackFormat.h"
 #include "ProgramCheck.h"
+#include "common/AtomicFile.h"
+#include "common/WholeFile.h"
 #include "tvbasic/Program.h"
 
 #include <deque>
-#include <fstream>
-#include <sstream>
 
 using namespace tarvel;
 using wire::Op;
 
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return !in.bad();
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    // Replace the old file only once the new one is complete.
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
-}
 
 int32_t BuildCheckedPack(const uint8_t* image, const char* projectDir, std::string& bytes) {
     if (image == nullptr || projectDir == nullptr)
@@ -164,7 +133,7 @@ int32_t TVL_CALL TVL_MakeRealTvjMem(const char* projectDir, uint8_t* image) {
         std::string bytes;
         const std::string& name = entries[i].name;
         bool safe = !name.empty() && name[0] != '/' && name.find("..") == std::string::npos;
-        if (safe && ReadWholeFile(ProjectPath(projectDir, name), bytes))
+        if (safe && WholeFile::Read(ProjectPath(projectDir, name), bytes))
             SetImageEntryValues(image, i, uint32_t(bytes.size()),
                                 Crc32(bytes.data(), bytes.size()));
         else
@@ -180,7 +149,7 @@ int32_t TVL_CALL TVL_MakeTpk2(const uint8_t* image, const char* projectDir, cons
     std::string pack;
     if (int32_t code = BuildCheckedPack(image, projectDir, pack); code != 0)
         return code;
-    if (!WriteWholeFile(packPath, pack))
+    if (!AtomicFile::Write(packPath, pack))
         return RecordDetail(TVL_ERR_FILE_WRITE,
                             std::string("A file can not be written: ") + packPath);
     return 0;
@@ -225,7 +194,7 @@ int32_t TVL_CALL TVL_MakeTvb(const char* sourcePath, const char* libraryPath) {
     if (sourcePath == nullptr || libraryPath == nullptr || libraryPath[0] == '\0')
         return TVL_ERR_BAD_ARGUMENT;
     std::string source;
-    if (!ReadWholeFile(sourcePath, source))
+    if (!WholeFile::Read(sourcePath, source))
         return RecordDetail(TVL_ERR_FILE_READ,
                             std::string("A file can not be read: ") + sourcePath);
     std::string name = sourcePath;
@@ -239,7 +208,7 @@ int32_t TVL_CALL TVL_MakeTvb(const char* sourcePath, const char* libraryPath) {
             text.erase(0, prefix.size());
         return RecordDetail(library.error.code, text);
     }
-    if (!WriteWholeFile(libraryPath, library.bytes))
+    if (!AtomicFile::Write(libraryPath, library.bytes))
         return RecordDetail(TVL_ERR_FILE_WRITE,
                             std::string("A file can not be written: ") + libraryPath);
     return 0;
@@ -249,7 +218,7 @@ int32_t TVL_CALL TVL_GetTvbGlobalDefine(const char* libraryPath, char* buffer, u
     if (libraryPath == nullptr || buffer == nullptr || size == 0)
         return TVL_ERR_BAD_ARGUMENT;
     std::string bytes, text;
-    if (!ReadWholeFile(libraryPath, bytes))
+    if (!WholeFile::Read(libraryPath, bytes))
         return RecordDetail(TVL_ERR_FILE_READ,
                             std::string("A file can not be read: ") + libraryPath);
     if (!tvbasic::LibraryGlobalDefinitions(bytes, text))

@@ -4,7 +4,7 @@
 
 #include "project/IProjectController.h"
 #include "project/IProjectHost.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <memory>
 #include <string>

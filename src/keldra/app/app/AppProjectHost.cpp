@@ -4,7 +4,7 @@
 #include "app/CMainFrame.h"
 #include "editor/CKeldraView.h"
 #include "ui/UserMessages.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <wx/docview.h>
 #include <wx/filename.h>

@@ -6,7 +6,7 @@
 #include "controller/SerialPorts.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <vector>
 #include <wx/button.h>

@@ -2,7 +2,7 @@
 
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <algorithm>
 #include <cstdio>

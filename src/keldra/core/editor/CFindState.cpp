@@ -1,6 +1,6 @@
 #include "editor/CFindState.h"
 
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <algorithm>
 

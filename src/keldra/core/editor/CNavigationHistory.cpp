@@ -1,6 +1,6 @@
 #include "editor/CNavigationHistory.h"
 
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "lang/CodePage.h"
 
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <cerrno>
 #include <iconv.h>

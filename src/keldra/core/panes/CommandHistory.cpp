@@ -1,6 +1,6 @@
 #include "panes/CommandHistory.h"
 
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 void CommandHistory::Add(const std::string& command) {
     if (TextUtil::EqualNoCase(command, m_entries[0]))

@@ -1,6 +1,7 @@
 #include "project/CProject.h"
 
-#include "util/TextUtil.h"
+#include "common/AtomicFile.h"
+#include "common/TextUtil.h"
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@ bool CProject::OpenProject(const std::string& path) {
     m_strDir = TextUtil::DirPart(path);
     m_strPath = path;
     m_strFileName = TextUtil::NamePart(path);
+    // A save killed half-way left its temporary file here.
+    AtomicFile::RemoveStaleTemporaries(m_strDir);
 
     std::vector<std::string> reopen;
     ReadProjectFile(path, reopen);
@@ -108,20 +111,7 @@ void CProject::SortFilesByType() {
 }
 
 int CProject::FileTypeOf(const std::string& name) {
-    static const struct {
-        const char* ext;
-        int type;
-    } kTypes[] = {
-        {"bas", FileTypeBasic}, {"tvb", FileTypeLibrary}, {"plc", FileTypePlc},
-        {"tv3", FileType3D},    {"bmp", FileTypeBmp},     {"jpg", FileTypeJpeg},
-        {"jpe", FileTypeJpeg},  {"jpeg", FileTypeJpeg},   {"gif", FileTypeGif},
-        {"tvf", FileTypeFont},
-    };
-    std::string ext = TextUtil::Extension(name);
-    for (const auto& t : kTypes)
-        if (EqualNoCase(ext, t.ext))
-            return t.type;
-    return FileTypeOther;
+    return ProjectFileList::TypeOfName(name);
 }
 
 int CProject::FindFile(const std::string& name) const {

@@ -25,7 +25,7 @@ enum ProjectStatus {
 
 class CProject {
 public:
-    static constexpr int kMaxListedFiles = 1000;
+    static constexpr int kMaxListedFiles = ProjectFileList::kMaxListedFiles;
     static constexpr int kMaxListedBreakpoints = 1000;
     static constexpr int kMaxListedWatches = 1000;
     static constexpr int kMaxVersionLength = 8;

@@ -2,7 +2,7 @@
 // the controller.
 
 #include "project/CProject.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 using TextUtil::EqualNoCase;
 

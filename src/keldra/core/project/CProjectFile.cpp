@@ -1,8 +1,9 @@
 // Reading and writing the project file (.tvp).
 
-#include "project/CIniFile.h"
+#include "common/CIniFile.h"
+#include "common/ProjectFileList.h"
 #include "project/CProject.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <algorithm>
 #include <string>
@@ -48,16 +49,12 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
         return TextUtil::IsPlainFileName(name) ? name : std::string();
     };
 
-    for (int i = 1; i <= files; ++i) {
-        std::string name = listedName(kFileList, Indexed("File", i));
-        if (name.empty())
-            continue;
+    for (ProjectFileList::Entry& listed : ProjectFileList::Read(ini)) {
         ProjectFile file;
-        file.name = name;
-        file.path = m_strDir + name;
-        // The extension decides the type, whatever FileType says.
-        file.type = FileTypeOf(name);
-        file.autoRun = ReadInt(ini, kFileList, Indexed("AutoRun", i), "-1");
+        file.path = m_strDir + listed.name;
+        file.name = std::move(listed.name);
+        file.type = listed.type;
+        file.autoRun = listed.autoRun;
         m_files.push_back(std::move(file));
     }
 

@@ -2,7 +2,7 @@
 // downloads together with the files in the project folder.
 
 #include "project/CProject.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <cstring>
 #include <new>

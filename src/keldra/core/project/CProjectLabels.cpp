@@ -3,9 +3,9 @@
 #include "project/CProject.h"
 #include "project/LabelScanner.h"
 #include "util/LargeBlock.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
+#include "common/WholeFile.h"
 
-#include <fstream>
 #include <memory>
 
 using TextUtil::EqualNoCase;
@@ -17,23 +17,15 @@ struct FreeBuffer {
 };
 using TextBuffer = std::unique_ptr<char, FreeBuffer>;
 
-// A file's bytes. Returns false when the file cannot be opened or read.
+// A file's bytes in a large block. Returns false when the file cannot be read.
 bool ReadWholeFile(const std::string& path, TextBuffer& bytes, size_t& length) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    bytes.reset(static_cast<char*>(LargeBlock::Allocate(static_cast<size_t>(size))));
-    if (!bytes)
-        return false;
-    in.seekg(0);
-    in.read(bytes.get(), size);
-    if (in.bad())
-        return false;
-    length = static_cast<size_t>(in.gcount());
-    return true;
+    return WholeFile::ReadInto(
+        path,
+        [&bytes](size_t size) {
+            bytes.reset(static_cast<char*>(LargeBlock::Allocate(size)));
+            return bytes.get();
+        },
+        length);
 }
 
 } // namespace

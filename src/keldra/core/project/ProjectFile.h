@@ -1,22 +1,11 @@
 #pragma once
-// One file of a project and the file type codes the controller library uses.
+// One file of a project.
 
+#include "common/ProjectFileList.h"
 #include "project/LabelEntry.h"
 
 #include <string>
 #include <vector>
-
-enum FileType {
-    FileTypeOther = -1,
-    FileTypeBasic = 1,
-    FileTypeLibrary = 2,
-    FileTypePlc = 4,
-    FileType3D = 6,
-    FileTypeBmp = 21,
-    FileTypeJpeg = 22,
-    FileTypeGif = 23,
-    FileTypeFont = 40,
-};
 
 struct ProjectFile {
     std::string path; // full path: the project folder + name

@@ -1,5 +1,5 @@
-#include "project/CIniFile.h"
-#include "util/AtomicFile.h"
+#include "common/CIniFile.h"
+#include "common/AtomicFile.h"
 
 #include "TempDir.h"
 

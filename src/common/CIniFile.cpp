@@ -1,7 +1,8 @@
-#include "project/CIniFile.h"
+#include "common/CIniFile.h"
 
-#include "util/AtomicFile.h"
-#include "util/TextUtil.h"
+#include "common/AtomicFile.h"
+#include "common/WholeFile.h"
+#include "common/TextUtil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,7 +132,7 @@ CIniFile::Document& CIniFile::Doc() const {
     if (!m_doc) {
         m_doc = std::make_unique<Document>();
         std::string text;
-        if (!m_path.empty() && AtomicFile::Read(m_path, text))
+        if (!m_path.empty() && WholeFile::Read(m_path, text))
             m_doc->Parse(text);
         else
             m_doc->Parse("");

@@ -1,4 +1,4 @@
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <climits>
 

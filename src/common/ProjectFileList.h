@@ -1,0 +1,44 @@
+#pragma once
+// The files a project file (.tvp) lists, read by the same rules wherever a
+// project is opened, packed or run: [Controller] Files= says how many
+// entries of [FileList] count (File<i>, AutoRun<i>, i from 1); names that are
+// empty or would reach outside the project folder are skipped; the file's
+// extension decides its type, whatever FileType<i> says.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CIniFile;
+
+// The file type codes the controller library uses.
+enum FileType {
+    FileTypeOther = -1,
+    FileTypeBasic = 1,
+    FileTypeLibrary = 2,
+    FileTypePlc = 4,
+    FileType3D = 6,
+    FileTypeBmp = 21,
+    FileTypeJpeg = 22,
+    FileTypeGif = 23,
+    FileTypeFont = 40,
+};
+
+namespace ProjectFileList {
+
+// More entries than this are not read: a damaged count must not hang a reader.
+constexpr int kMaxListedFiles = 1000;
+
+struct Entry {
+    std::string name; // bare file name in the project folder
+    int type = FileTypeBasic;
+    int autoRun = -1; // autorun task number; -1 = not run automatically
+};
+
+// The type of a file from its name's extension, without regard to case.
+int TypeOfName(std::string_view name);
+
+// The listed files in list order.
+std::vector<Entry> Read(const CIniFile& project);
+
+} // namespace ProjectFileList

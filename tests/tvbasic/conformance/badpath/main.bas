@@ -1,0 +1,1 @@
+PRINT "only the plain name runs"

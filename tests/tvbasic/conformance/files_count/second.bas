@@ -1,0 +1,1 @@
+PRINT "second file: not in the project"
