@@ -215,6 +215,8 @@ int Controller::State() {
 void Controller::TickOnce() {
     m_machine.Tick();
     m_vm->Tick();
+    if (!m_traces.empty())
+        TickTraces();
     // VR is retained memory: written out soon after a change, and at once when the program
     // ends, so that a power cut loses little.
     if (m_machine.VrDirty()) {
@@ -234,18 +236,25 @@ void Controller::ServoLoop() {
     while (!m_stop) {
         if (m_virtualTime) {
             std::unique_lock guard(m_lock);
-            bool busy = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving();
+            bool busy = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving() || TraceRecording();
             if (!busy) {
                 // Nothing to simulate: wait for a request instead of spinning.
                 m_wake.wait_for(guard, std::chrono::milliseconds(20));
                 continue;
             }
             int64_t wake = m_vm->NextWakeTime();
-            if (m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && wake > m_machine.NowMs() + 1) {
+            // (not while tracing: every tick is a sample)
+            if (m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && m_traces.empty() &&
+                wake > m_machine.NowMs() + 1) {
                 while (m_machine.NowMs() + 1 < wake)
                     m_machine.Tick(); // every task sleeps in DELAY: jump to the first wake-up
             }
-            for (int i = 0; i < 50 && m_waitingClients == 0; ++i)
+            if (TraceWaitsForReader()) {
+                // Virtual time waits for a trace's reader rather than lose its samples.
+                m_wake.wait_for(guard, std::chrono::milliseconds(1));
+                continue;
+            }
+            for (int i = 0; i < 50 && m_waitingClients == 0 && !TraceWaitsForReader(); ++i)
                 TickOnce();
             bool idleWait =
                 m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && m_vm->NextWakeTime() < 0;
@@ -284,7 +293,7 @@ std::string Controller::Handle(uint16_t op, std::string_view payload, ClientSess
         std::lock_guard guard(m_lock);
         --m_waitingClients;
         reply = Dispatch(op, payload, session, noReply);
-        simulating = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving();
+        simulating = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving() || TraceRecording();
     }
     // The servo thread of virtual time sleeps while there is nothing to simulate; it is woken
     // only when a request has given it something (a task, a move), not for every request: a
@@ -310,6 +319,7 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
         // The newest version both sides speak.
         session.version = std::min(high, tarvel::wire::kProtocolVersion);
         session.greeted = true;
+        session.controller = this;
         out.U16(session.version).Bytes(m_model.typeText);
         return ok();
     }
@@ -430,7 +440,9 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
         if (!in.Ok())
             return bad();
         std::string reply;
+        std::vector<bool> jogging = JoggingAxes();
         int code = m_vm->Execute(command, reply);
+        NoteJogs(session, jogging);
         if (noReply)
             AppendBounded(m_received, reply);
         out.Bytes(reply);
@@ -603,6 +615,10 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
             return Status(TVL_ERR_NO_PROGRAM);
         out.Bytes(m_image);
         return ok();
+    case Op::TraceStart:
+    case Op::TraceRead:
+    case Op::TraceStop:
+        return DispatchTrace(op, payload, session);
     case Op::DownloadBegin: {
         uint8_t toRom = in.U8(), run = in.U8();
         uint32_t size = in.U32(), crc = in.U32();

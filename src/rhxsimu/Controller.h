@@ -8,12 +8,14 @@
 #include "PackFormat.h"
 #include "SimMachine.h"
 #include "StateDirectory.h"
+#include "TraceRecorder.h"
 #include "tvbasic/Vm.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,8 +25,18 @@
 
 namespace rhxsimu {
 
-// What the controller remembers about one client between its requests.
+class Controller;
+
+// What the controller remembers about one client between its requests. When the client goes,
+// the controller ends what it left behind (its trace, its jogs).
 struct ClientSession {
+    ClientSession() = default;
+    ClientSession(const ClientSession&) = delete;
+    ClientSession& operator=(const ClientSession&) = delete;
+    ~ClientSession();
+
+    Controller* controller = nullptr; // set by the greeting
+    std::vector<int> joggedAxes;      // axes this client set moving with VMOVE
     bool greeted = false;
     uint16_t version = 0; // of the protocol, agreed by the greeting
     std::string challenge; // for the next unlock
@@ -69,6 +81,8 @@ public:
         const std::function<void(std::vector<uint8_t>& bits, std::vector<uint16_t>& regs)>& serve);
     // Controller time: milliseconds of servo ticks since start.
     int64_t ControllerTimeMs();
+    // A client has gone: its trace ends and the axes it jogged stop.
+    void EndSession(ClientSession& session);
 
 private:
     void Print(int task, std::string_view text) override;
@@ -83,6 +97,16 @@ private:
     std::string Dispatch(uint16_t op, std::string_view payload, ClientSession& session,
                          bool noReply);
     bool Locked() const { return m_lockState.Locked(); }
+    // Trace requests and the servo tick's sampling (ControllerTrace.cpp).
+    std::string DispatchTrace(uint16_t op, std::string_view payload, ClientSession& session);
+    void TickTraces();
+    bool TraceWaitsForReader() const; // virtual time waits while a reader lags
+    bool TraceRecording() const;      // a trace takes samples: virtual time runs
+    double TraceValue(const TraceChannel& channel);
+    // Jogs: which axes run a VMOVE, and the client's share of them after a command.
+    std::vector<bool> JoggingAxes();
+    void EndSessionLocked(ClientSession& session);
+    void NoteJogs(ClientSession& session, const std::vector<bool>& before);
 
     ControllerModel m_model;
     StateDirectory m_state;
@@ -102,6 +126,7 @@ private:
     std::string m_received; // replies of commands sent without waiting
     int32_t m_pendingError = 0;
     std::chrono::steady_clock::time_point m_lastVrSave{};
+    std::map<const ClientSession*, TraceRecorder> m_traces;
 
     // VR on its way to disk: written by its own thread so that no tick waits for the disk.
     void VrWriterLoop();

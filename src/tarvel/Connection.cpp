@@ -32,6 +32,7 @@ int32_t Connection::Greet(uint32_t timeoutMs) {
     uint16_t version = r.U16();
     if (!r.Ok() || version < wire::kLowestProtocolVersion || version > wire::kProtocolVersion)
         return TVL_ERR_PROTOCOL_VERSION;
+    m_version.store(version);
     // From version 2 on, TCP's own checksums guard the frames; a serial line keeps CRC-32.
     if (version >= 2 && m_link->IsSocket()) {
         std::lock_guard guard(m_lock);

@@ -55,6 +55,8 @@ public:
     void Abort() { m_link->Abort(); }
 
     uint8_t Type() const { return m_type; }
+    // The protocol version the greeting agreed on (0 before it).
+    uint16_t Version() const { return m_version.load(); }
     bool OverStream() const { return m_link->IsSocket(); }
     uint32_t TimeOut() const { return m_timeoutMs.load(); }
     void SetTimeOut(uint32_t ms) { m_timeoutMs.store(ms); }
@@ -84,6 +86,7 @@ private:
     uint32_t m_sequence = 0;
     bool m_broken = false;
     bool m_checksum = true; // until the greeting agrees on going without
+    std::atomic<uint16_t> m_version{0};
     std::atomic<uint32_t> m_timeoutMs{3000};
     std::atomic<float> m_progress{0.0f};
     std::string m_packBuffer;

@@ -14,6 +14,7 @@ public:
     Writer& U16(uint16_t v) { return Le(v, 2); }
     Writer& U32(uint32_t v) { return Le(v, 4); }
     Writer& I32(int32_t v) { return Le(uint32_t(v), 4); }
+    Writer& U64(uint64_t v) { return Le(v, 8); }
     Writer& F64(double v) {
         uint64_t bits;
         std::memcpy(&bits, &v, 8);
@@ -51,6 +52,7 @@ public:
     uint16_t U16() { return uint16_t(Le(2)); }
     uint32_t U32() { return uint32_t(Le(4)); }
     int32_t I32() { return int32_t(uint32_t(Le(4))); }
+    uint64_t U64() { return Le(8); }
     double F64() {
         uint64_t bits = Le(8);
         double v;

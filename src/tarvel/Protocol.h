@@ -10,7 +10,9 @@ constexpr uint8_t kMagic0 = 'T';
 constexpr uint8_t kMagic1 = 'V';
 constexpr uint8_t kFrameVersion = 1;
 // Version 2: on TCP, frames after the greeting carry a zero trailer instead of a CRC-32.
-constexpr uint16_t kProtocolVersion = 2;
+// Version 3: the trace requests.
+constexpr uint16_t kProtocolVersion = 3;
+constexpr uint16_t kTraceVersion = 3;
 constexpr uint16_t kLowestProtocolVersion = 1;
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kTrailerSize = 4;
@@ -71,6 +73,14 @@ enum class Op : uint16_t {
     DownloadBegin = 90,
     DownloadChunk,
     DownloadEnd,
+    TraceStart = 100,
+    TraceRead,
+    TraceStop,
 };
+
+// Trace limits: channels per trace, and samples per TraceRead reply (8 channels of f64 fill
+// about a quarter of a frame).
+constexpr uint32_t kTraceMaxChannels = 8;
+constexpr uint32_t kTraceBlockSamples = 4000;
 
 } // namespace tarvel::wire

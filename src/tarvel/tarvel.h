@@ -282,6 +282,68 @@ TVL_API int32_t TVL_CALL TVL_MakeTvb(const char* sourcePath, const char* library
 TVL_API int32_t TVL_CALL TVL_GetTvbGlobalDefine(const char* libraryPath, char* buffer,
                                                 uint32_t size);
 
+/* ---- Trace ------------------------------------------------------------------------------ */
+/*
+ * The controller samples up to 8 channels at its servo tick (or every n ticks) into a buffer
+ * of its own, from which the client reads blocks by sample number, so that no sample is lost
+ * however seldom the client reads. Without a trigger the trace records until stopped (when
+ * the client falls further behind than the buffer holds, the oldest samples go and the next
+ * block's first number shows the gap); with one, it waits until the trigger channel crosses
+ * the level and keeps a capture of the given length, the pre-trigger share of it before the
+ * trigger sample. One trace per connection; it ends with the connection.
+ * Needs protocol version 3: an older controller gives TVL_ERR_PROTOCOL_VERSION.
+ */
+#define TVL_TRACE_MAX_CHANNELS 8
+#define TVL_TRACE_BLOCK_SAMPLES 4000 /* most samples one TVL_TraceRead returns */
+/* Channel kinds; the index is the axis, input, output or VR number. */
+#define TVL_TRACE_DPOS 1
+#define TVL_TRACE_MPOS 2
+#define TVL_TRACE_SPEED 3            /* MSPEED, units per second */
+#define TVL_TRACE_FOLLOWING_ERROR 4  /* DPOS - MPOS */
+#define TVL_TRACE_INPUT 5            /* after inversion, 1 or 0 */
+#define TVL_TRACE_OUTPUT 6
+#define TVL_TRACE_VR 7
+/* Trigger edges. */
+#define TVL_TRACE_NO_TRIGGER 0
+#define TVL_TRACE_RISING 1  /* the sample before is below the level, this one at or above */
+#define TVL_TRACE_FALLING 2 /* the sample before is above the level, this one at or below */
+/* Trace states. */
+#define TVL_TRACE_OFF 0
+#define TVL_TRACE_ARMED 1     /* waiting for the trigger */
+#define TVL_TRACE_RECORDING 2
+#define TVL_TRACE_DONE 3      /* the capture is complete; what is left can still be read */
+#define TVL_TRACE_NO_SAMPLE 0xFFFFFFFFFFFFFFFFull
+
+typedef struct TVL_TRACE_SETUP {
+    uint32_t channels;                         /* 1 .. TVL_TRACE_MAX_CHANNELS */
+    uint32_t kind[TVL_TRACE_MAX_CHANNELS];     /* TVL_TRACE_DPOS ... */
+    uint32_t index[TVL_TRACE_MAX_CHANNELS];
+    uint32_t periodTicks;                      /* a sample every n servo ticks, 1 or more */
+    uint32_t triggerEdge;                      /* TVL_TRACE_NO_TRIGGER, _RISING, _FALLING */
+    uint32_t triggerChannel;                   /* which of the channels triggers */
+    double triggerLevel;
+    uint32_t preTriggerPercent;                /* 0 .. 100 of samples before the trigger */
+    uint32_t samples;                          /* length of a triggered capture */
+} TVL_TRACE_SETUP;
+
+typedef struct TVL_TRACE_BLOCK {
+    uint32_t state;    /* TVL_TRACE_OFF ... */
+    uint32_t channels;
+    uint32_t samples;  /* samples in this block */
+    uint64_t first;    /* number of the block's first sample */
+    uint64_t next;     /* the number after the newest sample readable now */
+    uint64_t trigger;  /* the sample that met the trigger, or TVL_TRACE_NO_SAMPLE */
+} TVL_TRACE_BLOCK;
+
+/* Starts a trace (a running one of this connection is replaced). */
+TVL_API int32_t TVL_CALL TVL_TraceStart(TVL_HANDLE handle, const TVL_TRACE_SETUP* setup);
+/* Reads up to maxSamples samples from sample number from on into values, channel by channel
+   within a sample (values holds maxSamples * channels doubles). From before the oldest sample
+   kept starts at the oldest one (block->first). */
+TVL_API int32_t TVL_CALL TVL_TraceRead(TVL_HANDLE handle, uint64_t from, uint32_t maxSamples,
+                                       double* values, TVL_TRACE_BLOCK* block);
+TVL_API int32_t TVL_CALL TVL_TraceStop(TVL_HANDLE handle);
+
 /* ---- Codes ------------------------------------------------------------------------------ */
 
 enum {

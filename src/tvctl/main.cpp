@@ -3,12 +3,15 @@
 #include "controller/StateReport.h"
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
+#include "scope/TraceCapture.h"
 #include "tarvel.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -36,6 +39,11 @@ void Usage(FILE* out) {
                "  pack PROJECT.tvp OUT.tpk    write the project's pack file\n"
                "  lib SRC.bas OUT.tvb         make a library file\n"
                "  input N on|off              set input N (simulator)\n"
+               "  trace [OPTIONS] CHANNEL...  sample channels at the servo tick and write CSV;\n"
+               "                              channels: DPOS(a) MPOS(a) SPEED(a) FE(a) IN(n)\n"
+               "                              OP(n) VR(n); options: --samples N (1000),\n"
+               "                              --period TICKS (1), --trigger CHANNEL:rise|fall:LEVEL,\n"
+               "                              --pre PERCENT (0), --timeout S (30), -o FILE\n"
                "\n"
                "Options:\n"
                "  --eth ADDR    controller address, HOST[:PORT]\n"
@@ -313,6 +321,123 @@ int CommandInput(Link& link, const std::vector<std::string>& args) {
     return 0;
 }
 
+bool ParseCount(const std::string& text, uint32_t& value, uint32_t low, uint32_t high) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    unsigned long n = std::strtoul(begin, &end, 10);
+    if (end == begin || *end != '\0' || text[0] == '-' || n < low || n > high)
+        return false;
+    value = uint32_t(n);
+    return true;
+}
+
+// CHANNEL:rise|fall:LEVEL, the channel being one of those traced.
+bool ParseTrigger(const std::string& text, const std::vector<TraceChannel>& channels,
+                  TVL_TRACE_SETUP& setup) {
+    size_t a = text.find(':'), b = text.rfind(':');
+    if (a == std::string::npos || a == b)
+        return false;
+    auto channel = ParseTraceChannel(text.substr(0, a));
+    std::string edge = text.substr(a + 1, b - a - 1), level = text.substr(b + 1);
+    char* end = nullptr;
+    double value = std::strtod(level.c_str(), &end);
+    if (!channel || (edge != "rise" && edge != "fall") || level.empty() || *end != '\0')
+        return false;
+    for (size_t i = 0; i < channels.size(); ++i) {
+        if (channels[i] == *channel) {
+            setup.triggerChannel = uint32_t(i);
+            setup.triggerEdge = edge == "rise" ? TVL_TRACE_RISING : TVL_TRACE_FALLING;
+            setup.triggerLevel = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Samples channels into a trace and writes them as CSV: a number of samples from now, or a
+// triggered capture of that length.
+int CommandTrace(Link& link, const std::vector<std::string>& args) {
+    uint32_t samples = 1000, period = 1, pre = 0;
+    double timeout = 30;
+    std::string output, trigger;
+    std::vector<TraceChannel> channels;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (a == "--samples" && hasValue && ParseCount(args[i + 1], samples, 1, 100000000))
+            ++i;
+        else if (a == "--period" && hasValue && ParseCount(args[i + 1], period, 1, 60000))
+            ++i;
+        else if (a == "--pre" && hasValue && ParseCount(args[i + 1], pre, 0, 100))
+            ++i;
+        else if (a == "--timeout" && hasValue && ParseSeconds(args[i + 1].c_str(), timeout))
+            ++i;
+        else if (a == "--trigger" && hasValue)
+            trigger = args[++i];
+        else if (a == "-o" && hasValue)
+            output = args[++i];
+        else if (auto channel = ParseTraceChannel(a); channel && a[0] != '-')
+            channels.push_back(*channel);
+        else
+            return Fail("trace: unexpected argument " + a);
+    }
+    if (channels.empty() || channels.size() > TVL_TRACE_MAX_CHANNELS)
+        return Fail("trace: name 1 to 8 channels, such as DPOS(0) or IN(3)");
+    TVL_TRACE_SETUP setup{};
+    setup.channels = uint32_t(channels.size());
+    for (size_t i = 0; i < channels.size(); ++i) {
+        setup.kind[i] = channels[i].kind;
+        setup.index[i] = channels[i].index;
+    }
+    setup.periodTicks = period;
+    if (!trigger.empty()) {
+        if (!ParseTrigger(trigger, channels, setup))
+            return Fail("trace: --trigger expects CHANNEL:rise|fall:LEVEL on a traced channel");
+        setup.preTriggerPercent = pre;
+        setup.samples = samples;
+    }
+    std::ofstream file;
+    if (!output.empty()) {
+        file.open(output, std::ios::binary | std::ios::trunc);
+        if (!file)
+            return Fail("trace: cannot write " + output);
+    }
+    if (int32_t code = link.Open(); code != 0)
+        return Fail(code, "connecting");
+    if (int32_t code = TVL_TraceStart(link.handle, &setup); code != 0)
+        return Fail(code, "starting the trace");
+    TraceCapture capture(channels, double(period));
+    std::vector<double> block(size_t(TVL_TRACE_BLOCK_SAMPLES) * channels.size());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    TVL_TRACE_BLOCK got{};
+    while (capture.Size() < samples) {
+        uint32_t want = std::min<uint32_t>(TVL_TRACE_BLOCK_SAMPLES, samples - uint32_t(capture.Size()));
+        if (int32_t code = TVL_TraceRead(link.handle, capture.Next(), want, block.data(), &got);
+            code != 0)
+            return Fail(code, "reading the trace");
+        capture.Append(got.first, got.samples, block.data());
+        if (got.trigger != TVL_TRACE_NO_SAMPLE)
+            capture.SetTrigger(got.trigger);
+        if (got.state == TVL_TRACE_DONE && capture.Next() >= got.next)
+            break; // the whole capture is here
+        if (std::chrono::steady_clock::now() > deadline) {
+            TVL_TraceStop(link.handle);
+            return Fail(got.state == TVL_TRACE_ARMED ? "trace: the trigger never came"
+                                                     : "trace: not all samples came in time");
+        }
+        if (got.samples == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    TVL_TraceStop(link.handle);
+    capture.WriteCsv(output.empty() ? std::cout : file);
+    if (capture.Lost() > 0)
+        std::fprintf(stderr, "tvctl: trace: %llu samples were lost\n",
+                     static_cast<unsigned long long>(capture.Lost()));
+    if (!output.empty() && !file.flush())
+        return Fail("trace: cannot write " + output);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -384,6 +509,8 @@ int main(int argc, char** argv) {
         return CommandLib(args);
     if (command == "input")
         return CommandInput(link, args);
+    if (command == "trace")
+        return CommandTrace(link, args);
     std::fprintf(stderr, "tvctl: unknown command %s\n", command.c_str());
     Usage(stderr);
     return 1;

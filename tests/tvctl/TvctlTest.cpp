@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <atomic>
+#include <thread>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -118,4 +120,61 @@ TEST_F(TvctlTest, PackAndLibWriteFilesAndFailuresExitWithOne) {
     EXPECT_EQ(Tvctl({"frobnicate"}).status, 1);
     EXPECT_EQ(Tvctl({}).status, 1);
     EXPECT_EQ(Tvctl({"--eth", "127.0.0.1:1", "state"}).status, 1);
+}
+
+TEST_F(TvctlTest, TraceWritesItsSamplesAsCsv) {
+    ASSERT_EQ(Tvctl({"--eth", m_eth, "input", "3", "on"}).status, 0);
+    Result r = Tvctl({"--eth", m_eth, "trace", "--samples", "50", "--period", "2", "DPOS(0)",
+                      "in(3)", "-o", m_dir.File("trace.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string csv = m_dir.Read("trace.csv");
+    std::string expected = "time_ms,DPOS(0),IN(3)\n";
+    for (int i = 0; i < 50; ++i)
+        expected += std::to_string(2 * i) + ",0,1\n";
+    EXPECT_EQ(csv, expected);
+}
+
+TEST_F(TvctlTest, TraceWithATriggerCapturesAroundTheEdge) {
+    Result r;
+    std::atomic<bool> done{false};
+    std::thread trace([&] {
+        r = Tvctl({"--eth", m_eth, "trace", "--samples", "20", "--pre", "50", "--trigger",
+                   "IN(4):rise:0.5", "--timeout", "60", "IN(4)"});
+        done = true;
+    });
+    // Edges until the trace has caught one (it may arm after the first few).
+    for (int i = 0; i < 2000 && !done; ++i)
+        Tvctl({"--eth", m_eth, "input", "4", i % 2 == 0 ? "on" : "off"});
+    trace.join();
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Ten samples from the edge at time 0 on, up to ten before it (as many as the trace had
+    // taken when the edge came).
+    std::string expected = "time_ms,IN(4)\n";
+    for (int t = -10; t < 10; ++t)
+        expected += std::to_string(t) + (t < 0 ? ",0\n" : ",1\n");
+    ASSERT_GE(r.out.size(), 14u);
+    std::string tail = expected.substr(expected.size() - (r.out.size() - 14));
+    EXPECT_EQ(r.out, "time_ms,IN(4)\n" + tail);
+    EXPECT_NE(r.out.find("\n0,1\n"), std::string::npos) << "the edge itself: " << r.out;
+}
+
+TEST_F(TvctlTest, TraceRefusesWhatItCannotDo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"trace"},
+        {"trace", "POS(0)"},
+        {"trace", "DPOS(x)"},
+        {"trace", "DPOS(0)", "DPOS(1)", "DPOS(2)", "DPOS(3)", "DPOS(4)", "DPOS(5)", "DPOS(6)",
+         "DPOS(7)", "MPOS(0)"},
+        {"trace", "--trigger", "IN(2):rise:1", "IN(3)"},
+        {"trace", "--trigger", "IN(3):up:1", "IN(3)"},
+        {"trace", "--pre", "101", "IN(3)"},
+        {"trace", "--samples", "0", "IN(3)"},
+        {"trace", "DPOS(99)"}, // the controller has 8 axes
+    };
+    for (auto args : cases) {
+        args.insert(args.begin(), {"--eth", m_eth});
+        Result r = Tvctl(args);
+        EXPECT_EQ(r.status, 1) << args.back();
+        EXPECT_NE(r.err.find("tvctl:"), std::string::npos) << args.back();
+    }
 }
