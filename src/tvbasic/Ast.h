@@ -18,7 +18,28 @@ struct Expr {
     std::string name;          // Name; operator text for Unary/Binary
     bool hasParens = false;    // Name(args)
     std::vector<ExprPtr> args; // Name args; Unary: [0]; Binary: [0], [1]
+
+    Expr() = default;
+    Expr(const Expr&) = delete;
+    Expr& operator=(const Expr&) = delete;
+    ~Expr();
 };
+
+// A chain a+b+c+... is as deep as it is long: freed without recursion.
+inline Expr::~Expr() {
+    if (args.empty()) {
+        return;
+    }
+    std::vector<ExprPtr> pending = std::move(args);
+    while (!pending.empty()) {
+        ExprPtr e = std::move(pending.back());
+        pending.pop_back();
+        for (auto& a : e->args) {
+            pending.push_back(std::move(a));
+        }
+        e->args.clear();
+    }
+}
 
 struct Stmt;
 using StmtPtr = std::unique_ptr<Stmt>;

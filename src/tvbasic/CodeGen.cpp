@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <cmath>
-#include <set>
+#include <unordered_set>
 
 #include "Bytecode.h"
 #include "Parser.h"
@@ -81,7 +81,9 @@ public:
     std::vector<int> labelPos;                    // by label index, -1 unknown
     SubInfo* sub = nullptr;
     std::vector<std::pair<int, std::string>> unknownReads; // (pos of OP word, name)
-    std::set<int> linesWithFirst;
+    // Lines that have their first statement in the line table: one set for the main code and
+    // every SUB of a file (needed when lines_ is set).
+    std::unordered_set<int>* linesWithFirst = nullptr;
 
     int Pc() const { return static_cast<int>(code_.size()); }
 
@@ -149,7 +151,7 @@ private:
 
     void BeginStmt(int line) {
         if (lines_) {
-            int first = linesWithFirst.insert(line).second ? 1 : 0;
+            int first = linesWithFirst->insert(line).second ? 1 : 0;
             lines_->push_back(LineEntry{Pc(), line, first});
         }
         W(OP_STMT);
@@ -384,19 +386,18 @@ private:
 
     // True when evaluating e cannot change a variable (no SUB calls).
     bool Pure(const Expr& e) {
-        if (e.kind == Expr::Number) {
-            return true;
-        }
-        for (const auto& a : e.args) {
-            if (!Pure(*a)) {
+        std::vector<const Expr*> pending{&e};
+        while (!pending.empty()) {
+            const Expr* x = pending.back();
+            pending.pop_back();
+            if (x->kind == Expr::Name && !locals.count(x->name) && Lookup(x->name).k == Found::Sub) {
                 return false;
             }
+            for (const auto& a : x->args) {
+                pending.push_back(a.get());
+            }
         }
-        if (e.kind != Expr::Name || locals.count(e.name)) {
-            return true;
-        }
-        Found f = Lookup(e.name);
-        return f.k != Found::Sub;
+        return true;
     }
 
     // v + expr, v - expr, v * expr with v a plain variable and expr free of
@@ -441,60 +442,70 @@ private:
         return true;
     }
 
-    static bool Foldable(const Expr& e) {
-        if (e.kind == Expr::Number) {
-            return true;
-        }
-        if (e.kind == Expr::Unary || e.kind == Expr::Binary) {
-            for (const auto& a : e.args) {
-                if (!Foldable(*a)) {
-                    return false;
-                }
+    // Emits the value of an operator whose operands are constants (the parser folds every
+    // other constant), unless it has none before run time (division by zero).
+    bool Folded(const Expr& e) {
+        for (const auto& a : e.args) {
+            if (a->kind != Expr::Number) {
+                return false;
             }
-            return true;
         }
-        return false;
+        try {
+            K(e.kind == Expr::Unary
+                  ? ApplyUnary(e.name, e.args[0]->number)
+                  : ApplyBinary(e.name, e.args[0]->number, e.args[1]->number, e.line));
+            return true;
+        } catch (const Fail&) {
+            return false;
+        }
+    }
+
+    // The right operand and the operator of a binary node whose left operand is emitted.
+    void RightOperand(const Expr& e) {
+        Op op = BinaryOp(e.name);
+        Op withK = ConstantForm(op);
+        if (withK != OP_HALT && e.args[1]->kind == Expr::Number &&
+            !(op == OP_DIV && e.args[1]->number == 0)) {
+            W(withK);
+            D(e.args[1]->number);
+            return;
+        }
+        if (VariableFirst(op, *e.args[0], *e.args[1])) {
+            return;
+        }
+        Expression(*e.args[1]);
+        W(op);
     }
 
 public:
     void Expression(const Expr& e) {
-        switch (e.kind) {
-        case Expr::Number:
-            K(e.number);
-            return;
-        case Expr::Name:
-            NameValue(e);
-            return;
-        case Expr::Unary:
-        case Expr::Binary:
-            if (Foldable(e)) {
-                try {
-                    K(EvalConst(e, [](const std::string&, double&) { return false; }));
-                    return;
-                } catch (const Fail&) {
-                    // leave it to run time (division by zero)
-                }
+        // The left operands of a chain a+b+c+... nest as deep as the chain is long: they are
+        // walked in a loop and only right operands (bounded by the parser's nesting limit)
+        // recurse.
+        std::vector<const Expr*> spine;
+        const Expr* x = &e;
+        for (;;) {
+            if (x->kind == Expr::Number) {
+                K(x->number);
+                break;
             }
-            if (e.kind == Expr::Unary) {
-                Expression(*e.args[0]);
-                W(e.name == "-" ? OP_NEG : OP_NOT);
-            } else {
-                Expression(*e.args[0]);
-                Op op = BinaryOp(e.name);
-                Op withK = ConstantForm(op);
-                if (withK != OP_HALT && e.args[1]->kind == Expr::Number &&
-                    !(op == OP_DIV && e.args[1]->number == 0)) {
-                    W(withK);
-                    D(e.args[1]->number);
-                    return;
-                }
-                if (VariableFirst(op, *e.args[0], *e.args[1])) {
-                    return;
-                }
-                Expression(*e.args[1]);
-                W(op);
+            if (x->kind == Expr::Name) {
+                NameValue(*x);
+                break;
             }
-            return;
+            if (Folded(*x)) {
+                break;
+            }
+            if (x->kind == Expr::Unary) {
+                Expression(*x->args[0]);
+                W(x->name == "-" ? OP_NEG : OP_NOT);
+                break;
+            }
+            spine.push_back(x);
+            x = x->args[0].get();
+        }
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            RightOperand(**it);
         }
     }
 
@@ -1073,13 +1084,11 @@ public:
     UnitScope(Unit& u, FileDecls& f, const GlobalDecls& g) : u_(u), f_(f), g_(g) {}
 
     int NameIndex(const std::string& n) {
-        for (size_t i = 0; i < u_.names.size(); ++i) {
-            if (u_.names[i] == n) {
-                return static_cast<int>(i);
-            }
+        auto [it, added] = nameIndex_.try_emplace(n, static_cast<int>(u_.names.size()));
+        if (added) {
+            u_.names.push_back(n);
         }
-        u_.names.push_back(n);
-        return static_cast<int>(u_.names.size() - 1);
+        return it->second;
     }
     Found File(const std::string& n) override {
         Found f;
@@ -1139,6 +1148,7 @@ private:
     Unit& u_;
     FileDecls& f_;
     const GlobalDecls& g_;
+    std::unordered_map<std::string, int> nameIndex_; // u_.names by name
 };
 
 } // namespace
@@ -1159,9 +1169,10 @@ bool GenerateFile(const FileAst& ast, Unit& unit, FileDecls& file, const GlobalD
             sub = unit.labels[it->second].sub;
             return it->second;
         };
-        std::set<int> firstLines;
+        std::unordered_set<int> firstLines;
         // Main code.
         Gen main(scope, unit.code, &unit.relocs, &unit.lines);
+        main.linesWithFirst = &firstLines;
         main.findLabel = findLabel;
         main.labelPos.assign(unit.labels.size(), -1);
         main.Block(ast.stmts);
@@ -1179,7 +1190,6 @@ bool GenerateFile(const FileAst& ast, Unit& unit, FileDecls& file, const GlobalD
             for (auto& u : g.unknownReads) {
                 unknown.push_back(u);
             }
-            firstLines.insert(g.linesWithFirst.begin(), g.linesWithFirst.end());
         };
         collect(main);
         // SUBs, in declaration order.
@@ -1190,7 +1200,7 @@ bool GenerateFile(const FileAst& ast, Unit& unit, FileDecls& file, const GlobalD
             }
             SubInfo& info = unit.subs[subIdx];
             Gen g(scope, unit.code, &unit.relocs, &unit.lines);
-            g.linesWithFirst = firstLines;
+            g.linesWithFirst = &firstLines;
             g.findLabel = findLabel;
             g.labelPos.assign(unit.labels.size(), -1);
             g.inSub = true;
@@ -1209,7 +1219,7 @@ bool GenerateFile(const FileAst& ast, Unit& unit, FileDecls& file, const GlobalD
             g.Block(s->body);
             // END SUB returns 0.
             unit.lines.push_back(
-                LineEntry{g.Pc(), s->endLine, g.linesWithFirst.insert(s->endLine).second ? 1 : 0});
+                LineEntry{g.Pc(), s->endLine, g.linesWithFirst->insert(s->endLine).second ? 1 : 0});
             unit.code.push_back(OP_STMT);
             unit.code.push_back(OP_PUSHK);
             unit.code.push_back(0);

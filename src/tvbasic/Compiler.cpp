@@ -219,6 +219,14 @@ CompileResult Compile(const std::vector<SourceFile>& files) {
     std::vector<FileDecls> decls(files.size());
     GlobalDecls globals;
     std::unordered_set<std::string> seen;
+    size_t totalBytes = 0;
+    for (const SourceFile& f : files) {
+        totalBytes += f.text.size();
+        if (totalBytes > kMaxProgramBytes) {
+            result.error = Err(kErrSyntax, f.name, 0, "program too large");
+            return result;
+        }
+    }
     for (size_t i = 0; i < files.size(); ++i) {
         const SourceFile& f = files[i];
         units[i].fileName = f.name;
@@ -305,6 +313,10 @@ CompileResult Compile(const std::vector<SourceFile>& files) {
 
 LibraryResult MakeLibrary(const std::string& name, const std::string& source) {
     LibraryResult r;
+    if (source.size() > kMaxProgramBytes) {
+        r.error = Err(kErrSyntax, name, 0, "program too large");
+        return r;
+    }
     SourceFile f{name, FileType::Basic, source, -1};
     FileAst ast;
     Unit unit;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <unordered_set>
 
 #include "tvbasic/AxisParams.h"
 
@@ -138,14 +139,18 @@ const std::vector<const char*>& SystemCommandWords() {
 }
 
 bool IsReservedWord(const std::string& upperName) {
-    for (const auto& k : kKeywords) {
-        if ((k.kind == Kind::Statement || k.kind == Kind::Operator ||
-             k.kind == Kind::SystemStatement) &&
-            upperName == k.word) {
-            return true;
+    // Asked for every name the parser meets: a hash lookup, not a walk through the table.
+    static const std::unordered_set<std::string_view> reserved = [] {
+        std::unordered_set<std::string_view> words;
+        for (const auto& k : kKeywords) {
+            if (k.kind == Kind::Statement || k.kind == Kind::Operator ||
+                k.kind == Kind::SystemStatement) {
+                words.insert(k.word);
+            }
         }
-    }
-    return false;
+        return words;
+    }();
+    return reserved.count(upperName) != 0;
 }
 
 std::string JoinWords(const std::vector<const char*>& words) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "SystemNames.h"
 #include "tvbasic/ErrorCodes.h"
 #include "tvbasic/Keywords.h"
 
@@ -101,6 +102,15 @@ private:
         return e;
     }
     ExprPtr Binary(const std::string& op, ExprPtr l, ExprPtr r) {
+        // Constants fold as the tree is built, so that each node is looked at once.
+        if (l->kind == Expr::Number && r->kind == Expr::Number) {
+            try {
+                l->number = gen::ApplyBinary(op, l->number, r->number, l->line);
+                return l;
+            } catch (const gen::Fail&) {
+                // no value (division by zero): left to run time
+            }
+        }
         auto e = Make(Expr::Binary, l->line);
         e->name = op;
         e->args.push_back(std::move(l));
@@ -184,8 +194,8 @@ private:
             if (op == "+") {
                 return inner;
             }
-            if (op == "-" && inner->kind == Expr::Number) {
-                inner->number = -inner->number;
+            if (inner->kind == Expr::Number) {
+                inner->number = gen::ApplyUnary(op, inner->number);
                 return inner;
             }
             auto e = Make(Expr::Unary, line);

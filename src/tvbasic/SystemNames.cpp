@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "tvbasic/AxisParams.h"
 #include "tvbasic/ErrorCodes.h"
@@ -114,6 +115,59 @@ double ApplyFn(Builtin id, double a, double b) {
     return 0;
 }
 
+double ApplyUnary(const std::string& op, double a) {
+    if (op == "-") {
+        return -a;
+    }
+    return static_cast<double>(~ToI32(a));
+}
+
+double ApplyBinary(const std::string& o, double a, double b, int line) {
+    auto i32 = [](double x) { return ToI32(x); };
+    if (o == "+")
+        return a + b;
+    if (o == "-")
+        return a - b;
+    if (o == "*")
+        return a * b;
+    if (o == "/" || o == "\\" || o == "MOD") {
+        if (b == 0) {
+            Throw(kErrDivisionByZero, line);
+        }
+        if (o == "/")
+            return a / b;
+        if (o == "\\")
+            return std::trunc(a / b);
+        int64_t x = ToI64(a), y = ToI64(b);
+        if (y == 0)
+            Throw(kErrDivisionByZero, line);
+        if (x == INT64_MIN || y == INT64_MIN)
+            Throw(kErrBadArgument, line);
+        return static_cast<double>(x % y);
+    }
+    if (o == "^")
+        return std::pow(a, b);
+    if (o == "=")
+        return a == b ? -1 : 0;
+    if (o == "<>")
+        return a != b ? -1 : 0;
+    if (o == "<")
+        return a < b ? -1 : 0;
+    if (o == ">")
+        return a > b ? -1 : 0;
+    if (o == "<=")
+        return a <= b ? -1 : 0;
+    if (o == ">=")
+        return a >= b ? -1 : 0;
+    if (o == "AND")
+        return i32(a) & i32(b);
+    if (o == "OR")
+        return i32(a) | i32(b);
+    if (o == "XOR")
+        return i32(a) ^ i32(b);
+    Throw(kErrSyntax, line, o);
+}
+
 double EvalConst(const Expr& e, const ConstLookup& look) {
     switch (e.kind) {
     case Expr::Number:
@@ -132,60 +186,22 @@ double EvalConst(const Expr& e, const ConstLookup& look) {
         }
         Throw(kErrNotConstant, e.line, e.name);
     }
-    case Expr::Unary: {
-        double a = EvalConst(*e.args[0], look);
-        if (e.name == "-") {
-            return -a;
-        }
-        return static_cast<double>(~ToI32(a));
-    }
+    case Expr::Unary:
+        return ApplyUnary(e.name, EvalConst(*e.args[0], look));
     case Expr::Binary: {
-        double a = EvalConst(*e.args[0], look);
-        double b = EvalConst(*e.args[1], look);
-        const std::string& o = e.name;
-        auto i32 = [](double x) { return ToI32(x); };
-        if (o == "+")
-            return a + b;
-        if (o == "-")
-            return a - b;
-        if (o == "*")
-            return a * b;
-        if (o == "/" || o == "\\" || o == "MOD") {
-            if (b == 0) {
-                Throw(kErrDivisionByZero, e.line);
-            }
-            if (o == "/")
-                return a / b;
-            if (o == "\\")
-                return std::trunc(a / b);
-            int64_t x = ToI64(a), y = ToI64(b);
-            if (y == 0)
-                Throw(kErrDivisionByZero, e.line);
-            if (x == INT64_MIN || y == INT64_MIN)
-                Throw(kErrBadArgument, e.line);
-            return static_cast<double>(x % y);
+        // The left operands of a chain a+b+c+... nest as deep as it is long: walk them in a
+        // loop, and recurse only into the right operands.
+        std::vector<const Expr*> spine;
+        const Expr* left = &e;
+        while (left->kind == Expr::Binary) {
+            spine.push_back(left);
+            left = left->args[0].get();
         }
-        if (o == "^")
-            return std::pow(a, b);
-        if (o == "=")
-            return a == b ? -1 : 0;
-        if (o == "<>")
-            return a != b ? -1 : 0;
-        if (o == "<")
-            return a < b ? -1 : 0;
-        if (o == ">")
-            return a > b ? -1 : 0;
-        if (o == "<=")
-            return a <= b ? -1 : 0;
-        if (o == ">=")
-            return a >= b ? -1 : 0;
-        if (o == "AND")
-            return i32(a) & i32(b);
-        if (o == "OR")
-            return i32(a) | i32(b);
-        if (o == "XOR")
-            return i32(a) ^ i32(b);
-        Throw(kErrSyntax, e.line, o);
+        double value = EvalConst(*left, look);
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            value = ApplyBinary((*it)->name, value, EvalConst(*(*it)->args[1], look), (*it)->line);
+        }
+        return value;
     }
     }
     return 0;

@@ -43,6 +43,9 @@ bool SystemConstant(const std::string& n, double& v);
 // Any name a program may not declare.
 bool IsSystemName(const std::string& n);
 double ApplyFn(Builtin id, double a, double b);
+// One operator on constants; throws Fail where it has no value (division by zero).
+double ApplyUnary(const std::string& op, double a);
+double ApplyBinary(const std::string& op, double a, double b, int line);
 
 // Constant expressions: numbers, constants and built-in functions.
 using ConstLookup = std::function<bool(const std::string&, double&)>;

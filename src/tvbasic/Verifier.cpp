@@ -199,12 +199,13 @@ bool VerifyUnit(const Unit& u) {
             return false;
         }
     }
-    // Per region: operands and stack heights.
+    // Per region: operands and stack heights. One table of heights serves every region: a
+    // region writes only its own part.
+    std::vector<int> height(n, -1);
     for (const Region& rg : regions) {
         if (rg.begin == rg.end) {
             continue;
         }
-        std::vector<int> height(n, -1);
         std::vector<int> work{rg.begin};
         height[rg.begin] = 0;
         while (!work.empty()) {

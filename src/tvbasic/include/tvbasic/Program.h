@@ -2,6 +2,7 @@
 // Compiling a controller program: a set of named files, .bas sources and
 // .tvb libraries, becomes one linked Program that a Vm runs.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ struct CompileResult {
     CompileError error;
     bool ok() const { return program != nullptr; }
 };
+
+// The most source text one program may hold, all files together: what a controller can compile
+// in bounded memory. Beyond it Compile answers "program too large".
+constexpr size_t kMaxProgramBytes = 16u << 20;
 
 // Compiles and links the files. Files of type 1 and 2 get program indices
 // 0, 1, 2 in the order given (the index breakpoints and the debugger use).
