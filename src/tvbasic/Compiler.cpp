@@ -12,9 +12,55 @@
 
 namespace tvbasic {
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i] (0: none there).
+size_t Utf8SequenceAt(std::string_view s, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+    if (c >= 0xF5 || length == 0 || i + length > s.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+    unsigned char second = byte(i + 1);
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) ||
+        (c == 0xF0 && second < 0x90) || (c == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+std::string EscapedText(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+            ++i;
+        } else if (size_t length = c >= 0x80 ? Utf8SequenceAt(text, i) : 0; length > 0) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            // Control bytes and broken UTF-8 would reach the terminal as they are.
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::string CompileError::Message() const {
-    std::string d = detail.empty() ? "" : " (" + detail + ")";
-    return ErrorText(code) + d + ", file:\"" + file + "\" line:" + std::to_string(line + 1);
+    std::string d = detail.empty() ? "" : " (" + EscapedText(detail) + ")";
+    return ErrorText(code) + d + ", file:\"" + EscapedText(file) + "\" line:" +
+           std::to_string(line + 1);
 }
 
 namespace {

@@ -71,6 +71,27 @@ TEST(CompileErrors, MessageNamesThePlaceOneBased) {
     EXPECT_EQ("ERROR 2035: label not found (NOWHERE), file:\"main.bas\" line:3", r.error.Message());
 }
 
+TEST(CompileErrors, MessageEscapesBytesThatAreNotPrintableText) {
+    struct {
+        std::string source, detail;
+    } cases[] = {
+        {std::string("x = 1 \0 2\n", 10), "(\\x00)"},
+        {"x = 1 \x1b 2\n", "(\\x1b)"},
+        {"x = 1 \xff 2\n", "(\\xff)"},
+        {"x = 1 \xc3 2\n", "(\\xc3)"}, // a lead byte without its continuation
+    };
+    for (const auto& c : cases) {
+        auto r = Compile({{"main.bas", FileType::Basic, c.source, 0}});
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(kErrBadCharacter, r.error.code);
+        EXPECT_NE(std::string::npos, r.error.Message().find(c.detail)) << r.error.Message();
+    }
+    // Well-formed text beyond ASCII is shown as it is.
+    auto r = Compile({{"main.bas", FileType::Basic, "x = 1 \"\xc3\xa4\"\n", 0}});
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(std::string::npos, r.error.Message().find("\xc3\xa4")) << r.error.Message();
+}
+
 TEST(CompileErrors, SecondFileAndDuplicateGlobals) {
     auto r = Compile({{"a.bas", FileType::Basic, "GLOBAL shared\n", 0},
                       {"b.bas", FileType::Basic, "PRINT 1\nGLOBAL shared\n", -1}});
