@@ -63,7 +63,31 @@ bool ReadExactly(int fd, char* out, size_t size, uint32_t& crc) {
     return n == 0;
 }
 
+constexpr size_t kEntryNameSize = 26;
+
 } // namespace
+
+const char* EntryNameFault(const uint8_t* entry) {
+    const auto* name = reinterpret_cast<const char*>(entry);
+    size_t length = strnlen(name, kEntryNameSize);
+    if (length == 0)
+        return "empty";
+    if (length == kEntryNameSize)
+        return "not terminated";
+    for (size_t i = length; i < kEntryNameSize; ++i)
+        if (name[i] != 0)
+            return "bytes after its end";
+    std::string_view text(name, length);
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return "control characters";
+    // A plain name in the project folder: nothing that climbs out of it or into another.
+    if (text.find_first_of("/\\:") != std::string_view::npos)
+        return "a path";
+    if (text.find("..") != std::string_view::npos)
+        return "\"..\"";
+    return nullptr;
+}
 
 int32_t ImageSize(const uint8_t* image, size_t available, size_t& size) {
     if (image == nullptr || available < TVL_IMAGE_HEADER_SIZE || std::memcmp(image, "TVJ", 4) != 0)
@@ -156,6 +180,12 @@ int32_t DecodePack(std::string_view bytes, PackView& pack, const DataCrcMarks* m
     auto entries = ImageEntries(pack.image);
     if (entries.size() != count)
         return damaged("file count does not match the image");
+    for (size_t i = 0; i < count; ++i) {
+        const auto* entry = reinterpret_cast<const uint8_t*>(pack.image.data()) +
+                            TVL_IMAGE_HEADER_SIZE + TVL_IMAGE_ENTRY_SIZE * i;
+        if (const char* fault = EntryNameFault(entry))
+            return damaged("file " + std::to_string(i + 1) + " has a bad name (" + fault + ")");
+    }
     // The data's CRC is put together from the pieces' CRCs, so each byte is read once.
     uint32_t dataCrc = Crc32(pack.image.data(), pack.image.size());
     std::string mismatch;
@@ -211,9 +241,7 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
     uint64_t total = kPackHeaderSize + imageSize;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& name = entries[i].name;
-        // Names are project-relative: nothing may climb out of the project folder.
-        if (name.empty() || name[0] == '/' || name[0] == '\\' ||
-            name.find("..") != std::string::npos)
+        if (EntryNameFault(image + TVL_IMAGE_HEADER_SIZE + TVL_IMAGE_ENTRY_SIZE * i) != nullptr)
             return RecordDetail(TVL_ERR_FILE_READ, "Bad file name in the project image: " + name);
         std::string path = ProjectPath(projectDir, name);
         files[i].fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -20,6 +20,9 @@ struct ImageEntry {
 // Checks an image's magic and size; count is taken from the header. 0 or TVL_ERR_BAD_IMAGE.
 int32_t ImageSize(const uint8_t* image, size_t available, size_t& size);
 std::vector<ImageEntry> ImageEntries(std::string_view image);
+// What is wrong with the name of the image entry at entry (26 bytes, zero-terminated and
+// zero-filled, a plain file name), or nullptr when it is a good name.
+const char* EntryNameFault(const uint8_t* entry);
 void SetImageEntryValues(uint8_t* image, size_t index, uint32_t size, uint32_t crc);
 
 // A pack's header; its data (image and files) follows.

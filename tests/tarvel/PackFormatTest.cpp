@@ -117,6 +117,46 @@ TEST(PackFormat, NamesCannotLeaveTheProjectFolderAndMissingFilesAreNamed) {
     EXPECT_EQ(ReadPack(junk, dir.Dir(), bytes, pack), TVL_ERR_BAD_IMAGE);
 }
 
+TEST(PackFormat, PacksWithBadEntryNamesAreRefusedAsDamaged) {
+    TempDir dir;
+    dir.Write("main.bas", "print 1\n");
+    auto image = BuildImage({{"main.bas", 1, 0}});
+    std::string good;
+    PackView pack;
+    ASSERT_EQ(ReadPack(image.data(), dir.Dir(), good, pack), 0);
+    // The raw 26-byte name field of the one entry; the data CRC is made to match.
+    auto withName = [&](std::string field) {
+        field.resize(26, '\0');
+        std::string bytes = good;
+        bytes.replace(kPackHeaderSize + 64, 26, field);
+        uint32_t crc = Crc32(bytes.data() + kPackHeaderSize, bytes.size() - kPackHeaderSize);
+        for (int i = 0; i < 4; ++i)
+            bytes[20 + i] = char(crc >> (8 * i));
+        return bytes;
+    };
+    PackView back;
+    ASSERT_EQ(DecodePack(withName("main.bas"), back), 0);
+    const std::string bad[] = {
+        "",
+        "/etc/main.bas",
+        "\\main.bas",
+        "C:main.bas",
+        "../main.bas",
+        "..",
+        "sub/main.bas",
+        "sub\\main.bas",
+        std::string("main.bas\0evil", 13),
+        "main\x01.bas",
+        std::string(26, 'm'),
+    };
+    for (const std::string& name : bad) {
+        EXPECT_EQ(DecodePack(withName(name), back), TVL_ERR_BAD_PACK) << name;
+        EXPECT_NE(std::string(TVL_GetErrcodeDescription(TVL_ERR_BAD_PACK)).find("bad name"),
+                  std::string::npos)
+            << name;
+    }
+}
+
 TEST(PackFormat, MakeRealImageSetsSizeAndCrcOfEachFile) {
     TempDir dir;
     dir.Write("a.bas", "x = 1\n");
