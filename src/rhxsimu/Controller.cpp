@@ -202,6 +202,11 @@ void Controller::ExchangeImage(
             m_machine.SetRegister(uint32_t(i), regs[i]); // the DPOS image refuses writes
 }
 
+std::pair<uint32_t, uint32_t> Controller::ReadOnlyRegisters() const {
+    // The axes are fixed by the model: no lock needed.
+    return {uint32_t(kModbusDposBase), uint32_t(kModbusDposBase + 2 * m_machine.AxisCount())};
+}
+
 int64_t Controller::ControllerTimeMs() {
     std::lock_guard guard(m_lock);
     return m_machine.NowMs();

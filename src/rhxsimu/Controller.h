@@ -79,6 +79,8 @@ public:
     // only once its write has reached the controller.
     void ExchangeImage(
         const std::function<void(std::vector<uint8_t>& bits, std::vector<uint16_t>& regs)>& serve);
+    // The registers of the 4x image no client may write, [first, end): the DPOS image.
+    std::pair<uint32_t, uint32_t> ReadOnlyRegisters() const;
     // Controller time: milliseconds of servo ticks since start.
     int64_t ControllerTimeMs();
     // A client has gone: its trace ends and the axes it jogged stop.

@@ -1,139 +1,137 @@
 #include "ModbusServer.h"
 
-#include <algorithm>
-#include <arpa/inet.h>
+#include "ModbusRequest.h"
+#include "SocketUtil.h"
+
 #include <cerrno>
-#include <cstring>
-#include <modbus.h>
+#include <chrono>
+#include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/select.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <vector>
 
 namespace rhxsimu {
-
-namespace {
-
-bool IsWrite(int function) {
-    return function == 0x05 || function == 0x06 || function == 0x0F || function == 0x10 ||
-           function == 0x16 || function == 0x17;
-}
-
-} // namespace
 
 ModbusServer::~ModbusServer() {
     Stop();
 }
 
 bool ModbusServer::Listen(const std::string& address, std::string& error) {
-    size_t colon = address.rfind(':');
-    if (colon == std::string::npos) {
-        error = "bad Modbus address " + address + " (expected ADDR:PORT)";
-        return false;
-    }
-    std::string host = address.substr(0, colon);
-    int port = std::atoi(address.substr(colon + 1).c_str());
-    modbus_t* ctx = modbus_new_tcp(host.c_str(), port);
-    if (ctx == nullptr) {
-        error = "cannot serve Modbus on " + address;
-        return false;
-    }
-    int fd = modbus_tcp_listen(ctx, kMaxClients);
-    if (fd < 0) {
-        error = "cannot serve Modbus on " + address + ": " + modbus_strerror(errno);
-        modbus_free(ctx);
-        return false;
-    }
-    sockaddr_in bound{};
-    socklen_t len = sizeof bound;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
-    m_port = ntohs(bound.sin_port);
-    m_context = ctx;
-    m_listenFd = fd;
-    return true;
+    std::string host;
+    m_listenFd = ListenOn(address, host, m_port, error);
+    if (m_listenFd < 0)
+        error = "cannot serve Modbus: " + error;
+    return m_listenFd >= 0;
 }
 
 void ModbusServer::Run() {
-    if (m_context != nullptr)
-        m_thread = std::thread([this] { Serve(); });
+    if (m_listenFd < 0 || ::pipe2(m_wakePipe, O_CLOEXEC) != 0)
+        return;
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
 }
 
 void ModbusServer::Stop() {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
-    m_listenFd = -1;
-    if (m_context != nullptr)
-        modbus_free(static_cast<modbus_t*>(m_context));
-    m_context = nullptr;
+    if (m_stop.exchange(true))
+        return;
+    if (m_wakePipe[1] >= 0) {
+        char c = 1;
+        (void)!::write(m_wakePipe[1], &c, 1);
+    }
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    {
+        std::unique_lock guard(m_clientsLock);
+        m_clientsGone.wait(guard, [this] { return m_clients == 0; });
+    }
+    for (int* fd : {&m_listenFd, &m_wakePipe[0], &m_wakePipe[1]}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
-void ModbusServer::Serve() {
-    auto* ctx = static_cast<modbus_t*>(m_context);
-    modbus_mapping_t* map = nullptr;
-    m_controller.ExchangeImage([&](std::vector<uint8_t>& bits, std::vector<uint16_t>& regs) {
-        map = modbus_mapping_new(int(bits.size()), 0, int(regs.size()), 0);
-    });
-    if (map == nullptr)
-        return;
-    std::vector<int> clients;
-    uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+void ModbusServer::AcceptLoop() {
     while (!m_stop) {
-        fd_set read;
-        FD_ZERO(&read);
-        FD_SET(m_listenFd, &read);
-        int top = m_listenFd;
-        for (int c : clients) {
-            FD_SET(c, &read);
-            top = std::max(top, c);
-        }
-        timeval wait{0, 200000};
-        if (select(top + 1, &read, nullptr, nullptr, &wait) <= 0)
+        pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0 && errno != EINTR)
+            break;
+        if (m_stop || (p[1].revents & POLLIN))
+            break;
+        if (!(p[0].revents & POLLIN))
             continue;
-        if (FD_ISSET(m_listenFd, &read)) {
-            int c = ::accept(m_listenFd, nullptr, nullptr);
-            if (c >= 0 && int(clients.size()) < kMaxClients)
-                clients.push_back(c);
-            else if (c >= 0)
-                ::close(c);
-        }
-        for (size_t i = 0; i < clients.size();) {
-            int c = clients[i];
-            if (!FD_ISSET(c, &read)) {
-                ++i;
+        int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        {
+            std::lock_guard guard(m_clientsLock);
+            if (m_clients >= kMaxClients) {
+                ::close(fd); // every slot taken: this one is turned away, the others stay
                 continue;
             }
-            modbus_set_socket(ctx, c);
-            int length = modbus_receive(ctx, query);
-            if (length < 0) {
-                // Closed, or a request libmodbus refuses: that client goes.
-                ::close(c);
-                clients.erase(clients.begin() + long(i));
-                continue;
-            }
-            if (length > 0) {
-                m_controller.ExchangeImage(
-                    [&](std::vector<uint8_t>& bits, std::vector<uint16_t>& regs) {
-                        std::memcpy(map->tab_bits, bits.data(),
-                                    std::min<size_t>(bits.size(), size_t(map->nb_bits)));
-                        std::memcpy(map->tab_registers, regs.data(),
-                                    2 * std::min<size_t>(regs.size(), size_t(map->nb_registers)));
-                        modbus_reply(ctx, query, length, map);
-                        if (IsWrite(query[modbus_get_header_length(ctx)])) {
-                            bits.assign(map->tab_bits, map->tab_bits + map->nb_bits);
-                            regs.assign(map->tab_registers, map->tab_registers + map->nb_registers);
-                        }
-                    });
-            }
-            ++i;
+            ++m_clients;
         }
+        PrepareClientSocket(fd);
+        std::thread([this, fd] {
+            ServeClient(fd);
+            ::close(fd);
+            std::lock_guard guard(m_clientsLock);
+            --m_clients;
+            m_clientsGone.notify_all();
+        }).detach();
     }
-    for (int c : clients)
-        ::close(c);
-    modbus_mapping_free(map);
+}
+
+void ModbusServer::ServeClient(int fd) {
+    using Clock = std::chrono::steady_clock;
+    auto [readOnlyFirst, readOnlyEnd] = m_controller.ReadOnlyRegisters();
+    std::string buffer;
+    auto lastRequest = Clock::now(), requestStart = lastRequest;
+    while (!m_stop) {
+        // Idle, a client has idleMs for its next request; once it has begun, partialMs to
+        // finish it.
+        auto deadline = buffer.empty() ? lastRequest + std::chrono::milliseconds(m_idleMs)
+                                       : requestStart + std::chrono::milliseconds(m_partialMs);
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return;
+        pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        int ready = ::poll(p, 2, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || m_stop || (p[1].revents & POLLIN))
+            return;
+        if (ready == 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        char bytes[modbus::kMaxAduSize];
+        ssize_t n = ::recv(fd, bytes, sizeof bytes, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return;
+        if (buffer.empty())
+            requestStart = Clock::now();
+        buffer.append(bytes, size_t(n));
+        std::string replies;
+        for (;;) {
+            int length = modbus::RequestLength(buffer);
+            if (length < 0)
+                return; // not Modbus TCP
+            if (length == 0)
+                break;
+            m_controller.ExchangeImage([&](std::vector<uint8_t>& bits, std::vector<uint16_t>& regs) {
+                modbus::Image image{bits, regs, readOnlyFirst, readOnlyEnd};
+                bool changed = false;
+                replies += modbus::Answer(std::string_view(buffer).substr(0, size_t(length)), image,
+                                          changed);
+            });
+            buffer.erase(0, size_t(length));
+            lastRequest = requestStart = Clock::now();
+        }
+        if (!replies.empty() && !SendAll(fd, replies))
+            return;
+    }
 }
 
 } // namespace rhxsimu

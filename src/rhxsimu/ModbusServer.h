@@ -1,11 +1,14 @@
-// Standard Modbus TCP on the controller's image through libmodbus, so that an HMI or SCADA
-// tool can be developed against the simulator: coils are the 0x bit image (inputs at 10000,
-// outputs at 20000), holding registers the 4x image (DPOS floats at 10000 + 2a).
+// Standard Modbus TCP on the controller's image, so that an HMI or SCADA tool can be developed
+// against the simulator: coils are the 0x bit image (inputs at 10000, outputs at 20000),
+// holding registers the 4x image (DPOS floats at 10000 + 2a, read only). Each client is served
+// on its own thread, so that a slow or silent one holds up nobody else.
 #pragma once
 
 #include "Controller.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -19,20 +22,32 @@ public:
     // Binds "ADDR:PORT" (port 0: any free one); false with a message on failure.
     bool Listen(const std::string& address, std::string& error);
     uint16_t Port() const { return m_port; }
+    // A client that sends no request for idleMs is closed; a request must be complete
+    // within partialMs of its first byte.
+    void SetTimeouts(int idleMs, int partialMs) {
+        m_idleMs = idleMs;
+        m_partialMs = partialMs;
+    }
     void Run();
     void Stop();
 
-    static constexpr int kMaxClients = 8;
+    static constexpr int kMaxClients = 32;
 
 private:
-    void Serve();
+    void AcceptLoop();
+    void ServeClient(int fd);
 
     Controller& m_controller;
-    void* m_context = nullptr; // modbus_t
     int m_listenFd = -1;
+    int m_wakePipe[2] = {-1, -1};
     uint16_t m_port = 0;
+    int m_idleMs = 60000;
+    int m_partialMs = 5000;
     std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    std::thread m_acceptThread;
+    std::mutex m_clientsLock;
+    std::condition_variable m_clientsGone;
+    int m_clients = 0;
 };
 
 } // namespace rhxsimu

@@ -2,7 +2,10 @@
 
 #include "Frame.h"
 #include "Payload.h"
+#include "SocketUtil.h"
+#include "tarvel.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -23,19 +26,7 @@ using namespace tarvel::wire;
 namespace {
 
 constexpr char kDiscoverRequest[] = "TVL-DISCOVER 1";
-constexpr int kPartialFrameTimeoutMs = 10000;
 constexpr char kDiscoverAnswer[] = "TVL-HERE 1 ";
-
-bool SplitAddress(const std::string& address, std::string& host, std::string& port) {
-    size_t colon = address.rfind(':');
-    if (colon == std::string::npos)
-        return false;
-    host = address.substr(0, colon);
-    port = address.substr(colon + 1);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    return !host.empty() && !port.empty();
-}
 
 // Replies held back while requests keep coming are written out anyway once they are this
 // big, or answer this many bytes of requests (so that a client keeping a window of requests
@@ -43,82 +34,47 @@ bool SplitAddress(const std::string& address, std::string& host, std::string& po
 constexpr size_t kHeldReplies = 64 * 1024;
 constexpr size_t kHeldRequestBytes = 1024 * 1024;
 
+// Connections turned away are told why by a thread of their own, a few at a time.
+constexpr int kMaxRefusing = 4;
+constexpr int kRefusalWaitMs = 2000;
+
 bool InputPending(int fd) {
     int bytes = 0;
     return ::ioctl(fd, FIONREAD, &bytes) == 0 && bytes > 0;
 }
 
-bool WriteAll(int fd, const std::string& bytes, bool socket) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = socket ? ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
-                           : ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 5000) <= 0)
-                return false; // a client that does not read its replies is dropped
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
 } // namespace
+
+ServerLimits ServerLimits::WithIdleTimeout(int seconds) {
+    ServerLimits limits;
+    limits.idleMs = seconds * 1000;
+    limits.greetingMs = std::min(limits.greetingMs, limits.idleMs);
+    limits.partialFrameMs = std::min(limits.partialFrameMs, limits.idleMs);
+    return limits;
+}
 
 Server::~Server() {
     Stop();
 }
 
 bool Server::ListenTcp(const std::string& address, std::string& error) {
-    std::string host, port;
-    if (!SplitAddress(address, host, port)) {
-        error = "bad listen address " + address + " (expected ADDR:PORT)";
+    std::string host;
+    int fd = ListenOn(address, host, m_port, error);
+    if (fd < 0)
         return false;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV | AI_PASSIVE;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
-        error = "cannot resolve " + address;
-        return false;
-    }
-    int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 16) != 0) {
-        error = "cannot listen on " + address + ": " + std::strerror(errno);
-        if (fd >= 0)
-            ::close(fd);
-        freeaddrinfo(found);
-        return false;
-    }
-    sockaddr_storage bound{};
-    socklen_t len = sizeof bound;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
-    m_port = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                                         : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     m_listenFd = fd;
     m_host = host;
     // Discovery answers on the same address and port over UDP.
-    int udp = ::socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage bound{};
+    socklen_t len = sizeof bound;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
+    int udp = ::socket(bound.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (udp >= 0) {
-        sockaddr_storage addr{};
-        std::memcpy(&addr, &bound, len);
-        if (::bind(udp, reinterpret_cast<sockaddr*>(&addr), len) == 0)
+        if (::bind(udp, reinterpret_cast<sockaddr*>(&bound), len) == 0)
             m_udpFd = udp;
         else
             ::close(udp);
     }
-    freeaddrinfo(found);
     m_controller.SetListenAddress(host == "0.0.0.0" || host == "::" ? "" : host);
     return true;
 }
@@ -167,7 +123,7 @@ void Server::Stop() {
             t.join();
     {
         std::unique_lock guard(m_threadsLock);
-        m_clientsGone.wait(guard, [this] { return m_clients == 0; });
+        m_clientsGone.wait(guard, [this] { return m_clients == 0 && m_refusing == 0; });
     }
     for (int* fd : {&m_listenFd, &m_udpFd, &m_serialFd, &m_wakePipe[0], &m_wakePipe[1]}) {
         if (*fd >= 0)
@@ -188,12 +144,25 @@ void Server::AcceptLoop() {
         int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        if (m_clients >= kMaxClients) {
-            ::close(fd); // too many clients: this one is turned away, the others stay
+        PrepareClientSocket(fd);
+        std::lock_guard guard(m_threadsLock);
+        if (m_clients >= m_limits.maxClients) {
+            // Every slot is taken: this one is told so (when not too many are being told
+            // already), the others stay.
+            if (m_refusing >= kMaxRefusing) {
+                ::close(fd);
+                continue;
+            }
+            ++m_refusing;
+            std::thread([this, fd] {
+                RefuseBusy(fd);
+                ::close(fd);
+                std::lock_guard guard(m_threadsLock);
+                --m_refusing;
+                m_clientsGone.notify_all();
+            }).detach();
             continue;
         }
-        int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         ++m_clients;
         // Detached, so that clients coming and going leave nothing behind; Stop waits for
         // the count to drop to zero.
@@ -204,6 +173,50 @@ void Server::AcceptLoop() {
             --m_clients;
             m_clientsGone.notify_all();
         }).detach();
+    }
+}
+
+void Server::RefuseBusy(int fd) {
+    // The refusal answers the client's greeting, so that it reads as its reply.
+    FrameDecoder decoder;
+    auto deadline = Clock::now() + std::chrono::milliseconds(kRefusalWaitMs);
+    FrameView frame;
+    while (!m_stop) {
+        auto result = decoder.Next(frame);
+        if (result == FrameDecoder::Result::Error)
+            return;
+        if (result == FrameDecoder::Result::Frame) {
+            if (frame.kind != Kind::Request || frame.op != uint16_t(Op::Hello))
+                return;
+            std::string reply;
+            AppendFrame(reply, Kind::Reply, frame.op, frame.sequence,
+                        Writer().I32(TVL_ERR_BUSY).Take(), true);
+            WriteAll(fd, reply);
+            return;
+        }
+        if (!WaitReadable(fd, deadline))
+            return;
+        constexpr size_t kReadSize = 4096;
+        ssize_t n = ::read(fd, decoder.Space(kReadSize), kReadSize);
+        if (n <= 0)
+            return;
+        decoder.Commit(size_t(n));
+    }
+}
+
+bool Server::WaitReadable(int fd, Clock::time_point deadline) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || m_stop)
+            return false;
+        pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        int ready = ::poll(p, 2, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || (p[1].revents & POLLIN))
+            return false;
+        if (p[0].revents & (POLLIN | POLLHUP | POLLERR))
+            return true;
     }
 }
 
@@ -234,22 +247,26 @@ void Server::ServeStream(int fd, bool serial) {
     constexpr size_t kReadSize = 256 * 1024;
     std::string replies;
     size_t answered = 0; // bytes of the requests that replies holds the answers to
+    // A TCP client must greet soon, then keep asking now and then, and finish each frame it
+    // begins in time: one that does not holds a slot for nothing. A serial line waits.
+    auto lastFrame = Clock::now(), frameStart = lastFrame;
     while (!m_stop) {
-        pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        // A TCP client that leaves a frame half-sent for long holds a slot for nothing.
-        int wait = !serial && decoder.Buffered() > 0 ? kPartialFrameTimeoutMs : -1;
-        int ready = ::poll(p, 2, wait);
-        if (ready < 0) {
-            if (errno == EINTR)
+        if (serial) {
+            pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+            if (::poll(p, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (m_stop || (p[1].revents & POLLIN))
+                return;
+            if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            return;
+        } else {
+            int limit = decoder.Buffered() > 0 ? m_limits.partialFrameMs
+                        : session.greeted      ? m_limits.idleMs
+                                               : m_limits.greetingMs;
+            auto since = decoder.Buffered() > 0 ? frameStart : lastFrame;
+            if (!WaitReadable(fd, since + std::chrono::milliseconds(limit)))
+                return;
         }
-        if (ready == 0)
-            return;
-        if (m_stop || (p[1].revents & POLLIN))
-            return;
-        if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
         ssize_t n = ::read(fd, decoder.Space(kReadSize), kReadSize);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -261,6 +278,8 @@ void Server::ServeStream(int fd, bool serial) {
             }
             return;
         }
+        if (decoder.Buffered() == 0)
+            frameStart = Clock::now();
         decoder.Commit(size_t(n));
         FrameView frame;
         for (;;) {
@@ -273,6 +292,7 @@ void Server::ServeStream(int fd, bool serial) {
                 decoder.Resynchronise();
                 continue;
             }
+            lastFrame = frameStart = Clock::now();
             if (frame.kind == Kind::Reply)
                 continue;
             // Nothing but the greeting before the greeting.

@@ -6,6 +6,7 @@
 #include "Controller.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -14,9 +15,23 @@
 
 namespace rhxsimu {
 
+// What a TCP client may take of the server: a slot among maxClients, and time. A new
+// connection greets within greetingMs; a greeted one that sends nothing for idleMs is closed;
+// a frame must be complete within partialFrameMs of its first byte.
+struct ServerLimits {
+    int maxClients = 8;
+    int greetingMs = 5000;
+    int idleMs = 300000;
+    int partialFrameMs = 10000;
+
+    // The limits for an idle time-out of seconds (the others never exceed it).
+    static ServerLimits WithIdleTimeout(int seconds);
+};
+
 class Server {
 public:
-    explicit Server(Controller& controller) : m_controller(controller) {}
+    explicit Server(Controller& controller, ServerLimits limits = {})
+        : m_controller(controller), m_limits(limits) {}
     ~Server();
 
     // Binds "ADDR:PORT" (port 0: any free one); false with a message on failure.
@@ -27,14 +42,18 @@ public:
     void Run();
     void Stop();
 
-    static constexpr int kMaxClients = 8;
-
 private:
+    using Clock = std::chrono::steady_clock;
     void AcceptLoop();
     void DiscoveryLoop();
     void ServeStream(int fd, bool serial);
+    // Tells a client turned away that the controller is busy, in reply to its greeting.
+    void RefuseBusy(int fd);
+    // Waits until fd has input; false at the deadline or on Stop.
+    bool WaitReadable(int fd, Clock::time_point deadline);
 
     Controller& m_controller;
+    ServerLimits m_limits;
     int m_listenFd = -1;
     int m_udpFd = -1;
     int m_serialFd = -1;
@@ -42,7 +61,8 @@ private:
     uint16_t m_port = 0;
     std::string m_host;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_clients{0};
+    int m_clients = 0;  // under m_threadsLock
+    int m_refusing = 0; // under m_threadsLock
     std::mutex m_threadsLock;
     std::condition_variable m_clientsGone;
     std::vector<std::thread> m_threads;

@@ -31,6 +31,10 @@ void Usage(FILE* out) {
         "                       free port, printed on standard output)\n"
         "  --serial PATH        also serve on a serial device or pseudo-terminal\n"
         "  --modbus ADDR:PORT   also serve the IO and register image as Modbus TCP\n"
+        "  --max-clients N      TCP clients served at once (default 8, at most 64); more are\n"
+        "                       told that the controller is busy\n"
+        "  --idle-timeout SECS  close a TCP or Modbus client that sends nothing for SECS\n"
+        "                       seconds (default 300); a new one must greet within 5\n"
         "  --model FILE         controller model (default: the built-in model)\n"
         "  --state DIR          keep ROM, VR and the lock in DIR\n"
         "                       (default $XDG_STATE_HOME/keldra/rhxsimu)\n"
@@ -67,6 +71,8 @@ int main(int argc, char** argv) {
     std::string serial, modbus, modelPath, stateDir = "\x01";
     bool virtualTime = false;
     long parentPid = 0;
+    long maxClients = rhxsimu::ServerLimits().maxClients;
+    long idleSeconds = rhxsimu::ServerLimits().idleMs / 1000;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* name) -> std::string {
@@ -96,6 +102,17 @@ int main(int argc, char** argv) {
             stateDir.clear();
         } else if (arg == "--virtual-time") {
             virtualTime = true;
+        } else if (arg == "--max-clients" || arg == "--idle-timeout") {
+            std::string v = value(arg.c_str());
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            long most = arg == "--max-clients" ? 64 : 24 * 3600;
+            if (v.empty() || *end != '\0' || n < 1 || n > most) {
+                std::fprintf(stderr, "rhxsimu: %s needs a number from 1 to %ld\n", arg.c_str(),
+                             most);
+                return 1;
+            }
+            (arg == "--max-clients" ? maxClients : idleSeconds) = n;
         } else if (arg == "--parent-pid") {
             std::string v = value("--parent-pid");
             char* end = nullptr;
@@ -137,7 +154,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     rhxsimu::Controller controller(model, stateDir, virtualTime);
-    rhxsimu::Server server(controller);
+    rhxsimu::ServerLimits limits = rhxsimu::ServerLimits::WithIdleTimeout(int(idleSeconds));
+    limits.maxClients = int(maxClients);
+    rhxsimu::Server server(controller, limits);
     std::string error;
     if (!server.ListenTcp(listen, error)) {
         std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
@@ -148,6 +167,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     rhxsimu::ModbusServer modbusServer(controller);
+    modbusServer.SetTimeouts(limits.idleMs, limits.greetingMs);
     if (!modbus.empty() && !modbusServer.Listen(modbus, error)) {
         std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
         return 1;

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ErrorTable.h"
 #include "Payload.h"
 #include "tarvel.h"
 
@@ -23,6 +24,9 @@ int32_t Connection::Greet(uint32_t timeoutMs) {
                               .Take();
     std::string reply;
     int32_t code = Call(wire::Op::Hello, payload, reply, timeoutMs);
+    if (code == TVL_ERR_BUSY)
+        return RecordDetail(TVL_ERR_BUSY, "The controller is busy: it serves as many clients as "
+                                          "it can; try again when one has disconnected");
     if (code != 0)
         return code == TVL_ERR_TIMEOUT || code == TVL_ERR_CONNECTION_LOST ||
                        code == TVL_ERR_BAD_REPLY

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cstring>
 #include <modbus.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 TEST(ModbusTcp, ClientSeesAndSetsTheSameImageAsTheLibrary) {
     SimulatorProcess sim({"--virtual-time", "--modbus", "127.0.0.1:0"});
@@ -48,4 +54,61 @@ TEST(ModbusTcp, ClientSeesAndSetsTheSameImageAsTheLibrary) {
     TVL_Close(h);
     modbus_close(mb);
     modbus_free(mb);
+}
+
+TEST(ModbusTcp, WritesToTheReadOnlyDposImageGetTheIllegalAddressException) {
+    SimulatorProcess sim({"--virtual-time", "--modbus", "127.0.0.1:0"});
+    ASSERT_TRUE(sim.Running());
+    modbus_t* mb = modbus_new_tcp("127.0.0.1", sim.ModbusPort());
+    ASSERT_EQ(modbus_connect(mb), 0) << modbus_strerror(errno);
+    uint16_t two[2] = {1, 2};
+    EXPECT_EQ(modbus_write_register(mb, 10002, 7), -1);
+    EXPECT_EQ(errno, EMBXILADD);
+    EXPECT_EQ(modbus_write_registers(mb, 9999, 2, two), -1); // overlaps DPOS of axis 0
+    EXPECT_EQ(errno, EMBXILADD);
+    EXPECT_EQ(modbus_mask_write_register(mb, 10001, 0, 0xFFFF), -1);
+    EXPECT_EQ(errno, EMBXILADD);
+    // Just below the image, registers are as writable as ever.
+    EXPECT_EQ(modbus_write_registers(mb, 9998, 2, two), 2);
+    modbus_close(mb);
+    modbus_free(mb);
+}
+
+namespace {
+
+int ConnectRaw(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+TEST(ModbusTcp, SilentAndHalfSentRequestsHoldUpNoOtherClient) {
+    SimulatorProcess sim({"--virtual-time", "--modbus", "127.0.0.1:0"});
+    ASSERT_TRUE(sim.Running());
+    std::vector<int> idle;
+    for (int i = 0; i < 8; ++i)
+        idle.push_back(ConnectRaw(sim.ModbusPort()));
+    // The first bytes of a read request, the rest never sent.
+    int dripping = ConnectRaw(sim.ModbusPort());
+    ASSERT_GE(dripping, 0);
+    ASSERT_EQ(send(dripping, "\x00\x01\x00\x00\x00\x06\x01", 7, 0), 7);
+    modbus_t* mb = modbus_new_tcp("127.0.0.1", sim.ModbusPort());
+    modbus_set_response_timeout(mb, 10, 0); // a bound, not a measure
+    ASSERT_EQ(modbus_connect(mb), 0) << modbus_strerror(errno);
+    uint16_t regs[4] = {};
+    EXPECT_EQ(modbus_read_registers(mb, 100, 4, regs), 4) << modbus_strerror(errno);
+    modbus_close(mb);
+    modbus_free(mb);
+    for (int fd : idle)
+        close(fd);
+    close(dripping);
 }

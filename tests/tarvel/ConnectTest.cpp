@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -70,8 +71,10 @@ TEST_F(ConnectTest, SeveralClientsAtOnceUpToTheLimit) {
     for (auto& h : others)
         ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &h), 0);
     TVL_HANDLE ninth = nullptr;
-    EXPECT_NE(TVL_OpenEth(m_sim->Address().c_str(), &ninth), 0);
+    EXPECT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &ninth), TVL_ERR_BUSY);
     EXPECT_EQ(ninth, nullptr);
+    EXPECT_NE(std::string(TVL_GetErrcodeDescription(TVL_ERR_BUSY)).find("busy"),
+              std::string::npos);
     for (auto& h : others) {
         uint8_t state = 9;
         EXPECT_EQ(TVL_GetState(h, &state), 0);
@@ -85,20 +88,69 @@ TEST_F(ConnectTest, SeveralClientsAtOnceUpToTheLimit) {
     TVL_Close(later);
 }
 
+namespace {
+
+// A raw TCP connection to the simulator, closed with the object.
+struct RawClient {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    explicit RawClient(int port) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            fd = -1;
+    }
+    ~RawClient() {
+        if (fd >= 0)
+            close(fd);
+    }
+    // True once the simulator has closed the connection (within a generous bound), sending
+    // the bytes of drip one at a time meanwhile.
+    bool ClosedByPeer(const std::string& drip = {}) const {
+        for (int waited = 0; waited < 15000; waited += 100) {
+            if (waited / 100 < int(drip.size()))
+                (void)!send(fd, &drip[size_t(waited / 100)], 1, MSG_NOSIGNAL);
+            pollfd p{fd, POLLIN, 0};
+            char c;
+            if (poll(&p, 1, 100) > 0 && recv(fd, &c, 1, 0) <= 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ConnectTest, SilentAndDrippingConnectionsLoseTheirSlot) {
+    StartSimulator({}, false, {"--max-clients", "3", "--idle-timeout", "1"});
+    // The fixture's handle, one connection that never greets and one that sends a greeting
+    // a byte at a time too slowly take every slot.
+    RawClient silent(m_sim->Port()), dripping(m_sim->Port());
+    ASSERT_GE(silent.fd, 0);
+    ASSERT_GE(dripping.fd, 0);
+    TVL_HANDLE extra = nullptr;
+    EXPECT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &extra), TVL_ERR_BUSY);
+    EXPECT_TRUE(silent.ClosedByPeer());
+    EXPECT_TRUE(dripping.ClosedByPeer(std::string("TV\x01\x01\x01\x00\x00\x00\x01\x00\x00\x00"
+                                                  "\x10\x00\x00\x00somehello", 25)));
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &extra), 0);
+    TVL_Close(extra);
+    // The fixture's client, silent since it greeted, has gone too.
+    uint8_t state = 9;
+    EXPECT_EQ(TVL_GetState(m_handle, &state), TVL_ERR_CONNECTION_LOST);
+}
+
 TEST_F(ConnectTest, ProtocolGarbageCostsOnlyThatClient) {
     StartSimulator();
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(m_sim->Port()));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    RawClient client(m_sim->Port());
+    int s = client.fd;
+    ASSERT_GE(s, 0);
     // A header that claims a 4 GB payload, then junk.
     const char hostile[] = "TV\x01\x01\x01\x00\x00\x00\x01\x00\x00\x00\xff\xff\xff\xffjunkjunk";
     ASSERT_GT(write(s, hostile, sizeof hostile - 1), 0);
     char c;
     EXPECT_EQ(read(s, &c, 1), 0) << "the simulator keeps a hostile client";
-    close(s);
     uint8_t state = 9;
     EXPECT_EQ(TVL_GetState(m_handle, &state), 0);
 }

@@ -12,8 +12,11 @@
 class LibraryFixture : public ::testing::Test {
 protected:
     // Starts the simulator with a model file holding modelText (empty: the built-in model).
-    void StartSimulator(const std::string& modelText = {}, bool keepState = false) {
+    // extraArgs go to rhxsimu as they are.
+    void StartSimulator(const std::string& modelText = {}, bool keepState = false,
+                        const std::vector<std::string>& extraArgs = {}) {
         std::vector<std::string> args = {"--virtual-time"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         if (!modelText.empty()) {
             m_dir.Write("model.ini", modelText);
             args.insert(args.end(), {"--model", m_dir.File("model.ini")});
