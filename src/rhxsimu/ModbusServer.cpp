@@ -85,7 +85,7 @@ void ModbusServer::AcceptLoop() {
 
 void ModbusServer::ServeClient(int fd) {
     using Clock = std::chrono::steady_clock;
-    auto [readOnlyFirst, readOnlyEnd] = m_controller.ReadOnlyRegisters();
+    const std::pair<uint32_t, uint32_t> readOnly = m_controller.ReadOnlyRegisters();
     std::string buffer;
     auto lastRequest = Clock::now(), requestStart = lastRequest;
     while (!m_stop) {
@@ -121,7 +121,7 @@ void ModbusServer::ServeClient(int fd) {
             if (length == 0)
                 break;
             m_controller.ExchangeImage([&](std::vector<uint8_t>& bits, std::vector<uint16_t>& regs) {
-                modbus::Image image{bits, regs, readOnlyFirst, readOnlyEnd};
+                modbus::Image image{bits, regs, readOnly.first, readOnly.second};
                 bool changed = false;
                 replies += modbus::Answer(std::string_view(buffer).substr(0, size_t(length)), image,
                                           changed);
