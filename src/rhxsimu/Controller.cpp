@@ -148,8 +148,11 @@ int Controller::LoadPack(std::string_view packBytes, StartMode start,
     m_vm->StopAll();
     m_vm->Load(compiled.program);
     m_image = std::string(pack.image);
-    if (start != StartMode::No)
+    if (start != StartMode::No) {
+        // What the old program printed and nobody read does not belong to the new one.
+        m_messages.clear();
         m_vm->StartProgram();
+    }
     if (start == StartMode::Paused)
         m_vm->PauseAll(); // before any tick: not one statement has run
     return 0;

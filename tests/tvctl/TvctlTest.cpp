@@ -178,3 +178,19 @@ TEST_F(TvctlTest, TraceRefusesWhatItCannotDo) {
         EXPECT_NE(r.err.find("tvctl:"), std::string::npos) << args.back();
     }
 }
+
+TEST_F(TvctlTest, RunPrintsOnlyTheMessagesOfTheProgramItStarted) {
+    auto project = [&](const std::string& name, const std::string& text) {
+        m_dir.Write(name + ".bas", "PRINT \"" + text + "\"\n");
+        m_dir.Write(name + ".tvp", "[Controller]\nTypeName=RHX100\nFiles=1\n[FileList]\nFile1=" +
+                                       name + ".bas\nFileType1=1\nAutoRun1=0\n");
+        return m_dir.File(name + ".tvp");
+    };
+    // The first program's message stays unread in the controller.
+    ASSERT_EQ(Tvctl({"--eth", m_eth, "run", project("old", "left over"), "--no-follow"}).status, 0);
+    for (int i = 0; i < 200 && Tvctl({"--eth", m_eth, "state"}).out != "Idle (0)\n"; ++i)
+        usleep(20000);
+    Result r = Tvctl({"--eth", m_eth, "run", project("fresh", "new run")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "new run\n");
+}
