@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,7 +66,27 @@ bool ReadExactly(int fd, char* out, size_t size, uint32_t& crc) {
 
 constexpr size_t kEntryNameSize = 26;
 
+// The path of the file fd was opened on, every link resolved (empty when unknown).
+std::string OpenedPath(int fd) {
+    char target[4096];
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    return n > 0 && size_t(n) < sizeof target ? std::string(target, size_t(n)) : std::string();
+}
+
 } // namespace
+
+std::string FileOutsideProjectFolder(int fd, const std::string& projectDir) {
+    char* real = ::realpath(projectDir.c_str(), nullptr);
+    std::string dir = real != nullptr ? real : "";
+    std::free(real);
+    std::string opened = OpenedPath(fd);
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    if (!dir.empty() && opened.size() > dir.size() && opened.compare(0, dir.size(), dir) == 0)
+        return {};
+    return opened.empty() ? "?" : opened;
+}
 
 const char* EntryNameFault(const uint8_t* entry) {
     const auto* name = reinterpret_cast<const char*>(entry);
@@ -215,6 +236,12 @@ int32_t DecodePack(std::string_view bytes, PackView& pack, const DataCrcMarks* m
     return 0;
 }
 
+bool InsideProjectFolder(const std::string& path, const std::string& projectDir) {
+    OpenFile file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return file.fd >= 0 && FileOutsideProjectFolder(file.fd, projectDir).empty();
+}
+
 std::string ProjectPath(const std::string& projectDir, const std::string& name) {
     std::string dir = projectDir;
     for (char& c : dir)
@@ -248,6 +275,11 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
         struct stat st {};
         if (files[i].fd < 0 || ::fstat(files[i].fd, &st) != 0 || !S_ISREG(st.st_mode))
             return RecordDetail(TVL_ERR_FILE_READ, "A file can not be read: " + path);
+        // A symbolic link in the project folder must not carry a file from elsewhere into
+        // the pack.
+        if (std::string target = FileOutsideProjectFolder(files[i].fd, projectDir); !target.empty())
+            return RecordDetail(TVL_ERR_FILE_READ, "A link leads out of the project folder: " +
+                                                       path + " -> " + target);
         files[i].size = uint64_t(st.st_size);
         total += 4 + files[i].size;
     }

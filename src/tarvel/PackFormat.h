@@ -69,6 +69,12 @@ int32_t DecodePack(std::string_view bytes, PackView& pack, const DataCrcMarks* m
 int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::string& bytes,
                  PackView& pack);
 
+// Where the file open as fd really lies when that is not inside projectDir (a symbolic link
+// that leads out of it), else empty.
+std::string FileOutsideProjectFolder(int fd, const std::string& projectDir);
+// True when the file at path can be opened and lies inside projectDir.
+bool InsideProjectFolder(const std::string& path, const std::string& projectDir);
+
 // Joins a project folder (with or without a trailing separator) and a project-relative name
 // whose separators may be backslashes.
 std::string ProjectPath(const std::string& projectDir, const std::string& name);

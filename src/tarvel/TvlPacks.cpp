@@ -132,8 +132,11 @@ int32_t TVL_CALL TVL_MakeRealTvjMem(const char* projectDir, uint8_t* image) {
     for (size_t i = 0; i < entries.size(); ++i) {
         std::string bytes;
         const std::string& name = entries[i].name;
-        bool safe = !name.empty() && name[0] != '/' && name.find("..") == std::string::npos;
-        if (safe && WholeFile::Read(ProjectPath(projectDir, name), bytes))
+        std::string path = ProjectPath(projectDir, name);
+        bool safe = EntryNameFault(image + TVL_IMAGE_HEADER_SIZE + TVL_IMAGE_ENTRY_SIZE * i) ==
+                        nullptr &&
+                    InsideProjectFolder(path, projectDir);
+        if (safe && WholeFile::Read(path, bytes))
             SetImageEntryValues(image, i, uint32_t(bytes.size()),
                                 Crc32(bytes.data(), bytes.size()));
         else

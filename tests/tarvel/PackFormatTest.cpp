@@ -117,6 +117,29 @@ TEST(PackFormat, NamesCannotLeaveTheProjectFolderAndMissingFilesAreNamed) {
     EXPECT_EQ(ReadPack(junk, dir.Dir(), bytes, pack), TVL_ERR_BAD_IMAGE);
 }
 
+TEST(PackFormat, LinksThatLeaveTheProjectFolderAreRefusedAndNamed) {
+    TempDir outside, dir;
+    outside.Write("secret.txt", "not for the controller");
+    dir.Write("main.bas", "print 1\n");
+    dir.Write("notes.txt", "project notes");
+    std::filesystem::create_symlink(outside.File("secret.txt"), dir.File("data.txt"));
+    std::filesystem::create_symlink(dir.File("notes.txt"), dir.File("alias.txt"));
+    std::string bytes;
+    PackView pack;
+    auto leaving = BuildImage({{"main.bas", 1, 0}, {"data.txt", 20, -1}});
+    EXPECT_EQ(ReadPack(leaving.data(), dir.Dir(), bytes, pack), TVL_ERR_FILE_READ);
+    std::string why = TVL_GetErrcodeDescription(TVL_ERR_FILE_READ);
+    EXPECT_NE(why.find("data.txt"), std::string::npos) << why;
+    EXPECT_NE(why.find("secret.txt"), std::string::npos) << why;
+    // Nor do its size and CRC reach the image.
+    ASSERT_EQ(TVL_MakeRealTvjMem(dir.Dir().c_str(), leaving.data()), 0);
+    EXPECT_EQ(ImageEntries(std::string(leaving.begin(), leaving.end()))[1].size, 0u);
+    // A link to another file of the project is fine.
+    auto inside = BuildImage({{"main.bas", 1, 0}, {"alias.txt", 20, -1}});
+    ASSERT_EQ(ReadPack(inside.data(), dir.Dir(), bytes, pack), 0);
+    EXPECT_EQ(pack.files[1].bytes, "project notes");
+}
+
 TEST(PackFormat, PacksWithBadEntryNamesAreRefusedAsDamaged) {
     TempDir dir;
     dir.Write("main.bas", "print 1\n");
