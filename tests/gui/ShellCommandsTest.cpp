@@ -11,6 +11,7 @@
 #include "util/OutputLog.h"
 
 #include <thread>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/statusbr.h>
 
@@ -253,6 +254,10 @@ TEST_F(ShellCommandsTest, EmergencyStopAndPauseReachTheController) {
 TEST_F(ShellCommandsTest, PasswordDialogsRefuseEmptyAndMismatchedPasswords) {
     CLockDlg lock(Frame());
     EXPECT_TRUE(lock.IsMasked());
+    // Enter in the password field presses the dialog's own button.
+    auto* lockButton = wxDynamicCast(lock.GetDefaultItem(), wxButton);
+    ASSERT_NE(lockButton, nullptr);
+    EXPECT_EQ(lockButton->GetId(), wxID_OK);
     MessageRecorder messages;
     EXPECT_FALSE(lock.Accept());
     lock.PasswordField()->ChangeValue("Secret");
@@ -268,6 +273,9 @@ TEST_F(ShellCommandsTest, PasswordDialogsRefuseEmptyAndMismatchedPasswords) {
 
     CUnlockDlg unlock(Frame());
     EXPECT_EQ(unlock.ConfirmField(), nullptr);
+    auto* unlockButton = wxDynamicCast(unlock.GetDefaultItem(), wxButton);
+    ASSERT_NE(unlockButton, nullptr);
+    EXPECT_EQ(unlockButton->GetId(), wxID_OK);
     EXPECT_FALSE(unlock.Accept());
     EXPECT_EQ(messages.shown,
               (std::vector<std::string>{"Password error!", "Password error!", "Password error!"}));

@@ -143,23 +143,46 @@ TEST_F(ShellSimulatorTest, TheStateReportDescribesTheController) {
     ConnectToTheRunningSimulator();
     CControllerStateDlg dialog(Frame(), Link());
     wxString report = dialog.ReportField()->GetValue();
-    EXPECT_TRUE(report.StartsWith("VirtualAxises:\t")) << report;
+    // Shown in a monospaced font with its columns laid out: the values line up.
+    EXPECT_TRUE(dialog.ReportField()->GetFont().IsFixedWidth());
+    EXPECT_FALSE(report.Contains("\t")) << report;
     EXPECT_TRUE(report.Contains("Io list:\n"));
-    EXPECT_TRUE(report.Contains("SoftType:\t"));
+    wxArrayString lines = wxSplit(report, '\n');
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].StartsWith("VirtualAxises:")) << report;
+    auto valueColumn = [](const wxString& line) {
+        return line.find_first_not_of(' ', line.find(':') + 1);
+    };
+    EXPECT_EQ(valueColumn(lines[0]), valueColumn(lines[1])) << lines[0] << "|" << lines[1];
+    EXPECT_TRUE(report.Contains("SoftType:"));
 }
 
-TEST_F(ShellSimulatorTest, LockAndUnlockFollowTheControllerAndNeverLogThePassword) {
+TEST_F(ShellSimulatorTest, LockAndUnlockReportWhatHappenedAndNeverLogThePassword) {
     ConnectToTheRunningSimulator();
     CControllerCommands& commands = Frame()->ControllerCommands();
+    wxStatusBar* status = Frame()->GetStatusBar();
+    MessageRecorder messages;
     ASSERT_TRUE(Enabled(ID_LOCK));
     commands.Lock("Open Sesame 7");
     EXPECT_TRUE(Link().IsLocked());
     EXPECT_TRUE(Enabled(ID_UNLOCK));
     EXPECT_FALSE(Enabled(ID_LOCK));
+    EXPECT_NE(OutputText().find("Controller locked."), std::string::npos);
+    EXPECT_EQ(status->GetStatusText(kStatusMessage), "Controller locked.");
+    EXPECT_TRUE(messages.shown.empty());
+
     commands.Unlock("wrong");
-    EXPECT_TRUE(Link().IsLocked()); // the controller decides; nothing is shown
+    EXPECT_TRUE(Link().IsLocked()); // the controller decides, and the user is told
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Wrong password: the controller stays locked."});
+    EXPECT_EQ(status->GetStatusText(kStatusMessage),
+              "Wrong password: the controller stays locked.");
+
     commands.Unlock("Open Sesame 7");
     EXPECT_FALSE(Link().IsLocked());
+    EXPECT_NE(OutputText().find("Controller unlocked."), std::string::npos);
+    EXPECT_EQ(status->GetStatusText(kStatusMessage), "Controller unlocked.");
+    EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(OutputText().find("Sesame"), std::string::npos);
 }
 

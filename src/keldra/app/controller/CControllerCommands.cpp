@@ -11,8 +11,10 @@
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
 #include "project/CProject.h"
+#include "util/OutputLog.h"
 
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 
@@ -155,6 +157,7 @@ void CControllerCommands::Lock(const wxString& password) {
         return;
     m_link.Api().Lock(m_link.Handle(), WxToLang(password).c_str());
     m_link.ReadSpecification();
+    ReportLockState(m_link.IsLocked() ? "Controller locked." : "The controller did not lock.");
 }
 
 void CControllerCommands::Unlock(const wxString& password) {
@@ -162,6 +165,21 @@ void CControllerCommands::Unlock(const wxString& password) {
         return;
     m_link.Api().UnLock(m_link.Handle(), WxToLang(password).c_str());
     m_link.ReadSpecification();
+    if (!m_link.IsLocked()) {
+        ReportLockState("Controller unlocked.");
+        return;
+    }
+    // The controller keeps its lock when the password is wrong: say so.
+    ReportLockState("Wrong password: the controller stays locked.");
+    wxGetApp().Lang().ShowMessage("Wrong password: the controller stays locked.",
+                                  kMbOk | kMbIconWarning);
+}
+
+void CControllerCommands::ReportLockState(const char* english) {
+    const wxString text = LangToWx(wxGetApp().Lang().DialogText(english));
+    TheOutputLog().Append(WxToLang(text + "\r\n"));
+    if (auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame))
+        frame->SetStatusText(text, kStatusMessage);
 }
 
 void CControllerCommands::OnConnect(wxCommandEvent&) {

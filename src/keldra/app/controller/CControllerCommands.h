@@ -33,6 +33,8 @@ public:
     bool IsEnabled(int id) const;
 
 private:
+    // Writes what a lock or unlock did to the Output pane and the status bar.
+    void ReportLockState(const char* english);
     void OnConnect(wxCommandEvent&);
     void OnConnectSimulator(wxCommandEvent&) { ConnectSimulator(); }
     void OnDisconnect(wxCommandEvent&) { Disconnect(); }

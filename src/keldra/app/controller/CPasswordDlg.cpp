@@ -32,8 +32,9 @@ CPasswordDlg::CPasswordDlg(wxWindow* parent, Mode mode)
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, mode == Mode::Lock ? "Lock" : "Unlock"), 0, wxRIGHT,
-                 6);
+    auto* ok = new wxButton(this, wxID_OK, mode == Mode::Lock ? "Lock" : "Unlock");
+    ok->SetDefault(); // Enter locks or unlocks
+    buttons->Add(ok, 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
