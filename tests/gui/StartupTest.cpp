@@ -91,7 +91,7 @@ TEST_F(StartupTest, LanguageChoiceWritesOnceAndAsksForARestart) {
     EXPECT_EQ(messages.shown[0], "Change will come into effect after restart the application.");
 }
 
-TEST_F(StartupTest, CancellingTheSaveQuestionKeepsTheWindowOpen) {
+TEST_F(StartupTest, CancellingTheSaveQuestionKeepsTheWindowOpenAndEverythingWorking) {
     ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
     wxGetApp().Project().SetUserVersion("2.0");
     {
@@ -99,8 +99,16 @@ TEST_F(StartupTest, CancellingTheSaveQuestionKeepsTheWindowOpen) {
         EXPECT_FALSE(wxGetApp().MainFrame()->Close(false));
         EXPECT_EQ(cancel.shown, std::vector<std::string>{"Save changes to demo.tvp?"});
     }
+    PumpEvents();
     EXPECT_TRUE(wxGetApp().MainFrame()->IsShown());
     EXPECT_TRUE(wxGetApp().Project().IsModified());
+    // Nothing was closed before the question: the source window is still open
+    // and new source documents can still be made.
+    EXPECT_EQ(OpenDocumentNames(), std::vector<std::string>{"main.bas"});
+    EXPECT_FALSE(Docs()->GetTemplates().empty());
+    wxCommandEvent newDocument(wxEVT_MENU, wxID_NEW);
+    wxGetApp().MainFrame()->GetEventHandler()->ProcessEvent(newDocument);
+    EXPECT_EQ(Docs()->GetDocumentsVector().size(), 2u);
     MessageRecorder no(wxNO);
     ASSERT_TRUE(wxGetApp().Project().CloseProject());
 }

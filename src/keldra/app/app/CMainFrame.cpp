@@ -27,8 +27,8 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame) EVT_CLOSE(CMainFrame::OnClose)
-    EVT_DROP_FILES(CMainFrame::OnDropFiles) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame) EVT_DROP_FILES(CMainFrame::OnDropFiles)
+    wxEND_EVENT_TABLE()
 
         namespace {
 
@@ -98,6 +98,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     LoadIcon();
     DragAcceptFiles(true);
 
+    // Bound after the framework's own close handler, so it runs first: every
+    // question is asked before the framework closes any window.
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnLogTimer, this, m_logTimer.GetId());
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     m_logTimer.Start(kLogFlushMs);
@@ -242,8 +245,10 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-    // The project is asked first; the framework then asks for each document.
-    if (event.CanVeto() && !wxGetApp().Project().SaveModified()) {
+    // The project is asked first, then each modified document; only when every
+    // answer is in does the framework close the windows (a "No" has already
+    // marked its document unmodified, so nothing is asked twice).
+    if (event.CanVeto() && !wxGetApp().SaveAllModified()) {
         event.Veto();
         return;
     }
