@@ -74,21 +74,41 @@ TEST_F(StartupTest, FilesAreRoutedByExtension) {
     EXPECT_EQ(Docs()->GetFileHistory()->GetCount(), historyBefore);
 }
 
-TEST_F(StartupTest, LanguageChoiceWritesOnceAndAsksForARestart) {
+TEST_F(StartupTest, TheLanguageInUseIsMarkedAndEitherChoiceWorksTheFirstTime) {
     wxConfigBase::Get()->DeleteEntry("View/Language");
+    const int inUse = wxGetApp().LanguageInUse();
+    const bool english = inUse == AppSettings::English;
+    const int other = english ? AppSettings::Chinese : AppSettings::English;
+    const int inUseItem = english ? ID_LANG_ENGLISH : ID_LANG_CHINESE;
+    const int otherItem = english ? ID_LANG_CHINESE : ID_LANG_ENGLISH;
     wxMenuBar* bar = wxGetApp().MainFrame()->GetMenuBar();
-    wxGetApp().MainFrame()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    wxGetApp().MainFrame()->GetMenuBar()->UpdateMenus();
-    EXPECT_TRUE(bar->IsChecked(ID_LANG_CHINESE));
-    EXPECT_FALSE(bar->IsChecked(ID_LANG_ENGLISH));
+    auto refresh = [&] { bar->UpdateMenus(); };
+    auto choose = [&](int item) {
+        wxCommandEvent event(wxEVT_MENU, item);
+        wxGetApp().MainFrame()->GetEventHandler()->ProcessEvent(event);
+        refresh();
+    };
+    refresh();
+    EXPECT_TRUE(bar->IsChecked(inUseItem));
+    EXPECT_FALSE(bar->IsChecked(otherItem));
 
     MessageRecorder messages;
-    wxCommandEvent english(wxEVT_MENU, ID_LANG_ENGLISH);
-    wxGetApp().MainFrame()->GetEventHandler()->ProcessEvent(english);
-    EXPECT_EQ(AppSettings::ReadLanguage(0), AppSettings::English);
-    wxGetApp().MainFrame()->GetEventHandler()->ProcessEvent(english); // already English
-    EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "Change will come into effect after restart the application.");
+    choose(inUseItem); // already the language in use: nothing written, nothing said
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(wxConfigBase::Get()->HasEntry("View/Language"));
+    choose(otherItem); // works the first time
+    EXPECT_EQ(AppSettings::ReadLanguage(0), other);
+    EXPECT_TRUE(bar->IsChecked(otherItem));
+    EXPECT_FALSE(bar->IsChecked(inUseItem));
+    choose(otherItem);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              wxGetApp().Lang().DialogText(
+                  "Change will come into effect after restart the application."));
+    choose(inUseItem);
+    EXPECT_EQ(AppSettings::ReadLanguage(0), inUse);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    wxConfigBase::Get()->DeleteEntry("View/Language");
 }
 
 TEST_F(StartupTest, CancellingTheSaveQuestionKeepsTheWindowOpenAndEverythingWorking) {

@@ -48,9 +48,12 @@ bool CKeldraApp::OnInit() {
     m_programDir = wxFileName(m_modulePath).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
 
     // The language file is chosen now; a missing file leaves the texts in English.
-    int language = AppSettings::ReadLanguage(AppSettings::SystemDefaultLanguage());
+    m_languageInUse =
+        AppSettings::ReadLanguage(AppSettings::SystemDefaultLanguage()) == AppSettings::English
+            ? AppSettings::English
+            : AppSettings::Chinese;
     m_languageFilePath =
-        DataDir() + (language == AppSettings::English ? "tvlang.dat" : "tvlang2.dat");
+        DataDir() + (m_languageInUse == AppSettings::English ? "tvlang.dat" : "tvlang2.dat");
 
     if (!wxApp::OnInit()) // parses the command line
         return false;
@@ -158,14 +161,20 @@ void CKeldraApp::OnAbout(wxCommandEvent&) {
     UserMessages::Show("Tarvel Development Tools V1.7", wxOK | wxICON_INFORMATION);
 }
 
+int CKeldraApp::ChosenLanguage() const {
+    // Stored values: 1 is English, anything else Chinese.
+    return AppSettings::ReadLanguage(m_languageInUse) == AppSettings::English
+               ? AppSettings::English
+               : AppSettings::Chinese;
+}
+
 void CKeldraApp::ChooseLanguage(int language) {
-    // The menu reads the setting with default 2, whatever start-up chose.
-    bool isEnglish = AppSettings::ReadLanguage(AppSettings::Chinese) == AppSettings::English;
-    if (isEnglish == (language == AppSettings::English))
+    if (ChosenLanguage() == language)
         return;
     AppSettings::WriteLanguage(language);
-    UserMessages::Show("Change will come into effect after restart the application.",
-                       wxOK | wxICON_INFORMATION);
+    // Said in the language being left: the table loaded at start.
+    m_lang.ShowMessage("Change will come into effect after restart the application.",
+                       kMbOk | kMbIconInformation);
 }
 
 void CKeldraApp::OnEnglish(wxCommandEvent&) {
@@ -177,9 +186,9 @@ void CKeldraApp::OnChinese(wxCommandEvent&) {
 }
 
 void CKeldraApp::OnUpdateEnglish(wxUpdateUIEvent& event) {
-    event.Check(AppSettings::ReadLanguage(AppSettings::Chinese) == AppSettings::English);
+    event.Check(ChosenLanguage() == AppSettings::English);
 }
 
 void CKeldraApp::OnUpdateChinese(wxUpdateUIEvent& event) {
-    event.Check(AppSettings::ReadLanguage(AppSettings::Chinese) != AppSettings::English);
+    event.Check(ChosenLanguage() == AppSettings::Chinese);
 }

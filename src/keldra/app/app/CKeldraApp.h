@@ -44,6 +44,10 @@ public:
     // Where data files live: beside the executable or in ../share/keldra.
     wxString DataDir() const;
     const wxString& LanguageFilePath() const { return m_languageFilePath; }
+    // The language this run shows (AppSettings::English or Chinese).
+    int LanguageInUse() const { return m_languageInUse; }
+    // The language the next start will show: the stored choice, else the one in use.
+    int ChosenLanguage() const;
 
 private:
     void OnAbout(wxCommandEvent&);
@@ -64,6 +68,7 @@ private:
     wxString m_modulePath;
     wxString m_programDir;
     wxString m_languageFilePath;
+    int m_languageInUse = 0;
     wxString m_commandLineFile;
     bool m_connectSimulatorAtStart = false;
     wxString m_simulatorAddress;
