@@ -1,5 +1,6 @@
 // tvctl: the command-line client of the controller library.
 #include "controller/CControllerLink.h"
+#include "controller/CommandPolicy.h"
 #include "controller/StateReport.h"
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
@@ -226,13 +227,14 @@ int CommandExec(Link& link, const std::vector<std::string>& args) {
         command += (command.empty() ? "" : " ") + a;
     if (int32_t code = link.Open(); code != 0)
         return Fail(code, "connecting");
-    std::vector<char> reply(40960, '\0');
-    int32_t code =
-        TVL_Execute(link.handle, command.c_str(), 5000, reply.data(), uint32_t(reply.size()));
-    std::fputs(reply.data(), stdout);
-    if (reply[0] != '\0' && std::strchr(reply.data(), '\n') == nullptr)
+    TvlApi api;
+    CommandResult result = RunCommandLine(api, link.handle, command, CommandUse::Script);
+    if (!result.Ok())
+        return Fail(DescribeRefusal(api, command, result));
+    std::fputs(result.reply.c_str(), stdout);
+    if (!result.reply.empty() && result.reply.find('\n') == std::string::npos)
         std::fputs("\n", stdout);
-    return code == 0 ? 0 : Fail(code, "command failed");
+    return 0;
 }
 
 int CommandState(Link& link) {

@@ -64,7 +64,7 @@ TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
             Link().PollState();
         }
         if (c.state.debugging) {
-            ASSERT_TRUE(Link().EnterDebug());
+            ASSERT_TRUE(wxGetApp().Session().Enter());
         }
         for (size_t i = 0; i < std::size(ids); ++i)
             EXPECT_EQ(Enabled(ids[i]), c.enabled[i]) << "command " << ids[i];
@@ -110,12 +110,12 @@ TEST_F(ShellCommandsTest, PaneTogglesShowHideAndCheck) {
 
 TEST_F(ShellCommandsTest, TaskAndWatchGoAsSoonAsDebugModeEnds) {
     Connect();
-    ASSERT_TRUE(Link().EnterDebug());
+    ASSERT_TRUE(wxGetApp().Session().Enter());
     Command(ID_PANE_TASK);
     Command(ID_PANE_WATCH);
     EXPECT_TRUE(Checked(ID_PANE_TASK));
     EXPECT_TRUE(Checked(ID_PANE_WATCH));
-    Link().LeaveDebug();
+    wxGetApp().Session().Leave();
     EXPECT_FALSE(PaneShown(ID_PANE_TASK));
     EXPECT_FALSE(PaneShown(ID_PANE_WATCH));
 
@@ -127,18 +127,18 @@ TEST_F(ShellCommandsTest, TaskAndWatchGoAsSoonAsDebugModeEnds) {
 
 TEST_F(ShellCommandsTest, DisconnectWhileDebuggingAsksAndCancelKeepsEverything) {
     Connect();
-    ASSERT_TRUE(Link().EnterDebug());
+    ASSERT_TRUE(wxGetApp().Session().Enter());
     {
         MessageRecorder cancel(wxCANCEL);
         Command(ID_DISCONNECT);
         EXPECT_EQ(cancel.shown, std::vector<std::string>{"Disconnect will exit debug!"});
     }
     EXPECT_TRUE(Link().IsConnected());
-    EXPECT_TRUE(Link().IsDebugging());
+    EXPECT_TRUE(wxGetApp().Session().IsDebugging());
     MessageRecorder ok(wxOK);
     Command(ID_DISCONNECT);
     EXPECT_FALSE(Link().IsConnected());
-    EXPECT_FALSE(Link().IsDebugging());
+    EXPECT_FALSE(wxGetApp().Session().IsDebugging());
 }
 
 TEST_F(ShellCommandsTest, ResetAsksFirstThenResetsAndDisconnects) {
@@ -245,7 +245,7 @@ TEST_F(ShellCommandsTest, EmergencyStopAndPauseReachTheController) {
     Command(ID_EMERGENCY_STOP);
     tvl.states = {1};
     Link().PollState();
-    ASSERT_TRUE(Link().EnterDebug());
+    ASSERT_TRUE(wxGetApp().Session().Enter());
     Command(ID_DEBUG_PAUSE);
     EXPECT_NE(std::find(tvl.calls.begin(), tvl.calls.end(), "Stop"), tvl.calls.end());
     EXPECT_NE(std::find(tvl.calls.begin(), tvl.calls.end(), "Pause"), tvl.calls.end());
@@ -291,8 +291,14 @@ TEST_F(ShellCommandsTest, TheTerminalRefusesCommandsWithoutAConnectionAndReports
     tvl.descriptions[3210] = "command failed";
     tvl.fail = {{"Execute", 3210}};
     Output()->Send();
-    EXPECT_NE(OutputText().find("Error:3210,command failed\n"), std::string::npos);
-    EXPECT_EQ(OutputText().find(">>?1"), std::string::npos);
+    // The failing line is echoed, then refused with the library's words when the controller
+    // gave no reason, and with the controller's own reason when it did.
+    EXPECT_NE(OutputText().find(">>?1\n?1: Error:3210,command failed\n"), std::string::npos)
+        << OutputText();
+    tvl.refusals = {{"?1", "ERROR 3017: unknown word\r\n"}};
+    Output()->Send();
+    EXPECT_NE(OutputText().find(">>?1\n?1: ERROR 3017: unknown word\n"), std::string::npos)
+        << OutputText();
 }
 
 TEST_F(ShellCommandsTest, ADoubleClickedMessageOpensItsFileAtItsLine) {

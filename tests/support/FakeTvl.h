@@ -42,7 +42,8 @@ public:
     std::map<uint32_t, uint32_t> axisFeatures;
     std::vector<TVL_CHILD_CARD> cards;
     std::vector<uint8_t> image;
-    std::map<std::string, std::string> replies; // Execute command -> reply
+    std::map<std::string, std::string> replies;  // Execute command -> reply
+    std::map<std::string, std::string> refusals; // Execute command -> reason when it fails
     std::vector<std::string> messages;          // ReadMessage answers in turn
     std::string searchAnswer;
     struct Task {
@@ -171,13 +172,18 @@ public:
         };
         api.Execute = [](TVL_HANDLE, const char* command, uint32_t, char* reply, uint32_t size) {
             int code = current->Call(std::string("Execute ") + command);
-            if (code == 0) {
-                auto at = current->replies.find(command);
-                std::snprintf(reply, size, "%s",
-                              at == current->replies.end() ? "" : at->second.c_str());
-            }
+            // A refused line brings the controller's reason, as the library passes it on.
+            const auto& texts = code == 0 ? current->replies : current->refusals;
+            auto at = texts.find(command);
+            std::snprintf(reply, size, "%s", at == texts.end() ? "" : at->second.c_str());
             return code;
         };
+        api.StepRun = [](TVL_HANDLE, uint16_t task, uint32_t mode, uint32_t, uint32_t fileIndex,
+                         uint32_t line) {
+            return current->Call("StepRun " + std::to_string(task) + " " + std::to_string(mode) +
+                                 " " + std::to_string(fileIndex) + " " + std::to_string(line));
+        };
+        api.RunTpkFile = [](TVL_HANDLE, uint32_t) { return current->Call("RunTpkFile"); };
         api.ExecuteNoAck = [](TVL_HANDLE, const char* command, uint32_t) {
             return current->Call(std::string("ExecuteNoAck ") + command);
         };

@@ -104,7 +104,9 @@ TEST_F(TvctlTest, InputsExecReportAndStop) {
     EXPECT_EQ(Tvctl({"--eth", m_eth, "exec", "--", "?-2*3"}).out, "-6\n");
     Result bad = Tvctl({"--eth", m_eth, "exec", "?undefined_thing"});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("Error:"), std::string::npos);
+    // The controller's reason with the line that caused it, and nothing on standard output.
+    EXPECT_EQ(bad.err, "tvctl: ?undefined_thing: ERROR 3017: unknown word\n");
+    EXPECT_EQ(bad.out, "");
 }
 
 TEST_F(TvctlTest, PackAndLibWriteFilesAndFailuresExitWithOne) {

@@ -6,6 +6,7 @@
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,9 +14,7 @@ namespace {
 class RecordingHost : public IControllerHost {
 public:
     void Log(const std::string& text) override { log += text; }
-    void DebugModeEnded() override { ++debugEnded; }
     std::string log;
-    int debugEnded = 0;
 };
 
 class ControllerLinkTest : public ::testing::Test {
@@ -26,7 +25,6 @@ protected:
             return kIdOk;
         });
         project.SetHost(&projectHost);
-        project.SetController(&link.ProjectSide());
         ASSERT_TRUE(project.OpenProject(dir.File("demo.tvp")));
         tvl.specRecord.taskSlots = 5;
         tvl.specRecord.maxBreakpoints = 8;
@@ -180,7 +178,6 @@ TEST_F(ControllerLinkTest, FileTableNumbersBasicFilesAndLibrariesOnly) {
     EXPECT_EQ(link.FileIndexOf("missing.bas"), -1);
     EXPECT_EQ(link.FileNameOf(1), "f2.x");
     EXPECT_EQ(link.FileNameOf(5), "");
-    EXPECT_TRUE(link.TakeFlag(CControllerLink::TasksChanged));
     ASSERT_NE(link.ControllerImage(), nullptr);
     EXPECT_EQ(link.ControllerImage()->FileCount(), 4u);
 
@@ -193,179 +190,113 @@ TEST_F(ControllerLinkTest, FileTableNumbersBasicFilesAndLibrariesOnly) {
     tvl.fail = {{"UpCurTvjToMem", TVL_ERR_TIMEOUT}};
     EXPECT_EQ(link.ReadControllerImage(), TVL_ERR_TIMEOUT);
     EXPECT_EQ(link.Files().size(), 2u);
-    EXPECT_TRUE(link.TakeFlag(CControllerLink::TasksChanged));
 }
 
-TEST_F(ControllerLinkTest, BreakpointsAreNamedAsTheControllerKnowsTheFiles) {
+TEST_F(ControllerLinkTest, ARefusedLineIsShownWithTheControllersReasonAndTheLine) {
+    tvl.descriptions[3017] = "unknown word";
+    struct Case {
+        const char* what;
+        int code;
+        const char* refusal; // the reason the controller sent, if any
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the controller's reason", 3017, "ERROR 3017: unknown word\r\n",
+         "?foo: ERROR 3017: unknown word"},
+        {"no reason, a described code", 3017, "", "?foo: Error:3017,unknown word"},
+        {"no reason, an unknown code", 4242, "", "?foo: Error:4242,Operate Failed!"},
+    };
     Connect();
-    tvl.calls.clear();
-    EXPECT_EQ(link.AddBreak(dir.File("main.bas"), 4), 0);
-    EXPECT_EQ(link.AddBreak(dir.File("lib.tvb"), 2), 0);
-    EXPECT_EQ(link.AddBreak("/elsewhere/main.bas", 4), 0);
-    EXPECT_EQ(link.DeleteBreak(dir.File("MAIN.BAS"), 4), 0);
-    EXPECT_EQ(link.DeleteBreak("/elsewhere/main.bas", 4), 0);
-    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakAdd main 4", "BreakAdd lib.tvb 2",
-                                                   "BreakDel MAIN 4"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tvl.fail = {{"Execute", c.code}};
+        tvl.refusals = {{"?foo", c.refusal}};
+        CommandResult result = link.Execute("?foo", CommandUse::Terminal);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_EQ(link.DescribeRefusal("?foo", result), c.shown);
+    }
+    tvl.fail.clear();
+    tvl.replies = {{"?1", "1\r\n"}};
+    CommandResult ok = link.Execute("?1", CommandUse::Watch);
+    EXPECT_TRUE(ok.Ok());
+    EXPECT_EQ(ok.reply, "1\r\n");
+
+    link.Close();
+    EXPECT_EQ(link.Execute("?1", CommandUse::Terminal).code, TVL_ERR_BAD_HANDLE);
 }
 
-TEST_F(ControllerLinkTest, AFullBreakpointTableIsShownWithTheControllersMaximum) {
-    Connect();
-    dir.Write("lang.dat",
-              "[Dialog]\nThe breakpoints count more the controller max support=Zu viele "
-              "Haltepunkte\n");
-    ASSERT_TRUE(lang.Load(dir.File("lang.dat")));
-    tvl.fail = {{"BreakAdd", TVL_ERR_BREAK_TABLE_FULL}};
-    EXPECT_EQ(link.AddBreak(dir.File("main.bas"), 4), TVL_ERR_BREAK_TABLE_FULL);
-    EXPECT_EQ(shown, std::vector<std::string>{"Zu viele Haltepunkte(8)."});
-    EXPECT_EQ(host.log.find("add break failed"), std::string::npos);
-
-    tvl.fail = {{"BreakAdd", 3220}};
-    host.log.clear();
-    EXPECT_EQ(link.AddBreak(dir.File("main.bas"), 4), 3220);
-    EXPECT_EQ(host.log, "file:main.bas line:5 add break failed:3220.\r\n");
-    EXPECT_EQ(shown.size(), 1u);
+TEST_F(ControllerLinkTest, EachUseHasItsTimeOutAndReplySize) {
+    struct Case {
+        CommandUse use;
+        uint32_t timeoutMs, replySize;
+    };
+    for (Case c : {Case{CommandUse::Terminal, 1000, 40960}, Case{CommandUse::Watch, 700, 2048},
+                   Case{CommandUse::Script, 5000, 40960}}) {
+        CommandLimits limits = LimitsFor(c.use);
+        EXPECT_EQ(limits.timeoutMs, c.timeoutMs);
+        EXPECT_EQ(limits.replySize, c.replySize);
+    }
+    double value = 0;
+    EXPECT_TRUE(ParseQueryReply("-0.5\r\n", value));
+    EXPECT_DOUBLE_EQ(value, -0.5);
+    EXPECT_FALSE(ParseQueryReply("unknown name", value));
+    EXPECT_FALSE(ParseQueryReply("", value));
 }
 
-TEST_F(ControllerLinkTest, ResendClearsAndSendsTheEnabledBreakpointsInOrder) {
-    project.ToggleBreakpoint(dir.File("b.bas"), 9);
-    project.ToggleBreakpoint(dir.File("a.bas"), 1);
-    project.ToggleBreakpoint(dir.File("a.bas"), 2);
-    project.SetBreakpointEnabled(dir.File("a.bas"), 1, false);
+TEST_F(ControllerLinkTest, MessagesOfTasksAndOfLinesSentWithoutWaitingAreReadTogether) {
+    EXPECT_EQ(link.ReadMessages(4096), ""); // not connected: nothing is called
+    EXPECT_TRUE(tvl.calls.empty());
     Connect();
-    tvl.calls.clear();
-    link.ResendBreaks();
-    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd b 9", "BreakAdd a 2"}));
+    tvl.messages = {"hello\r\n"};
+    EXPECT_EQ(link.ReadMessages(4096), "hello\r\n");
+    EXPECT_EQ(link.ReadMessages(4096), "");
 }
 
-TEST_F(ControllerLinkTest, DebugModeCopiesAtMost200WatchesAndLeavingClearsAll) {
-    EXPECT_FALSE(link.EnterDebug()); // not connected
-    for (int i = 0; i < 250; ++i)
-        project.AddWatch("w" + std::to_string(i));
+TEST_F(ControllerLinkTest, VerbsNeedAConnectionAndReachTheLibraryWithIt) {
+    struct Verb {
+        const char* call;
+        std::function<int()> run;
+    };
+    const Verb verbs[] = {
+        {"Stop", [&] { return link.Stop(); }},
+        {"Pause", [&] { return link.Pause(); }},
+        {"Resume", [&] { return link.Resume(); }},
+        {"ResetController", [&] { return link.ResetController(); }},
+        {"RunTpkFile", [&] { return link.RunStoredProgram(); }},
+        {"Lock", [&] { return link.Lock("pw"); }},
+        {"UnLock", [&] { return link.Unlock("pw"); }},
+        {"BreakClear", [&] { return link.BreakClear(); }},
+        {"BreakAdd main 3", [&] { return link.BreakAdd("main", 3); }},
+        {"BreakDel main 3", [&] { return link.BreakDel("main", 3); }},
+        {"StepRun 2 4 1 9", [&] { return link.StepRun(2, 4, 1, 9); }},
+        {"ExecuteNoAck file_port=1", [&] { return link.ExecuteNoAck("file_port=1", 500); }},
+    };
+    for (const Verb& verb : verbs) {
+        SCOPED_TRACE(verb.call);
+        tvl.calls.clear();
+        EXPECT_EQ(verb.run(), TVL_ERR_BAD_HANDLE);
+        EXPECT_TRUE(tvl.calls.empty());
+    }
     Connect();
-    ASSERT_TRUE(link.EnterDebug());
-    EXPECT_TRUE(link.IsDebugging());
-    EXPECT_EQ(link.Watches().size(), 200u);
-    EXPECT_EQ(link.Watches().back().expression, "w199");
-    EXPECT_EQ(link.TaskCount(), 5);
-    EXPECT_EQ(link.Task(4).line, -1);
+    for (const Verb& verb : verbs) {
+        SCOPED_TRACE(verb.call);
+        tvl.calls.clear();
+        EXPECT_EQ(verb.run(), 0);
+        EXPECT_EQ(tvl.calls, std::vector<std::string>{verb.call});
+    }
+}
 
+TEST_F(ControllerLinkTest, AProbedSerialPortBecomesTheConnection) {
+    tvl.fail = {{"PeakCom", TVL_ERR_TIMEOUT}};
+    EXPECT_EQ(link.ProbeCom(2, 100), TVL_ERR_TIMEOUT);
+    EXPECT_FALSE(link.IsConnected());
+    tvl.fail.clear();
+    EXPECT_EQ(link.ProbeCom(4, 100), 0);
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_EQ(link.ConnectionName(), "COM4");
     tvl.calls.clear();
     link.Close();
-    EXPECT_FALSE(link.IsDebugging());
-    EXPECT_EQ(host.debugEnded, 1);
-    EXPECT_TRUE(link.Watches().empty());
-    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "Close"}));
-}
-
-TEST_F(ControllerLinkTest, WatchesAreKeptOncePerExpressionAndEvaluatedWhileAttached) {
-    Connect();
-    ASSERT_TRUE(link.EnterDebug());
-    EXPECT_TRUE(link.AddWatch("speed"));
-    EXPECT_FALSE(link.AddWatch("SPEED"));
-    EXPECT_TRUE(link.AddWatch("pos"));
-    EXPECT_TRUE(link.AddWatch("bad"));
-    EXPECT_TRUE(link.AddWatch("lost"));
-    tvl.calls.clear();
-    tvl.replies = {{"?speed", "-0.25"}, {"?pos", "12"}, {"?bad", "unknown name"}};
-    link.SetAttached(true); // evaluates once the file changes; force it here
-    link.EvaluateWatches();
-    const auto& w = link.Watches();
-    ASSERT_EQ(w.size(), 4u);
-    EXPECT_DOUBLE_EQ(w[0].value, -0.25);
-    EXPECT_TRUE(w[0].hasValue);
-    EXPECT_FALSE(w[0].error);
-    EXPECT_DOUBLE_EQ(w[1].value, 12);
-    EXPECT_TRUE(w[2].error);
-    EXPECT_FALSE(w[2].hasValue);
-
-    // A failed call marks the entry and keeps its old value.
-    tvl.fail = {{"Execute", TVL_ERR_TIMEOUT}};
-    link.EvaluateWatches();
-    EXPECT_TRUE(link.Watches()[0].error);
-    EXPECT_DOUBLE_EQ(link.Watches()[0].value, -0.25);
-    tvl.fail.clear();
-
-    EXPECT_TRUE(link.RenameWatch("POS", "pos*2"));
-    EXPECT_FALSE(link.RenameWatch("nothing", "x"));
-    EXPECT_TRUE(link.RemoveWatch("nothing"));
-    EXPECT_TRUE(link.RemoveWatch("Speed"));
-    EXPECT_EQ(link.Watches()[0].expression, "pos*2");
-    link.ClearWatches();
-    EXPECT_TRUE(link.Watches().empty());
-    EXPECT_TRUE(link.TakeFlag(CControllerLink::WatchesChanged));
-    EXPECT_FALSE(link.TakeFlag(CControllerLink::WatchesChanged));
-}
-
-TEST_F(ControllerLinkTest, TheCurrentFileIsToldToTheControllerOnEveryCall) {
-    Connect();
-    tvl.image = ImageOf({1, 4, 1});
-    link.ReadControllerImage();
-    tvl.calls.clear();
-    link.SetCurrentFile("f2.bas");
-    link.SetCurrentFile("other.bas");
-    EXPECT_EQ(link.CurrentFileIndex(), -1);
-    EXPECT_EQ(tvl.calls,
-              (std::vector<std::string>{"ExecuteNoAck file_port=1", "ExecuteNoAck file_port=-1"}));
-}
-
-TEST_F(ControllerLinkTest, TheProjectMirrorsBreakpointsOnlyWhileDebugging) {
-    Connect();
-    tvl.calls.clear();
-    project.ToggleBreakpoint(dir.File("main.bas"), 3);
-    EXPECT_TRUE(tvl.calls.empty());
-    ASSERT_TRUE(link.EnterDebug());
-    project.ToggleBreakpoint(dir.File("main.bas"), 7);
-    EXPECT_EQ(tvl.calls, std::vector<std::string>{"BreakAdd main 7"});
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(ControllerLinkTest, TasksStackAndLocalsFollowTheController) {
-    Connect();
-    tvl.image = ImageOf({1, 1});
-    link.ReadControllerImage();
-    ASSERT_TRUE(link.EnterDebug());
-    tvl.tasks[1] = {3, 1, 2, 14, {"", "move_to"}, {{"a", 1.5}, {"b", -2}}};
-    tvl.tasks[3] = {0, 7, 0, 4, {}, {}}; // idle but holds a program; file 7 is not in the table
-    link.RefreshTasks();
-    EXPECT_EQ(link.ListedTasks(), (std::vector<int>{1, 3}));
-    EXPECT_EQ(link.Task(1).fileName, "f1.bas");
-    EXPECT_EQ(link.Task(3).fileName, "lib7");
-    EXPECT_TRUE(link.TakeFlag(CControllerLink::TasksChanged));
-    link.RefreshTasks();
-    EXPECT_FALSE(link.TakeFlag(CControllerLink::TasksChanged));
-
-    link.SetAttached(true);
-    link.SelectTask(1);
-    EXPECT_EQ(link.FindShownRow(), 0);
-    EXPECT_FALSE(link.SelectedTaskIdle());
-    const TaskSlot& slot = link.Task(1);
-    EXPECT_EQ(slot.levels[1].subName, "move_to");
-    EXPECT_EQ(slot.levels[1].line, 11);
-    EXPECT_EQ(link.SelectedLevel(), 1); // the innermost level
-    ASSERT_EQ(slot.levels[1].localCount, 2);
-    EXPECT_EQ(slot.levels[1].locals[1].name, "b");
-    EXPECT_DOUBLE_EQ(slot.levels[1].locals[1].value, -2);
-
-    // A failed stack read empties the file names from that level on.
-    tvl.fail = {{"GetTaskStackState", TVL_ERR_TIMEOUT}};
-    link.RefreshStack();
-    EXPECT_EQ(link.Task(1).levels[0].fileName, "");
-
-    // A depth of 0 gives no levels and no locals.
-    tvl.fail.clear();
-    link.SelectTask(3);
-    EXPECT_EQ(link.SelectedLevel(), -1);
-    EXPECT_EQ(link.Task(3).levels[0].localCount, 0);
-    EXPECT_TRUE(link.SelectedTaskIdle());
-
-    link.ReadStoppedTask(); // 0xFF: none, the selected task stands
-    EXPECT_EQ(link.StoppedTask(), 3);
-    tvl.stoppedTask = 1;
-    link.ReadStoppedTask();
-    EXPECT_EQ(link.StoppedTask(), 1);
+    EXPECT_EQ(tvl.calls, std::vector<std::string>{"Close"});
 }
 
 } // namespace

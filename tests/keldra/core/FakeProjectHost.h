@@ -83,20 +83,17 @@ public:
 class FakeController : public IProjectController {
 public:
     bool IsDebugging() const override { return debugging; }
-    void AddBreak(const std::string& path, int line) override {
+    int AddBreak(const std::string& path, int line) override {
         calls.push_back("add " + TextUtil::NamePart(path) + ":" + std::to_string(line));
+        return 0;
     }
-    void DeleteBreak(const std::string& path, int line) override {
+    int DeleteBreak(const std::string& path, int line) override {
         calls.push_back("del " + TextUtil::NamePart(path) + ":" + std::to_string(line));
+        return 0;
     }
     void ResendBreaks() override { calls.push_back("resend"); }
     void BreakClear() override { calls.push_back("clear"); }
-    void ClearWatches() override { calls.push_back("clearwatches"); }
-    void AddWatch(const std::string& e) override { calls.push_back("watch " + e); }
-    void RemoveWatch(const std::string& e) override { calls.push_back("unwatch " + e); }
-    void RenameWatch(const std::string& a, const std::string& b) override {
-        calls.push_back("rename " + a + "->" + b);
-    }
+    void WatchesEdited() override { calls.push_back("watches"); }
     const ProjectImage* ControllerImage() const override { return image.get(); }
     bool GetTvbGlobalDefine(const std::string& path, std::string& text) override {
         if (!libraryGlobals)

@@ -68,7 +68,7 @@ TEST_F(ProjectFileFormatTest, WorkedExampleIsReadBack) {
     EXPECT_EQ(project.Breakpoints()[0].enabled, 1);
     EXPECT_EQ(project.Breakpoints()[1].line, 39);
     EXPECT_EQ(project.Breakpoints()[1].enabled, 0);
-    EXPECT_EQ(project.Watches(), std::vector<std::string>{"pos(0)"});
+    EXPECT_EQ(project.Watches().Expressions(), std::vector<std::string>{"pos(0)"});
     EXPECT_EQ(host.opened, std::vector<std::string>{dir.File("main.bas")});
     EXPECT_FALSE(project.IsModified());
 }
@@ -115,7 +115,7 @@ TEST_F(ProjectFileFormatTest, ReadingLimitsAndDefaults) {
         OpenWith(c.text);
         EXPECT_EQ(project.Files().size(), c.files) << c.what;
         EXPECT_EQ(project.Breakpoints().size(), c.breaks) << c.what;
-        EXPECT_EQ(project.Watches().size(), c.watches) << c.what;
+        EXPECT_EQ(project.Watches().Size(), c.watches) << c.what;
         EXPECT_EQ(project.GetUserVersion(), c.version) << c.what;
     }
 }

@@ -128,7 +128,7 @@ TEST_F(ProjectModelTest, GoToSourceOpensProjectFilesAndFindsOtherOpenDocuments) 
     EXPECT_EQ(project.RelativeName("/somewhere/other.bas"), "");
 }
 
-TEST_F(ProjectModelTest, WatchesAreUniqueAndMirroredWhileDebugging) {
+TEST_F(ProjectModelTest, WatchesAreUniqueAndEditsAreToldToTheDebuggerWhileDebugging) {
     EXPECT_TRUE(project.AddWatch("pos(0)"));
     EXPECT_FALSE(project.AddWatch("POS(0)"));
     EXPECT_TRUE(controller.calls.empty());
@@ -137,23 +137,19 @@ TEST_F(ProjectModelTest, WatchesAreUniqueAndMirroredWhileDebugging) {
     EXPECT_TRUE(project.RenameWatch("VR(1)", "vr(2)"));
     EXPECT_FALSE(project.RenameWatch("nothing", "x"));
     EXPECT_TRUE(project.RemoveWatch("absent"));
-    EXPECT_EQ(controller.calls,
-              (std::vector<std::string>{"watch vr(1)", "rename VR(1)->vr(2)", "unwatch absent"}));
-    EXPECT_EQ(project.Watches(), (std::vector<std::string>{"pos(0)", "vr(2)"}));
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"watches", "watches", "watches"}));
+    EXPECT_EQ(project.Watches().Expressions(), (std::vector<std::string>{"pos(0)", "vr(2)"}));
 }
 
-TEST_F(ProjectModelTest, OpeningWhileDebuggingMirrorsTheFirst200Watches) {
+TEST_F(ProjectModelTest, OpeningWhileDebuggingTellsTheDebuggerOfNewWatchesAndBreakpoints) {
     std::string text = "[Controller]\nWatches=250\n[WatchList]\n";
     for (int i = 1; i <= 250; ++i)
         text += "Watch" + std::to_string(i) + "=w" + std::to_string(i) + "\n";
     dir.Write("w.tvp", text);
     controller.debugging = true;
     ASSERT_TRUE(project.OpenProject(dir.File("w.tvp")));
-    EXPECT_EQ(project.Watches().size(), 250u);
-    ASSERT_EQ(controller.calls.size(), 202u);
-    EXPECT_EQ(controller.calls.front(), "clearwatches");
-    EXPECT_EQ(controller.calls[200], "watch w200");
-    EXPECT_EQ(controller.calls.back(), "resend");
+    EXPECT_EQ(project.Watches().Size(), 250u);
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"watches", "resend"}));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
-// The controller connection's view of the running application: messages go
-// to the output log, the end of debug mode to the main window.
+// The controller connection's and the debug session's view of the running
+// application: messages go to the output log, the end of debug mode to the
+// main window.
 
 #include "controller/IControllerHost.h"
+#include "debugger/IDebugHost.h"
 
-class AppControllerHost : public IControllerHost {
+class AppControllerHost : public IControllerHost, public IDebugHost {
 public:
     void Log(const std::string& text) override;
     void DebugModeEnded() override;

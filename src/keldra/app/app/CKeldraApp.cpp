@@ -75,7 +75,6 @@ bool CKeldraApp::OnInit() {
     m_docManager = new CKeldraDocManager;
     m_docManager->SetMaxDocsOpen(1000);
     m_project.SetHost(&m_projectHost);
-    m_project.SetController(&m_link.ProjectSide());
     new wxDocTemplate(m_docManager, "Basic Files", "*.bas;*.tvb", "", "bas", "Basic Document",
                       "Basic View", CLASSINFO(CKeldraDoc), CLASSINFO(CKeldraView));
     // The recent list holds projects only (4 entries).

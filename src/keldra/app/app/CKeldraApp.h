@@ -7,6 +7,7 @@
 #include "app/AppProjectHost.h"
 #include "controller/CControllerLink.h"
 #include "controller/CSimulatorProcess.h"
+#include "debugger/CDebugSession.h"
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
 
@@ -34,6 +35,7 @@ public:
     CProject& Project() { return m_project; }
     CLangTable& Lang() { return m_lang; }
     CControllerLink& Link() { return m_link; }
+    CDebugSession& Session() { return m_session; }
     // The simulator the IDE started, stopped at exit at the latest.
     CSimulatorProcess& Simulator() { return m_simulator; }
     // The simulator's address: --simulator-address for this run, else the setting.
@@ -64,6 +66,8 @@ private:
     AppProjectHost m_projectHost;
     AppControllerHost m_controllerHost;
     CControllerLink m_link{m_project, m_lang, &m_controllerHost};
+    // Takes the project's watch list and breakpoint mirror for its lifetime.
+    CDebugSession m_session{m_link, m_project, m_lang, &m_controllerHost};
     CSimulatorProcess m_simulator;
     wxString m_modulePath;
     wxString m_programDir;

@@ -79,9 +79,10 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     m_panes = std::make_unique<CDockPanes>(this);
     m_unavailableCommands = new CUnavailableCommands;
     m_projectCommands = new CProjectCommands(wxGetApp().Project());
-    m_controllerCommands = new CControllerCommands(link, wxGetApp().Project());
-    m_debugCommands = new CDebugCommands(link);
-    m_paneCommands = new CPaneCommands(this, *m_panes, link);
+    m_controllerCommands =
+        new CControllerCommands(link, wxGetApp().Session(), wxGetApp().Project());
+    m_debugCommands = new CDebugCommands(wxGetApp().Session(), link);
+    m_paneCommands = new CPaneCommands(this, *m_panes, wxGetApp().Session());
     m_helpCommands = new CHelpCommands;
     for (wxEvtHandler* handler :
          {static_cast<wxEvtHandler*>(m_unavailableCommands),

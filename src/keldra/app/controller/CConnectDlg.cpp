@@ -129,10 +129,10 @@ void CConnectDlg::FillAddressList() {
     if (m_link.GetConnectType() == TVL_CONNECT_ETHERNET &&
         m_address->FindString(current) == wxNOT_FOUND)
         m_address->Append(current);
-    std::vector<char> buffer(kSearchSize + 1, 0);
-    if (m_link.Api().SearchEth(buffer.data(), kSearchSize, kSearchMs) != 0)
+    std::string answer;
+    if (m_link.SearchEth(answer, kSearchSize, kSearchMs) != 0)
         return;
-    for (const std::string& address : SplitSearchAnswer(buffer.data())) {
+    for (const std::string& address : SplitSearchAnswer(answer.c_str())) {
         wxString text = LangToWx(address);
         if (m_address->FindString(text) == wxNOT_FOUND)
             m_address->Append(text);
@@ -147,12 +147,10 @@ void CConnectDlg::PrepareSerial() {
     memory.baud = TextUtil::ParseInt(WxToLang(m_baud->GetValue()));
     int parity = m_parity->GetSelection();
     memory.parity = parity < 0 || parity > 2 ? 0 : parity;
-    m_link.Api().SetComDefaultBaud(static_cast<uint32_t>(memory.baud), 8,
-                                   static_cast<uint32_t>(memory.parity), 0);
+    m_link.SetSerialDefaults(memory.baud, memory.parity);
 }
 
 void CConnectDlg::Failed(int code) {
-    m_link.SetHandle(nullptr);
     // The library's reason goes to the output log; the box says what happened.
     m_link.ReportError(code);
     wxGetApp().Lang().ShowMessage("Connect Failed", kMbOk | kMbIconError);
@@ -181,15 +179,12 @@ bool CConnectDlg::AutoConnect() {
     for (int port = 0; port < kProbePorts; ++port) {
         if (!progress.Update(port, wxString::Format("COM%d", port)))
             break;
-        TVL_HANDLE probe = nullptr;
-        if (m_link.Api().PeakCom(static_cast<uint32_t>(port), kProbeMs, &probe) == 0) {
-            m_link.SetHandle(probe);
+        if (m_link.ProbeCom(port, kProbeMs) == 0) {
             progress.Update(kProbePorts);
             m_port->SetValue(wxString::Format("%d", port));
             return ConnectByPort(); // closes the probing handle and opens the port properly
         }
     }
-    m_link.SetHandle(nullptr);
     wxGetApp().Lang().ShowMessage("Connect Failed", kMbOk | kMbIconError);
     return false;
 }

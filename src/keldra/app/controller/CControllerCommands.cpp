@@ -4,6 +4,7 @@
 #include "app/CommandIds.h"
 #include "controller/CConnectDlg.h"
 #include "controller/CControllerLink.h"
+#include "debugger/CDebugSession.h"
 #include "controller/CControllerStateDlg.h"
 #include "controller/CLockDlg.h"
 #include "controller/CSimulatorProcess.h"
@@ -44,8 +45,9 @@ const int kCommandIds[] = {ID_CONNECT,
 
 } // namespace
 
-CControllerCommands::CControllerCommands(CControllerLink& link, CProject& project)
-    : m_link(link), m_project(project) {
+CControllerCommands::CControllerCommands(CControllerLink& link, CDebugSession& session,
+                                         CProject& project)
+    : m_link(link), m_session(session), m_project(project) {
     Bind(wxEVT_MENU, &CControllerCommands::OnConnect, this, ID_CONNECT);
     Bind(wxEVT_MENU, &CControllerCommands::OnConnectSimulator, this, ID_CONNECT_SIMULATOR);
     Bind(wxEVT_MENU, &CControllerCommands::OnDisconnect, this, ID_DISCONNECT);
@@ -99,7 +101,6 @@ bool CControllerCommands::ConnectSimulator() {
         m_link.ReportConnection();
         return m_link.IsConnected();
     }
-    m_link.SetHandle(nullptr);
 
     wxString program = SimulatorDir() + CSimulatorProcess::FileName();
     CSimulatorProcess& simulator = wxGetApp().Simulator();
@@ -111,7 +112,6 @@ bool CControllerCommands::ConnectSimulator() {
     wxMilliSleep(200);
     wxLongLong until = wxGetLocalTimeMillis() + kSimulatorStartMs;
     while (m_link.OpenEth(address) != 0) {
-        m_link.SetHandle(nullptr);
         if (!simulator.IsRunning() || wxGetLocalTimeMillis() > until) {
             // A simulator that never answers is of no use: do not leave it behind.
             simulator.Stop();
@@ -127,11 +127,11 @@ bool CControllerCommands::ConnectSimulator() {
 bool CControllerCommands::Disconnect() {
     if (!m_link.IsConnected())
         return true;
-    if (m_link.IsDebugging()) {
+    if (m_session.IsDebugging()) {
         if (wxGetApp().Lang().ShowMessage("Disconnect will exit debug!",
                                           kMbOkCancel | kMbIconQuestion) == kIdCancel)
             return false;
-        m_link.LeaveDebug(); // hides the debug panes through the host
+        m_session.Leave(); // hides the debug panes through the host
     }
     m_link.Close();
     return true;
@@ -143,19 +143,19 @@ void CControllerCommands::ResetController() {
     if (wxGetApp().Lang().ShowMessage("Do you really want to reset the controller?",
                                       kMbOkCancel | kMbIconQuestion) == kIdCancel)
         return;
-    m_link.Api().ResetController(m_link.Handle());
+    m_link.ResetController();
     Disconnect();
 }
 
 void CControllerCommands::EmergencyStop() {
     if (m_link.IsConnected())
-        m_link.Api().Stop(m_link.Handle());
+        m_link.Stop();
 }
 
 void CControllerCommands::Lock(const wxString& password) {
     if (!m_link.IsConnected())
         return;
-    m_link.Api().Lock(m_link.Handle(), WxToLang(password).c_str());
+    m_link.Lock(WxToLang(password));
     m_link.ReadSpecification();
     ReportLockState(m_link.IsLocked() ? "Controller locked." : "The controller did not lock.");
 }
@@ -163,7 +163,7 @@ void CControllerCommands::Lock(const wxString& password) {
 void CControllerCommands::Unlock(const wxString& password) {
     if (!m_link.IsConnected())
         return;
-    m_link.Api().UnLock(m_link.Handle(), WxToLang(password).c_str());
+    m_link.Unlock(WxToLang(password));
     m_link.ReadSpecification();
     if (!m_link.IsLocked()) {
         ReportLockState("Controller unlocked.");

@@ -8,11 +8,12 @@
 #include <wx/string.h>
 
 class CControllerLink;
+class CDebugSession;
 class CProject;
 
 class CControllerCommands : public wxEvtHandler {
 public:
-    CControllerCommands(CControllerLink& link, CProject& project);
+    CControllerCommands(CControllerLink& link, CDebugSession& session, CProject& project);
 
     // Connects to the simulator at its address, starting it from the program
     // directory when nothing answers there. True when connected.
@@ -46,6 +47,7 @@ private:
     void OnUpdate(wxUpdateUIEvent& event);
 
     CControllerLink& m_link;
+    CDebugSession& m_session;
     CProject& m_project;
     wxString m_simulatorDir;
 };

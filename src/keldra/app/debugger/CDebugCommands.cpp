@@ -2,6 +2,7 @@
 
 #include "app/CommandIds.h"
 #include "controller/CControllerLink.h"
+#include "debugger/CDebugSession.h"
 
 namespace {
 const int kCommandIds[] = {ID_COMPILE_ALL,     ID_DEBUG_START_STOP,    ID_DEBUG_GO,
@@ -13,7 +14,8 @@ const int kCommandIds[] = {ID_COMPILE_ALL,     ID_DEBUG_START_STOP,    ID_DEBUG_
 constexpr bool kDebugControlAvailable = false;
 } // namespace
 
-CDebugCommands::CDebugCommands(CControllerLink& link) : m_link(link) {
+CDebugCommands::CDebugCommands(CDebugSession& session, CControllerLink& link)
+    : m_session(session), m_link(link) {
     Bind(wxEVT_MENU, &CDebugCommands::OnPause, this, ID_DEBUG_PAUSE);
     for (int id : kCommandIds)
         Bind(wxEVT_UPDATE_UI, &CDebugCommands::OnUpdate, this, id);
@@ -21,7 +23,7 @@ CDebugCommands::CDebugCommands(CControllerLink& link) : m_link(link) {
 
 bool CDebugCommands::IsEnabled(int id) const {
     bool connected = m_link.IsConnected();
-    bool debugging = m_link.IsDebugging();
+    bool debugging = m_session.IsDebugging();
     switch (id) {
     case ID_COMPILE_ALL:
         return false; // shown but never enabled
@@ -36,7 +38,7 @@ bool CDebugCommands::IsEnabled(int id) const {
     case ID_DEBUG_STEP_INTO:
     case ID_DEBUG_STEP_OVER:
     case ID_DEBUG_STEP_OUT:
-        return kDebugControlAvailable && connected && debugging && !m_link.SelectedTaskIdle();
+        return kDebugControlAvailable && connected && debugging && !m_session.SelectedTaskIdle();
     default:
         return false;
     }
@@ -44,5 +46,5 @@ bool CDebugCommands::IsEnabled(int id) const {
 
 void CDebugCommands::Pause() {
     if (m_link.IsConnected())
-        m_link.Api().Pause(m_link.Handle());
+        m_session.Pause();
 }

@@ -6,10 +6,11 @@
 #include <wx/event.h>
 
 class CControllerLink;
+class CDebugSession;
 
 class CDebugCommands : public wxEvtHandler {
 public:
-    explicit CDebugCommands(CControllerLink& link);
+    CDebugCommands(CDebugSession& session, CControllerLink& link);
 
     bool IsEnabled(int id) const;
     void Pause();
@@ -18,5 +19,6 @@ private:
     void OnPause(wxCommandEvent&) { Pause(); }
     void OnUpdate(wxUpdateUIEvent& event) { event.Enable(IsEnabled(event.GetId())); }
 
+    CDebugSession& m_session;
     CControllerLink& m_link;
 };

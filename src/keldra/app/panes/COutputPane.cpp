@@ -31,7 +31,6 @@ enum {
 };
 
 constexpr size_t kMaxCommand = 512;
-constexpr uint32_t kReplySize = 40960;
 constexpr uint32_t kMessageSize = 4096;
 constexpr size_t kMaxLineText = 1024;
 
@@ -123,15 +122,12 @@ void COutputPane::Send() {
     if (command.empty())
         return;
     m_history.Add(command);
-    std::vector<char> reply(kReplySize, 0);
-    int code =
-        m_link.Api().Execute(m_link.Handle(), command.c_str(), 1000, reply.data(), kReplySize);
-    if (code == 0) {
-        reply.back() = 0;
-        AppendText(">>" + LangToWx(command) + "\n");
-        AppendWithCapture(LangToWx(reply.data()));
-    }
-    m_link.ReportError(code);
+    AppendText(">>" + LangToWx(command) + "\n");
+    CommandResult result = m_link.Execute(command, CommandUse::Terminal);
+    if (result.Ok())
+        AppendWithCapture(LangToWx(result.reply));
+    else
+        AppendWithCapture(LangToWx(m_link.DescribeRefusal(command, result) + "\r\n"));
     m_command->SelectAll();
     m_command->SetFocus();
 }
@@ -166,22 +162,9 @@ void COutputPane::ToggleCapture() {
 void COutputPane::ReadControllerMessages() {
     if (!m_link.IsConnected())
         return;
-    std::vector<char> buffer(kMessageSize + 1, 0);
-    uint32_t length = 0;
-    if (m_link.Api().ReadMessage(m_link.Handle(), buffer.data(), kMessageSize, &length) == 0 &&
-        length > 0) {
-        buffer[std::min(length, kMessageSize)] = 0;
-        AppendWithCapture(LangToWx(buffer.data()));
-    }
-    length = 0;
-    std::fill(buffer.begin(), buffer.end(), 0);
-    if (m_link.IsConnected() &&
-        m_link.Api().ExecuteGetReceive(m_link.Handle(), buffer.data(), kMessageSize, &length, 0) ==
-            0 &&
-        length > 0) {
-        buffer[std::min(length, kMessageSize)] = 0;
-        AppendWithCapture(LangToWx(buffer.data()));
-    }
+    std::string text = m_link.ReadMessages(kMessageSize);
+    if (!text.empty())
+        AppendWithCapture(LangToWx(text));
 }
 
 void COutputPane::OnTimer(wxTimerEvent&) {

@@ -1,7 +1,7 @@
 #include "ui/CPaneCommands.h"
 
 #include "app/CommandIds.h"
-#include "controller/CControllerLink.h"
+#include "debugger/CDebugSession.h"
 #include "ui/CDockPanes.h"
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-CPaneCommands::CPaneCommands(wxFrame* frame, CDockPanes& panes, CControllerLink& link)
-    : m_frame(frame), m_panes(panes), m_link(link) {
+CPaneCommands::CPaneCommands(wxFrame* frame, CDockPanes& panes, CDebugSession& session)
+    : m_frame(frame), m_panes(panes), m_session(session) {
     for (const PaneSpec& paneDef : CDockPanes::Specs()) {
         Bind(wxEVT_MENU, &CPaneCommands::OnToggle, this, paneDef.toggleId);
         Bind(wxEVT_UPDATE_UI, &CPaneCommands::OnUpdateToggle, this, paneDef.toggleId);
@@ -35,10 +35,10 @@ void CPaneCommands::OnUpdateToggle(wxUpdateUIEvent& event) {
     if (!paneDef)
         return;
     bool debugOnly = paneDef->toggleId == ID_PANE_TASK || paneDef->toggleId == ID_PANE_WATCH;
-    if (debugOnly && !m_link.IsDebugging() && m_panes.IsShown(*paneDef))
+    if (debugOnly && !m_session.IsDebugging() && m_panes.IsShown(*paneDef))
         m_panes.Show(*paneDef, false);
     event.Check(m_panes.IsShown(*paneDef));
-    event.Enable(!debugOnly || m_link.IsDebugging());
+    event.Enable(!debugOnly || m_session.IsDebugging());
 }
 
 void CPaneCommands::OnToolBar(wxCommandEvent&) {

@@ -5,13 +5,13 @@
 
 #include <wx/event.h>
 
-class CControllerLink;
+class CDebugSession;
 class CDockPanes;
 class wxFrame;
 
 class CPaneCommands : public wxEvtHandler {
 public:
-    CPaneCommands(wxFrame* frame, CDockPanes& panes, CControllerLink& link);
+    CPaneCommands(wxFrame* frame, CDockPanes& panes, CDebugSession& session);
 
 private:
     void OnToggle(wxCommandEvent& event);
@@ -23,5 +23,5 @@ private:
 
     wxFrame* m_frame;
     CDockPanes& m_panes;
-    CControllerLink& m_link;
+    CDebugSession& m_session;
 };

@@ -1,7 +1,6 @@
 #include "controller/CControllerLink.h"
 
 #include "lang/CLangTable.h"
-#include "project/CProject.h"
 #include "common/TextUtil.h"
 
 #include <algorithm>
@@ -30,7 +29,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 CControllerLink::CControllerLink(CProject& project, CLangTable& lang, IControllerHost* host,
                                  const TvlApi& api)
-    : m_project(project), m_lang(lang), m_host(host), m_api(api), m_tasks(kMaxTasks) {}
+    : m_project(project), m_lang(lang), m_host(host), m_api(api) {}
 
 CControllerLink::~CControllerLink() = default;
 
@@ -64,11 +63,10 @@ int CControllerLink::OpenEth(const std::string& address) {
 void CControllerLink::Close() {
     if (!m_handle)
         return;
-    bool wasDebugging = m_debug;
-    // Leave debug mode while the handle still works, so that the breakpoints
-    // are cleared on the controller too.
-    if (wasDebugging)
-        LeaveDebug();
+    // Whoever keeps state on the controller (the debug session's breakpoints)
+    // clears it while the handle still works.
+    if (m_closeHook)
+        m_closeHook();
     m_api.Close(m_handle);
     m_handle = nullptr;
 }
@@ -223,7 +221,6 @@ int CControllerLink::ReadControllerImage() {
             m_files.push_back(std::move(file));
         }
     }
-    RaiseFlag(TasksChanged);
     return code;
 }
 
@@ -245,317 +242,228 @@ std::string CControllerLink::FileNameOf(int index) const {
     return {};
 }
 
-bool CControllerLink::ProjectSideAdapter::GetTvbGlobalDefine(const std::string& path,
-                                                             std::string& text) {
-    std::vector<char> buffer(256 * 1024, 0);
-    if (m_link.m_api.GetTvbGlobalDefine(path.c_str(), buffer.data(),
-                                        static_cast<uint32_t>(buffer.size())) != 0)
-        return false;
-    buffer.back() = 0;
-    text = buffer.data();
-    return true;
+int CControllerLink::SetSerialDefaults(int baud, int parity) {
+    return m_api.SetComDefaultBaud(static_cast<uint32_t>(baud), 8, static_cast<uint32_t>(parity),
+                                   0);
 }
 
-// ---------------------------------------------------------------- debug mode
+int CControllerLink::ProbeCom(int port, uint32_t timeoutMs) {
+    Close();
+    m_connectionName = Format("COM%d", port);
+    TVL_HANDLE handle = nullptr;
+    int code = m_api.PeakCom(static_cast<uint32_t>(port), timeoutMs, &handle);
+    if (code == 0)
+        m_handle = handle;
+    return code;
+}
 
-bool CControllerLink::EnterDebug() {
+int CControllerLink::SearchEth(std::string& answer, uint32_t size, uint32_t timeoutMs) {
+    std::vector<char> buffer(size + 1, 0);
+    int code = m_api.SearchEth(buffer.data(), size, timeoutMs);
+    answer = code == 0 ? buffer.data() : "";
+    return code;
+}
+
+// ---------------------------------------------------------------- commands
+
+CommandResult CControllerLink::Execute(const std::string& line, CommandUse use) {
     if (!m_handle)
-        return false;
-    m_debug = true;
-    m_attached = false;
-    m_listed.clear();
-    RaiseFlag(TasksChanged);
-    RaiseFlag(StackChanged);
-    RaiseFlag(LocalsChanged);
-    m_taskCount = std::min<int>(m_spec.taskSlots, kMaxTasks);
-    for (int i = 0; i < m_taskCount; ++i) {
-        TaskSlot& slot = m_tasks[i];
-        slot.task = i;
-        slot.line = -1;
-        slot.stackDepth = 0;
-        slot.fileIndex = 0;
-        slot.fileName.clear();
-    }
-    const std::vector<std::string>& watches = m_project.Watches();
-    for (size_t i = 0; i < watches.size() && i < kMaxMirroredWatches; ++i)
-        AddWatch(watches[i]);
-    RaiseFlag(WatchesChanged);
-    return true;
+        return {TVL_ERR_BAD_HANDLE, {}};
+    return RunCommandLine(m_api, m_handle, line, use);
 }
 
-bool CControllerLink::LeaveDebug() {
-    m_debug = false;
-    if (m_host)
-        m_host->DebugModeEnded();
-    m_watches.clear();
-    if (m_handle)
-        m_api.BreakClear(m_handle);
-    return true;
+std::string CControllerLink::DescribeRefusal(const std::string& line,
+                                             const CommandResult& result) const {
+    return ::DescribeRefusal(m_api, line, result);
 }
 
-void CControllerLink::SetAttached(bool attached) {
-    m_attached = attached;
-    if (attached) {
-        SetCurrentFile(m_currentFile);
-    } else {
-        RaiseFlag(TasksChanged);
-        RaiseFlag(StackChanged);
-        RaiseFlag(LocalsChanged);
-        RaiseFlag(WatchesChanged);
-    }
+int CControllerLink::ExecuteNoAck(const std::string& line, uint32_t timeoutMs) {
+    return m_handle ? m_api.ExecuteNoAck(m_handle, line.c_str(), timeoutMs) : TVL_ERR_BAD_HANDLE;
 }
 
-void CControllerLink::SetCurrentFile(const std::string& name) {
-    int index = FileIndexOf(name);
-    m_currentFile = name;
-    bool changed = index != m_currentFileIndex;
-    m_currentFileIndex = index;
+std::string CControllerLink::ReadMessages(uint32_t size) {
+    std::string text;
     if (!m_handle)
-        return;
-    m_api.ExecuteNoAck(m_handle, Format("file_port=%d", index).c_str(), 500);
-    if (m_attached && changed)
-        EvaluateWatches();
+        return text;
+    std::vector<char> buffer(size + 1, 0);
+    uint32_t length = 0;
+    if (m_api.ReadMessage(m_handle, buffer.data(), size, &length) == 0 && length > 0)
+        text.append(buffer.data(), strnlen(buffer.data(), std::min(length, size)));
+    std::fill(buffer.begin(), buffer.end(), 0);
+    length = 0;
+    if (m_api.ExecuteGetReceive(m_handle, buffer.data(), size, &length, 0) == 0 && length > 0)
+        text.append(buffer.data(), strnlen(buffer.data(), std::min(length, size)));
+    return text;
 }
 
-// ---------------------------------------------------------------- breakpoints
+// ---------------------------------------------------------------- control
 
-std::string CControllerLink::BreakFileName(const std::string& path) const {
-    std::string name = m_project.RelativeName(path);
-    if (!name.empty() && CProject::FileTypeOf(path) == 1 && name.size() >= 4)
-        name.resize(name.size() - 4);
-    return name;
+int CControllerLink::Stop() {
+    return m_handle ? m_api.Stop(m_handle) : TVL_ERR_BAD_HANDLE;
 }
 
-int CControllerLink::AddBreak(const std::string& path, int line) {
-    std::string name = BreakFileName(path);
-    if (name.empty())
-        return 0;
-    int code = m_api.BreakAdd(m_handle, name.c_str(), static_cast<uint32_t>(line), 1);
-    if (code == TVL_ERR_BREAK_TABLE_FULL) {
-        m_lang.ShowMessage(
-            m_lang.DialogText("The breakpoints count more the controller max support") +
-                Format("(%d).", m_spec.maxBreakpoints),
-            kMbOk | kMbIconWarning);
-    } else if (code != 0) {
-        Log(Format("file:%s line:%d add break failed:%d.\r\n", m_project.RelativeName(path).c_str(),
-                   line + 1, code));
+int CControllerLink::Pause() {
+    return m_handle ? m_api.Pause(m_handle) : TVL_ERR_BAD_HANDLE;
+}
+
+int CControllerLink::Resume() {
+    return m_handle ? m_api.Resume(m_handle) : TVL_ERR_BAD_HANDLE;
+}
+
+int CControllerLink::ResetController() {
+    return m_handle ? m_api.ResetController(m_handle) : TVL_ERR_BAD_HANDLE;
+}
+
+int CControllerLink::RunStoredProgram() {
+    return m_handle ? m_api.RunTpkFile(m_handle, 0) : TVL_ERR_BAD_HANDLE;
+}
+
+int CControllerLink::Lock(const std::string& password) {
+    return m_handle ? m_api.Lock(m_handle, password.c_str()) : TVL_ERR_BAD_HANDLE;
+}
+
+int CControllerLink::Unlock(const std::string& password) {
+    return m_handle ? m_api.UnLock(m_handle, password.c_str()) : TVL_ERR_BAD_HANDLE;
+}
+
+// ---------------------------------------------------------------- debugging
+
+int CControllerLink::BreakAdd(const std::string& file, int line) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    return m_api.BreakAdd(m_handle, file.c_str(), static_cast<uint32_t>(line), 1);
+}
+
+int CControllerLink::BreakDel(const std::string& file, int line) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    return m_api.BreakDel(m_handle, file.c_str(), static_cast<uint32_t>(line));
+}
+
+int CControllerLink::BreakClear() {
+    return m_handle ? m_api.BreakClear(m_handle) : TVL_ERR_BAD_HANDLE;
+}
+
+int CControllerLink::StepRun(int task, int mode, int fileIndex, int line) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    return m_api.StepRun(m_handle, static_cast<uint16_t>(task), static_cast<uint32_t>(mode), 1,
+                         static_cast<uint32_t>(fileIndex), static_cast<uint32_t>(line));
+}
+
+int CControllerLink::ReadTaskState(int task, TaskStateRecord& record) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    uint8_t state = 0, fileIndex = 0;
+    uint16_t depth = 0;
+    int32_t line = -1;
+    char name[TVL_NAME_SIZE] = {};
+    int code = m_api.GetTaskState(m_handle, static_cast<uint32_t>(task), &state, &fileIndex,
+                                  &depth, &line, name);
+    if (code != 0)
+        return code;
+    record.state = state;
+    record.fileIndex = fileIndex;
+    record.stackDepth = depth;
+    record.line = line;
+    record.fileName.assign(name, strnlen(name, sizeof name));
+    return 0;
+}
+
+int CControllerLink::ReadStackLevel(int task, int level, StackRecord& record) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    uint8_t fileIndex = 0;
+    int32_t line = 0;
+    char sub[TVL_NAME_SIZE] = {};
+    int code = m_api.GetTaskStackState(m_handle, static_cast<uint32_t>(task),
+                                       static_cast<uint32_t>(level), &fileIndex, &line, sub);
+    if (code != 0)
+        return code;
+    record.fileIndex = fileIndex;
+    record.line = line;
+    record.subName.assign(sub, strnlen(sub, sizeof sub));
+    return 0;
+}
+
+int CControllerLink::EnumLocal(uint32_t index, int task, int level, uint32_t& next,
+                               double& value, std::string& name) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    char text[TVL_NAME_SIZE] = {};
+    int code = m_api.EnumLocal(m_handle, index, static_cast<uint32_t>(task),
+                               static_cast<uint32_t>(level), &next, &value, text);
+    if (code == 0)
+        name.assign(text, strnlen(text, sizeof text));
+    return code;
+}
+
+int CControllerLink::ReadStoppedTask(int& task) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    uint8_t byte = 0xFF;
+    int code = m_api.GetStopPauseTaskid(m_handle, &byte);
+    task = byte;
+    return code;
+}
+
+int CControllerLink::GetStringType(const std::string& word, int fileIndex, int& type,
+                                   double& value) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    uint16_t kind = 0;
+    uint32_t intValue = 0;
+    double number = 0;
+    int code = m_api.GetStringType(m_handle, word.c_str(), static_cast<uint16_t>(fileIndex), &kind,
+                                   &intValue, &number);
+    if (code == 0) {
+        type = kind;
+        value = number;
     }
     return code;
 }
 
-int CControllerLink::DeleteBreak(const std::string& path, int line) {
-    std::string name = BreakFileName(path);
-    if (name.empty())
-        return 0;
-    return m_api.BreakDel(m_handle, name.c_str(), static_cast<uint32_t>(line));
-}
+// ---------------------------------------------------------------- packs and downloads
 
-int CControllerLink::ResendBreaks() {
-    BreakClear();
-    for (const Breakpoint& breakpoint : m_project.Breakpoints())
-        if (breakpoint.enabled)
-            AddBreak(breakpoint.path, breakpoint.line);
-    return 0;
-}
-
-void CControllerLink::BreakClear() {
-    if (m_handle)
-        m_api.BreakClear(m_handle);
-}
-
-// ---------------------------------------------------------------- tasks
-
-void CControllerLink::RefreshTasks() {
+int CControllerLink::Download(const uint8_t* image, const std::string& projectDir,
+                              DownloadTarget target) {
     if (!m_handle)
-        return;
-    std::vector<int> listed;
-    for (int i = 0; i < m_taskCount; ++i) {
-        uint8_t state = 0, fileIndex = 0;
-        uint16_t depth = 0;
-        int32_t line = -1;
-        char name[TVL_NAME_SIZE] = {};
-        if (m_api.GetTaskState(m_handle, static_cast<uint32_t>(i), &state, &fileIndex, &depth,
-                               &line, name) != 0)
-            return; // the previous values stay
-        TaskSlot& slot = m_tasks[i];
-        if (slot.line != line || slot.stackDepth != depth || slot.state != state ||
-            slot.task != i || slot.fileIndex != fileIndex) {
-            RaiseFlag(TasksChanged);
-            slot.line = line;
-            slot.stackDepth = depth;
-            slot.state = state;
-            slot.task = i;
-            slot.fileIndex = fileIndex;
-        }
-        slot.fileName = fileIndex < static_cast<int>(m_files.size())
-                            ? FileNameOf(fileIndex)
-                            : std::string(name, strnlen(name, sizeof name));
-        if (state != 0 || line != -1)
-            listed.push_back(i);
-    }
-    if (listed.size() != m_listed.size())
-        RaiseFlag(TasksChanged);
-    m_listed = std::move(listed);
+        return TVL_ERR_BAD_HANDLE;
+    uint32_t previous = 0;
+    bool restore = m_api.GetTimeOut(m_handle, &previous) == 0;
+    m_api.SetTimeOut(m_handle, kDownloadTimeoutMs);
+    int code = target == DownloadTarget::Ram
+                   ? m_api.MakeTpkAndRamRun2(m_handle, image, projectDir.c_str(), 0, 0)
+                   : m_api.MakeTpkAndDown2(m_handle, image, projectDir.c_str(), 0, 0);
+    if (restore)
+        m_api.SetTimeOut(m_handle, previous);
+    return code;
 }
 
-void CControllerLink::ReadStoppedTask() {
-    uint8_t task = 0;
-    if (m_api.GetStopPauseTaskid(m_handle, &task) != 0 || task >= 50)
-        m_stoppedTask = m_selectedTask;
-    else
-        m_stoppedTask = task;
+float CControllerLink::DownloadProgress() const {
+    return m_handle ? m_api.GetProgress(m_handle) : 0.0f;
 }
 
-void CControllerLink::SelectTask(int task) {
-    m_selectedTask = task;
-    if (m_debug && m_attached) {
-        RefreshStack();
-        m_selectedLevel = -1;
-        RefreshLocals();
-        RaiseFlag(TasksChanged);
-        RaiseFlag(StackChanged);
-        RaiseFlag(LocalsChanged);
-        RaiseFlag(WatchesChanged);
-    }
+int CControllerLink::MakeRealImage(const std::string& projectDir, uint8_t* image) const {
+    return m_api.MakeRealTvjMem(projectDir.c_str(), image);
 }
 
-int CControllerLink::FindShownRow() const {
-    auto at = std::find(m_listed.begin(), m_listed.end(), m_selectedTask);
-    return at == m_listed.end() ? -1 : static_cast<int>(at - m_listed.begin());
+int CControllerLink::MakePack(const uint8_t* image, const std::string& projectDir,
+                              const std::string& packPath, const std::string& note) const {
+    return m_api.MakeTpk2(image, projectDir.c_str(), packPath.c_str(), note.c_str(), 0);
 }
 
-bool CControllerLink::SelectedTaskIdle() const {
-    if (m_selectedTask < 0 || m_selectedTask >= kMaxTasks)
-        return true;
-    return m_tasks[m_selectedTask].state == 0;
+int CControllerLink::MakeLibrary(const std::string& sourcePath,
+                                 const std::string& libraryPath) const {
+    return m_api.MakeTvb(sourcePath.c_str(), libraryPath.c_str());
 }
 
-void CControllerLink::RefreshStack() {
-    if (!m_handle || !m_attached || m_selectedTask < 0 || m_selectedTask >= m_taskCount)
-        return;
-    TaskSlot& slot = m_tasks[m_selectedTask];
-    int depth = std::min(slot.stackDepth, TaskSlot::kMaxLevels);
-    for (int i = 0; i < depth; ++i) {
-        uint8_t fileIndex = 0;
-        int32_t line = 0;
-        char sub[TVL_NAME_SIZE] = {};
-        if (m_api.GetTaskStackState(m_handle, static_cast<uint32_t>(m_selectedTask),
-                                    static_cast<uint32_t>(i), &fileIndex, &line, sub) != 0) {
-            for (int k = i; k < TaskSlot::kMaxLevels; ++k)
-                slot.levels[k].fileName.clear();
-            return;
-        }
-        StackLevel& level = slot.levels[i];
-        level.level = i;
-        level.subName.assign(sub, strnlen(sub, sizeof sub));
-        level.fileName = FileNameOf(fileIndex);
-        level.line = line;
-    }
-    RaiseFlag(StackChanged);
-}
-
-void CControllerLink::RefreshLocals() {
-    if (!m_handle || !m_attached || m_selectedTask < 0 || m_selectedTask >= m_taskCount)
-        return;
-    TaskSlot& slot = m_tasks[m_selectedTask];
-    int depth = std::min(slot.stackDepth, TaskSlot::kMaxLevels);
-    if (m_selectedLevel < 0 || m_selectedLevel >= depth)
-        m_selectedLevel = depth - 1;
-    if (depth == 0)
-        return;
-    StackLevel& level = slot.levels[m_selectedLevel];
-    uint32_t index = TVL_ENUM_FIRST;
-    int k = 0;
-    while (k < StackLevel::kMaxLocals) {
-        char name[TVL_NAME_SIZE] = {};
-        uint32_t next = 0;
-        double value = level.locals[k].value;
-        if (m_api.EnumLocal(m_handle, index, static_cast<uint32_t>(m_selectedTask),
-                            static_cast<uint32_t>(m_selectedLevel), &next, &value, name) != 0 ||
-            next > 30)
-            break;
-        level.locals[k].name.assign(name, strnlen(name, sizeof name));
-        level.locals[k].value = value;
-        index = next;
-        ++k;
-    }
-    level.localCount = k;
-    RaiseFlag(LocalsChanged);
-}
-
-// ---------------------------------------------------------------- watches
-
-int CControllerLink::FindWatch(const std::string& expression) const {
-    for (size_t i = 0; i < m_watches.size(); ++i)
-        if (TextUtil::EqualNoCase(m_watches[i].expression, expression))
-            return static_cast<int>(i);
-    return -1;
-}
-
-bool CControllerLink::AddWatch(const std::string& expression) {
-    if (FindWatch(expression) >= 0)
+bool CControllerLink::GetLibraryGlobals(const std::string& libraryPath, std::string& text) const {
+    std::vector<char> buffer(256 * 1024, 0);
+    if (m_api.GetTvbGlobalDefine(libraryPath.c_str(), buffer.data(),
+                                 static_cast<uint32_t>(buffer.size())) != 0)
         return false;
-    WatchEntry entry;
-    entry.expression = expression;
-    m_watches.push_back(std::move(entry));
-    if (m_attached)
-        EvaluateWatches();
-    RaiseFlag(WatchesChanged);
+    buffer.back() = 0;
+    text = buffer.data();
     return true;
-}
-
-bool CControllerLink::RemoveWatch(const std::string& expression) {
-    int at = FindWatch(expression);
-    if (at < 0)
-        return true;
-    m_watches.erase(m_watches.begin() + at);
-    if (m_attached)
-        EvaluateWatches();
-    RaiseFlag(WatchesChanged);
-    return true;
-}
-
-bool CControllerLink::RenameWatch(const std::string& oldExpression,
-                                  const std::string& newExpression) {
-    int at = FindWatch(oldExpression);
-    if (at < 0)
-        return false;
-    m_watches[at].expression = newExpression;
-    if (m_attached)
-        EvaluateWatches();
-    RaiseFlag(WatchesChanged);
-    return true;
-}
-
-void CControllerLink::ClearWatches() {
-    m_watches.clear();
-    RaiseFlag(WatchesChanged);
-}
-
-void CControllerLink::EvaluateWatches() {
-    if (!m_handle || !m_attached)
-        return;
-    for (WatchEntry& entry : m_watches) {
-        char reply[2048] = {};
-        std::string command = "?" + entry.expression;
-        if (m_api.Execute(m_handle, command.c_str(), 700, reply, 2047) != 0) {
-            entry.error = true;
-            continue;
-        }
-        reply[sizeof reply - 1] = 0;
-        if ((reply[0] >= '0' && reply[0] <= '9') || reply[0] == '-') {
-            entry.error = false;
-            entry.hasValue = true;
-            entry.value = std::strtod(reply, nullptr);
-        } else {
-            entry.error = true;
-        }
-    }
-    RaiseFlag(WatchesChanged);
-}
-
-bool CControllerLink::TakeFlag(Flag flag) {
-    bool raised = m_flags[flag];
-    m_flags[flag] = false;
-    return raised;
 }

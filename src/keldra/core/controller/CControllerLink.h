@@ -1,30 +1,52 @@
 #pragma once
-// The program's one connection to a controller: the library handle every
-// other part uses, the run state for the status bar, what was read from the
-// controller (specification, version, file table of the stored program) and,
-// in debug mode, the debugger's view: tasks, stacks, locals, watches and the
-// breakpoints set on the controller. It decides nothing about when to poll;
-// the frame, the panes and the debug commands call it. User-interface thread.
+// The program's one connection to a controller and its one door to the
+// controller library: every call goes through a verb here, none of the GUI
+// sees the library's handle or function table. It keeps the run state for the
+// status bar and what was read from the controller (specification, version,
+// file table of the stored program). The debugger's view (tasks, stacks,
+// locals, watches, breakpoints) is CDebugSession's. It decides nothing about
+// when to poll. User-interface thread, except the download verbs, which the
+// download worker calls while the user-interface thread waits.
 
+#include "controller/CommandPolicy.h"
 #include "controller/ControllerTypes.h"
 #include "controller/IControllerHost.h"
 #include "controller/TvlApi.h"
-#include "project/IProjectController.h"
 #include "project/ProjectImage.h"
 
-#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 class CLangTable;
 class CProject;
+class CControllerLink;
+
+std::string BuildStateReport(const CControllerLink& link, CLangTable& lang);
+
+// One task as GetTaskState reports it.
+struct TaskStateRecord {
+    int state = 0; // 0 stopped, 1 running, 3 paused
+    int fileIndex = 0;
+    int stackDepth = 0;
+    int line = -1; // zero-based; -1 when the task holds no program
+    std::string fileName;
+};
+
+// One level of a task's call stack; level 0 is the file's main code.
+struct StackRecord {
+    int fileIndex = 0;
+    int line = 0;
+    std::string subName; // empty for main code
+};
+
+enum class DownloadTarget { Ram, Rom };
 
 class CControllerLink {
 public:
-    static constexpr int kMaxTasks = 50;
     static constexpr int kMaxFiles = 999;
-    static constexpr int kMaxMirroredWatches = 200;
     static constexpr uint32_t kImageBufferSize = 36064;
+    static constexpr uint32_t kDownloadTimeoutMs = 15000;
 
     CControllerLink(CProject& project, CLangTable& lang, IControllerHost* host = nullptr,
                     const TvlApi& api = TvlApi());
@@ -33,17 +55,23 @@ public:
     CControllerLink& operator=(const CControllerLink&) = delete;
 
     void SetHost(IControllerHost* host) { m_host = host; }
-    const TvlApi& Api() const { return m_api; }
+    // Another implementation of the library (tests put faults in this way).
     void SetApi(const TvlApi& api) { m_api = api; }
+    // Called at the start of Close while the connection still works (the debug
+    // session leaves debug mode there, clearing the controller's breakpoints).
+    void SetCloseHook(std::function<void()> hook) { m_closeHook = std::move(hook); }
 
     // --- connection ---
-    TVL_HANDLE Handle() const { return m_handle; }
-    // The connect commands clear the handle after a failed open.
-    void SetHandle(TVL_HANDLE handle) { m_handle = handle; }
     bool IsConnected() const { return m_handle != nullptr; }
     const std::string& ConnectionName() const { return m_connectionName; }
     int OpenCom(int port);
     int OpenEth(const std::string& address);
+    // Settings of later serial opens and probes.
+    int SetSerialDefaults(int baud, int parity);
+    // Looks for a controller on serial port; on success the probe is the connection.
+    int ProbeCom(int port, uint32_t timeoutMs);
+    // Controller addresses answering a search on the network, as the library lists them.
+    int SearchEth(std::string& answer, uint32_t size, uint32_t timeoutMs);
     void Close();
     void ReportConnection();
     int ReadSpecification();
@@ -70,91 +98,63 @@ public:
     int FileIndexOf(const std::string& name) const;
     std::string FileNameOf(int index) const;
 
-    // --- debug mode ---
-    bool EnterDebug();
-    bool LeaveDebug();
-    bool IsDebugging() const { return m_debug && IsConnected(); }
-    bool IsAttached() const { return m_attached; }
-    void SetAttached(bool attached);
-    void SetCurrentFile(const std::string& name);
-    const std::string& CurrentFileName() const { return m_currentFile; }
-    int CurrentFileIndex() const { return m_currentFileIndex; }
+    // --- commands ---
+    // Runs a line with the time-out and reply size of use.
+    CommandResult Execute(const std::string& line, CommandUse use);
+    // The line and the controller's reason, as every refusal is shown.
+    std::string DescribeRefusal(const std::string& line, const CommandResult& result) const;
+    int ExecuteNoAck(const std::string& line, uint32_t timeoutMs);
+    // Text printed by program tasks and replies of lines sent without waiting,
+    // at most size bytes of each; empty when there is none.
+    std::string ReadMessages(uint32_t size);
 
-    // --- breakpoints on the controller ---
-    // The name under which the controller knows a file; empty for files
-    // outside the project folder.
-    std::string BreakFileName(const std::string& path) const;
-    int AddBreak(const std::string& path, int line);
-    int DeleteBreak(const std::string& path, int line);
-    int ResendBreaks();
-    void BreakClear();
+    // --- program and controller control ---
+    int Stop();
+    int Pause();
+    int Resume();
+    int ResetController();
+    // Starts the stored program paused at its first statements.
+    int RunStoredProgram();
+    int Lock(const std::string& password);
+    int Unlock(const std::string& password);
 
-    // --- tasks ---
-    void RefreshTasks();
-    void ReadStoppedTask();
-    void SelectTask(int task);
-    int FindShownRow() const;
-    void RefreshStack();
-    void RefreshLocals();
-    bool SelectedTaskIdle() const;
-    int TaskCount() const { return m_taskCount; }
-    const TaskSlot& Task(int index) const { return m_tasks[index]; }
-    const std::vector<int>& ListedTasks() const { return m_listed; }
-    int SelectedTask() const { return m_selectedTask; }
-    int SelectedLevel() const { return m_selectedLevel; }
-    void SetSelectedLevel(int level) { m_selectedLevel = level; }
-    int StoppedTask() const { return m_stoppedTask; }
+    // --- debugging ---
+    int BreakAdd(const std::string& file, int line);
+    int BreakDel(const std::string& file, int line);
+    int BreakClear();
+    int StepRun(int task, int mode, int fileIndex, int line);
+    int ReadTaskState(int task, TaskStateRecord& record);
+    int ReadStackLevel(int task, int level, StackRecord& record);
+    // The local after index (TVL_ENUM_FIRST asks for the first) of a stack level.
+    int EnumLocal(uint32_t index, int task, int level, uint32_t& next, double& value,
+                  std::string& name);
+    // The task that stopped the program last; an error or 0xFF when none.
+    int ReadStoppedTask(int& task);
+    // What word means in program file fileIndex: TVL_STRTYPE_*, with the value of a variable.
+    int GetStringType(const std::string& word, int fileIndex, int& type, double& value);
 
-    // --- watches ---
-    bool AddWatch(const std::string& expression);
-    bool RemoveWatch(const std::string& expression);
-    bool RenameWatch(const std::string& oldExpression, const std::string& newExpression);
-    void ClearWatches();
-    void EvaluateWatches();
-    const std::vector<WatchEntry>& Watches() const { return m_watches; }
-
-    // Change flags: the panes redraw when one is set and clear it.
-    enum Flag { TasksChanged, StackChanged, LocalsChanged, WatchesChanged, kFlagCount };
-    bool TakeFlag(Flag flag);
-    bool PeekFlag(Flag flag) const { return m_flags[flag]; }
-
-    // The project mirrors its breakpoints and watches through this while debugging.
-    IProjectController& ProjectSide() { return m_projectSide; }
+    // --- packs, downloads and libraries ---
+    // Packs and downloads the project, with the download time-out for the call.
+    int Download(const uint8_t* image, const std::string& projectDir, DownloadTarget target);
+    // Fraction 0..1 of the current download; any thread.
+    float DownloadProgress() const;
+    int MakeRealImage(const std::string& projectDir, uint8_t* image) const;
+    int MakePack(const uint8_t* image, const std::string& projectDir, const std::string& packPath,
+                 const std::string& note) const;
+    int MakeLibrary(const std::string& sourcePath, const std::string& libraryPath) const;
+    bool GetLibraryGlobals(const std::string& libraryPath, std::string& text) const;
 
 private:
-    class ProjectSideAdapter : public IProjectController {
-    public:
-        explicit ProjectSideAdapter(CControllerLink& link) : m_link(link) {}
-        bool IsDebugging() const override { return m_link.IsDebugging(); }
-        void AddBreak(const std::string& path, int line) override { m_link.AddBreak(path, line); }
-        void DeleteBreak(const std::string& path, int line) override {
-            m_link.DeleteBreak(path, line);
-        }
-        void ResendBreaks() override { m_link.ResendBreaks(); }
-        void BreakClear() override { m_link.BreakClear(); }
-        void ClearWatches() override { m_link.ClearWatches(); }
-        void AddWatch(const std::string& e) override { m_link.AddWatch(e); }
-        void RemoveWatch(const std::string& e) override { m_link.RemoveWatch(e); }
-        void RenameWatch(const std::string& a, const std::string& b) override {
-            m_link.RenameWatch(a, b);
-        }
-        bool GetTvbGlobalDefine(const std::string& path, std::string& text) override;
-        const ProjectImage* ControllerImage() const override { return m_link.ControllerImage(); }
-
-    private:
-        CControllerLink& m_link;
-    };
+    friend std::string BuildStateReport(const CControllerLink& link, CLangTable& lang);
 
     void Log(const std::string& text);
-    void RaiseFlag(Flag flag) { m_flags[flag] = true; }
     std::string BuildStateText() const;
-    int FindWatch(const std::string& expression) const;
 
     CProject& m_project;
     CLangTable& m_lang;
     IControllerHost* m_host;
     TvlApi m_api;
-    ProjectSideAdapter m_projectSide{*this};
+    std::function<void()> m_closeHook;
 
     TVL_HANDLE m_handle = nullptr;
     std::string m_connectionName;
@@ -172,17 +172,4 @@ private:
     ProjectImage m_image;
     bool m_imageValid = false;
     std::vector<ControllerFile> m_files;
-
-    bool m_debug = false;
-    bool m_attached = false;
-    int m_taskCount = 0;
-    std::vector<TaskSlot> m_tasks; // kMaxTasks slots
-    std::vector<int> m_listed;
-    int m_selectedTask = 0;
-    int m_selectedLevel = 0;
-    int m_stoppedTask = 0;
-    std::array<bool, kFlagCount> m_flags{};
-    std::string m_currentFile;
-    int m_currentFileIndex = 0;
-    std::vector<WatchEntry> m_watches;
 };

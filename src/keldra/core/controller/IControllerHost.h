@@ -1,6 +1,6 @@
 #pragma once
-// What the controller connection asks of the application: the output log and
-// the reaction to debug mode ending. The IDE implements it; tests fake it.
+// What the controller connection asks of the application: the output log.
+// The IDE implements it; tests fake it.
 
 #include <string>
 
@@ -9,6 +9,4 @@ public:
     virtual ~IControllerHost() = default;
     // Appends text to the output log verbatim (it is never used as a format).
     virtual void Log(const std::string& text) = 0;
-    // Debug mode ended: hide the Task and Watch panes and redraw the markers.
-    virtual void DebugModeEnded() = 0;
 };

@@ -37,10 +37,10 @@ void AppendChannels(std::string& text, int count, int first) {
 
 std::string BuildStateReport(const CControllerLink& link, CLangTable& lang) {
     std::string text;
-    TVL_HANDLE handle = link.Handle();
+    TVL_HANDLE handle = link.m_handle;
     if (!handle)
         return text;
-    const TvlApi& api = link.Api();
+    const TvlApi& api = link.m_api;
     const ControllerSpec& specRecord = link.Spec();
 
     Append(text, "VirtualAxises:\t%d\r\n", specRecord.virtualAxes);

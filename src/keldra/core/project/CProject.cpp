@@ -39,10 +39,7 @@ bool CProject::OpenProject(const std::string& path) {
             m_host->OpenDocument(*it);
 
     if (IsMirroring()) {
-        m_controller->ClearWatches();
-        size_t n = std::min(m_watches.size(), static_cast<size_t>(kMirroredWatches));
-        for (size_t i = 0; i < n; ++i)
-            m_controller->AddWatch(m_watches[i]);
+        m_controller->WatchesEdited();
         m_controller->ResendBreaks();
     }
     NotifyChanged();
@@ -218,39 +215,33 @@ bool CProject::GoToOpenDocument(const std::string& fileName, int line, int mode)
 }
 
 int CProject::FindWatch(const std::string& expression) const {
-    for (size_t i = 0; i < m_watches.size(); ++i)
-        if (EqualNoCase(m_watches[i], expression))
-            return static_cast<int>(i);
-    return -1;
+    return m_watches->Find(expression);
 }
 
 bool CProject::AddWatch(const std::string& expression) {
-    if (FindWatch(expression) >= 0)
+    if (!m_watches->Add(expression))
         return false;
-    m_watches.push_back(expression);
     SetModified();
-    if (IsMirroring())
-        m_controller->AddWatch(expression);
+    WatchesEdited();
     return true;
 }
 
 bool CProject::RemoveWatch(const std::string& expression) {
-    int index = FindWatch(expression);
-    if (index >= 0)
-        m_watches.erase(m_watches.begin() + index);
-    if (IsMirroring())
-        m_controller->RemoveWatch(expression);
+    m_watches->Remove(expression);
     SetModified();
+    WatchesEdited();
     return true;
 }
 
 bool CProject::RenameWatch(const std::string& oldExpression, const std::string& newExpression) {
-    int index = FindWatch(oldExpression);
-    if (index < 0)
+    if (!m_watches->Rename(oldExpression, newExpression))
         return false;
-    m_watches[index] = newExpression;
-    if (IsMirroring())
-        m_controller->RenameWatch(oldExpression, newExpression);
     SetModified();
+    WatchesEdited();
     return true;
+}
+
+void CProject::WatchesEdited() {
+    if (IsMirroring())
+        m_controller->WatchesEdited();
 }

@@ -4,6 +4,7 @@
 // the last project image. At most one project is open at a time; all of it
 // runs on the user-interface thread.
 
+#include "debugger/CWatchList.h"
 #include "editor/CNavigationHistory.h"
 #include "project/IProjectController.h"
 #include "project/IProjectHost.h"
@@ -29,7 +30,6 @@ public:
     static constexpr int kMaxListedBreakpoints = 1000;
     static constexpr int kMaxListedWatches = 1000;
     static constexpr int kMaxVersionLength = 8;
-    static constexpr int kMirroredWatches = 200;
 
     CProject();
     ~CProject();
@@ -37,6 +37,9 @@ public:
     // Seams to the application and the controller; either may be null.
     void SetHost(IProjectHost* host) { m_host = host; }
     void SetController(IProjectController* controller) { m_controller = controller; }
+    // The one watch list, kept by the debug session; null: the project's own
+    // (a project used without a debugger, as in tvctl).
+    void SetWatchList(CWatchList* list) { m_watches = list ? list : &m_ownWatches; }
 
     // --- the project as a whole ---
     bool OpenProject(const std::string& path);
@@ -96,7 +99,7 @@ public:
     const CNavigationHistory& Navigation() const { return m_navigation; }
 
     // --- watches ---
-    const std::vector<std::string>& Watches() const { return m_watches; }
+    const CWatchList& Watches() const { return *m_watches; }
     int FindWatch(const std::string& expression) const;
     bool AddWatch(const std::string& expression);
     bool RemoveWatch(const std::string& expression);
@@ -128,6 +131,7 @@ private:
     bool IsMirroring() const { return m_controller && m_controller->IsDebugging(); }
     bool IsBasicFile(const std::string& path) const;
     void NotifyChanged();
+    void WatchesEdited();
 
     int m_bModified = 0;
     std::string m_strTypeName;
@@ -137,7 +141,8 @@ private:
     std::string m_strPath;
     std::vector<ProjectFile> m_files;
     std::vector<Breakpoint> m_breakpoints;
-    std::vector<std::string> m_watches;
+    CWatchList m_ownWatches;
+    CWatchList* m_watches = &m_ownWatches;
     std::unique_ptr<ProjectImage> m_pImage;
     int m_bIfUpload = 0;
 

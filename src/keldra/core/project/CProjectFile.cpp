@@ -32,7 +32,7 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
     CIniFile ini(path);
     m_files.clear();
     m_breakpoints.clear();
-    m_watches.clear();
+    m_watches->Clear();
 
     m_strTypeName = ini.GetString(kController, "TypeName", "");
     m_bIfUpload = ReadInt(ini, kController, "IfUpload", "0");
@@ -78,8 +78,8 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
 
     for (int i = 1; i <= watches; ++i) {
         std::string watch = ini.GetString(kWatchList, Indexed("Watch", i), "");
-        if (!watch.empty() && FindWatch(watch) < 0)
-            m_watches.push_back(watch);
+        if (!watch.empty())
+            m_watches->Add(watch);
     }
     return true;
 }
@@ -95,7 +95,7 @@ bool CProject::WriteProjectFile(const std::string& path) {
     ini.WriteString(kController, "UserVersion", m_strUserVersion.substr(0, kMaxVersionLength));
     ini.WriteString(kController, "Files", std::to_string(m_files.size()));
     ini.WriteString(kController, "Breaks", std::to_string(m_breakpoints.size()));
-    ini.WriteString(kController, "Watches", std::to_string(m_watches.size()));
+    ini.WriteString(kController, "Watches", std::to_string(m_watches->Size()));
 
     ini.DeleteSection(kFileList);
     for (size_t i = 0; i < m_files.size(); ++i) {
@@ -127,8 +127,10 @@ bool CProject::WriteProjectFile(const std::string& path) {
     }
 
     ini.DeleteSection(kWatchList);
-    for (size_t i = 0; i < m_watches.size(); ++i)
-        ini.WriteString(kWatchList, Indexed("Watch", static_cast<int>(i) + 1), m_watches[i]);
+    const std::vector<WatchEntry>& watches = m_watches->Entries();
+    for (size_t i = 0; i < watches.size(); ++i)
+        ini.WriteString(kWatchList, Indexed("Watch", static_cast<int>(i) + 1),
+                        watches[i].expression);
 
     return ini.Commit();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The controller connection as the project sees it: while debugging, changes
-// of breakpoints and watches are mirrored to the controller.
+// The debugger as the project sees it: while debugging, changes of
+// breakpoints are sent to the controller and edited watches are evaluated.
 
 #include "project/ProjectImage.h"
 
@@ -10,15 +10,13 @@ class IProjectController {
 public:
     virtual ~IProjectController() = default;
     virtual bool IsDebugging() const = 0;
-    virtual void AddBreak(const std::string& path, int line) = 0;
-    virtual void DeleteBreak(const std::string& path, int line) = 0;
+    // Library results (0 when done or when the file is outside the project).
+    virtual int AddBreak(const std::string& path, int line) = 0;
+    virtual int DeleteBreak(const std::string& path, int line) = 0;
     virtual void ResendBreaks() = 0;
     virtual void BreakClear() = 0;
-    virtual void ClearWatches() = 0;
-    virtual void AddWatch(const std::string& expression) = 0;
-    virtual void RemoveWatch(const std::string& expression) = 0;
-    virtual void RenameWatch(const std::string& oldExpression,
-                             const std::string& newExpression) = 0;
+    // The watch list was edited or replaced (evaluated again while attached).
+    virtual void WatchesEdited() = 0;
     // The global definitions of a library file (.tvb) as BASIC text, for the
     // label index; false when the library cannot give them.
     virtual bool GetTvbGlobalDefine(const std::string& path, std::string& text) { return false; }

@@ -1,0 +1,437 @@
+#include "debugger/CDebugSession.h"
+
+#include "controller/CControllerLink.h"
+#include "lang/CLangTable.h"
+#include "project/CProject.h"
+
+#include <algorithm>
+
+CDebugSession::CDebugSession(CControllerLink& link, CProject& project, CLangTable& lang,
+                             IDebugHost* host)
+    : m_link(link), m_project(project), m_lang(lang), m_host(host), m_tasks(kMaxTasks) {
+    m_project.SetController(this);
+    m_project.SetWatchList(&m_watches);
+    // Leave debug mode while the handle still works, so that the breakpoints
+    // are cleared on the controller too.
+    m_link.SetCloseHook([this] {
+        if (m_debug)
+            Leave();
+    });
+}
+
+CDebugSession::~CDebugSession() {
+    m_link.SetCloseHook(nullptr);
+    m_project.SetWatchList(nullptr);
+    m_project.SetController(nullptr);
+}
+
+void CDebugSession::Log(const std::string& text) {
+    if (m_host)
+        m_host->Log(text);
+}
+
+void CDebugSession::RaiseAll() {
+    m_flags.fill(true);
+}
+
+bool CDebugSession::TakeFlag(Flag flag) {
+    bool raised = m_flags[flag];
+    m_flags[flag] = false;
+    return raised;
+}
+
+// ---------------------------------------------------------------- debug mode
+
+bool CDebugSession::Enter() {
+    if (!m_link.IsConnected())
+        return false;
+    m_debug = true;
+    m_attached = false;
+    m_listed.clear();
+    m_taskCount = std::min<int>(m_link.Spec().taskSlots, kMaxTasks);
+    for (int i = 0; i < m_taskCount; ++i) {
+        TaskSlot& slot = m_tasks[i];
+        slot.task = i;
+        slot.state = 0;
+        slot.line = -1;
+        slot.stackDepth = 0;
+        slot.fileIndex = 0;
+        slot.fileName.clear();
+    }
+    m_watches.ForgetValues();
+    RaiseAll();
+    return true;
+}
+
+void CDebugSession::Leave() {
+    m_debug = false;
+    m_attached = false;
+    if (m_host)
+        m_host->DebugModeEnded();
+    m_watches.ForgetValues();
+    RaiseFlag(WatchesChanged);
+    m_link.BreakClear();
+}
+
+bool CDebugSession::IsDebugging() const {
+    return m_debug && m_link.IsConnected();
+}
+
+void CDebugSession::SetAttached(bool attached) {
+    m_attached = attached;
+    if (attached)
+        SetCurrentFile(m_currentFile);
+    else
+        RaiseAll();
+}
+
+bool CDebugSession::Follow(int controllerState) {
+    if (!IsDebugging())
+        return false;
+    RefreshTasks();
+    bool stopped = controllerState == kStateIdle || controllerState == kStatePaused;
+    if (stopped && !m_attached) {
+        SetAttached(true);
+        ReadStoppedTask();
+        SelectTask(m_stoppedTask);
+        // A pause in a task that is not listed shows the first listed one.
+        if (FindShownRow() < 0 && !m_listed.empty())
+            m_selectedTask = m_listed.front();
+        ShowSelectedTask();
+        EvaluateWatches();
+        if (m_host)
+            m_host->ProgramStopped();
+        return true;
+    }
+    if (controllerState == kStateRunning && m_attached)
+        SetAttached(false);
+    return false;
+}
+
+// ---------------------------------------------------------------- running
+
+void CDebugSession::Go() {
+    m_link.Resume();
+    SetAttached(false);
+}
+
+void CDebugSession::Pause() {
+    m_link.Pause();
+}
+
+void CDebugSession::ResetProgram() {
+    if (!m_link.IsConnected())
+        return;
+    m_link.Stop();
+    m_link.RunStoredProgram();
+    ResendBreaks();
+    SetAttached(false);
+}
+
+void CDebugSession::Step(StepKind kind) {
+    if (!m_link.IsConnected())
+        return;
+    m_link.StepRun(m_selectedTask, static_cast<int>(kind), 0, 0);
+    SetAttached(false);
+}
+
+bool CDebugSession::RunToCursor(const std::string& path, int line) {
+    std::string name = m_project.RelativeName(path);
+    if (name.empty())
+        return false;
+    int index = m_link.FileIndexOf(name);
+    if (index < 0)
+        return false;
+    m_link.StepRun(m_selectedTask, TVL_STEP_RUN_TO, index, line);
+    SetAttached(false);
+    return true;
+}
+
+bool CDebugSession::CanStep() const {
+    return IsDebugging() && !SelectedTaskIdle();
+}
+
+void CDebugSession::SetCurrentFile(const std::string& name) {
+    int index = m_link.FileIndexOf(name);
+    m_currentFile = name;
+    bool changed = index != m_currentFileIndex;
+    m_currentFileIndex = index;
+    if (!m_link.IsConnected())
+        return;
+    m_link.ExecuteNoAck("file_port=" + std::to_string(index), 500);
+    if (m_attached && changed)
+        EvaluateWatches();
+}
+
+// ---------------------------------------------------------------- breakpoints
+
+bool CDebugSession::ToggleBreakpoint(const std::string& path, int line) {
+    return m_project.ToggleBreakpoint(path, line);
+}
+
+bool CDebugSession::EnableBreakpoint(const std::string& path, int line, bool enabled) {
+    return m_project.SetBreakpointEnabled(path, line, enabled);
+}
+
+bool CDebugSession::ClearBreakpoints() {
+    return m_project.ClearBreakpoints();
+}
+
+std::string CDebugSession::BreakFileName(const std::string& path) const {
+    std::string name = m_project.RelativeName(path);
+    if (!name.empty() && CProject::FileTypeOf(path) == 1 && name.size() >= 4)
+        name.resize(name.size() - 4);
+    return name;
+}
+
+int CDebugSession::AddBreak(const std::string& path, int line) {
+    std::string name = BreakFileName(path);
+    if (name.empty())
+        return 0;
+    int code = m_link.BreakAdd(name, line);
+    if (code == TVL_ERR_BREAK_TABLE_FULL) {
+        m_lang.ShowMessage(
+            m_lang.DialogText("The breakpoints count more the controller max support") + "(" +
+                std::to_string(m_link.Spec().maxBreakpoints) + ").",
+            kMbOk | kMbIconWarning);
+    } else if (code != 0) {
+        Log("file:" + m_project.RelativeName(path) + " line:" + std::to_string(line + 1) +
+            " add break failed:" + std::to_string(code) + ".\r\n");
+    }
+    return code;
+}
+
+int CDebugSession::DeleteBreak(const std::string& path, int line) {
+    std::string name = BreakFileName(path);
+    if (name.empty())
+        return 0;
+    return m_link.BreakDel(name, line);
+}
+
+void CDebugSession::ResendBreaks() {
+    BreakClear();
+    for (const Breakpoint& breakpoint : m_project.Breakpoints())
+        if (breakpoint.enabled)
+            AddBreak(breakpoint.path, breakpoint.line);
+}
+
+void CDebugSession::BreakClear() {
+    m_link.BreakClear();
+}
+
+// ---------------------------------------------------------------- tasks
+
+void CDebugSession::RefreshTasks() {
+    if (!m_link.IsConnected())
+        return;
+    std::vector<int> listed;
+    for (int i = 0; i < m_taskCount; ++i) {
+        TaskStateRecord record;
+        if (m_link.ReadTaskState(i, record) != 0)
+            return; // the previous values stay
+        TaskSlot& slot = m_tasks[i];
+        std::string fileName = record.fileIndex < static_cast<int>(m_link.Files().size())
+                                   ? m_link.FileNameOf(record.fileIndex)
+                                   : record.fileName;
+        if (slot.line != record.line || slot.stackDepth != record.stackDepth ||
+            slot.state != record.state || slot.task != i || slot.fileIndex != record.fileIndex ||
+            slot.fileName != fileName) {
+            RaiseFlag(TasksChanged);
+            slot.line = record.line;
+            slot.stackDepth = record.stackDepth;
+            slot.state = record.state;
+            slot.task = i;
+            slot.fileIndex = record.fileIndex;
+            slot.fileName = std::move(fileName);
+        }
+        if (record.state != 0 || record.line != -1)
+            listed.push_back(i);
+    }
+    if (listed != m_listed)
+        RaiseFlag(TasksChanged);
+    m_listed = std::move(listed);
+}
+
+void CDebugSession::ReadStoppedTask() {
+    int task = 0;
+    if (m_link.ReadStoppedTask(task) != 0 || task < 0 || task >= kMaxTasks)
+        m_stoppedTask = m_selectedTask;
+    else
+        m_stoppedTask = task;
+}
+
+void CDebugSession::SelectTask(int task) {
+    m_selectedTask = task;
+    if (m_debug && m_attached) {
+        RefreshStack();
+        m_selectedLevel = -1;
+        RefreshLocals();
+        RaiseAll();
+    }
+}
+
+bool CDebugSession::SelectLevel(int level) {
+    if (!m_attached || m_selectedTask < 0 || m_selectedTask >= m_taskCount)
+        return false;
+    const TaskSlot& slot = m_tasks[m_selectedTask];
+    if (level < 0 || level >= std::min(slot.stackDepth, TaskSlot::kMaxLevels))
+        return false;
+    if (level != m_selectedLevel) {
+        m_selectedLevel = level;
+        RefreshLocals();
+        ShowSelectedLevel();
+    }
+    return true;
+}
+
+int CDebugSession::FindShownRow() const {
+    auto at = std::find(m_listed.begin(), m_listed.end(), m_selectedTask);
+    return at == m_listed.end() ? -1 : static_cast<int>(at - m_listed.begin());
+}
+
+bool CDebugSession::SelectedTaskIdle() const {
+    if (m_selectedTask < 0 || m_selectedTask >= kMaxTasks)
+        return true;
+    return m_tasks[m_selectedTask].state == 0;
+}
+
+void CDebugSession::ShowSelectedTask() {
+    if (m_selectedTask < 0 || m_selectedTask >= m_taskCount)
+        return;
+    const TaskSlot& slot = m_tasks[m_selectedTask];
+    if (!slot.fileName.empty())
+        m_project.GoToSource(slot.fileName, slot.line, kDebugPositionMark);
+}
+
+void CDebugSession::ShowSelectedLevel() {
+    if (m_selectedTask < 0 || m_selectedTask >= m_taskCount || m_selectedLevel < 0)
+        return;
+    const StackLevel& level = m_tasks[m_selectedTask].levels[m_selectedLevel];
+    if (!level.fileName.empty())
+        m_project.GoToSource(level.fileName, level.line, kDebugPositionMark);
+}
+
+void CDebugSession::RefreshStack() {
+    if (!m_link.IsConnected() || !m_attached || m_selectedTask < 0 ||
+        m_selectedTask >= m_taskCount)
+        return;
+    TaskSlot& slot = m_tasks[m_selectedTask];
+    int depth = std::min(slot.stackDepth, TaskSlot::kMaxLevels);
+    for (int i = 0; i < depth; ++i) {
+        StackRecord record;
+        if (m_link.ReadStackLevel(m_selectedTask, i, record) != 0) {
+            for (int k = i; k < TaskSlot::kMaxLevels; ++k)
+                slot.levels[k].fileName.clear();
+            return;
+        }
+        StackLevel& level = slot.levels[i];
+        level.level = i;
+        level.subName = std::move(record.subName);
+        level.fileName = m_link.FileNameOf(record.fileIndex);
+        level.line = record.line;
+    }
+    RaiseFlag(StackChanged);
+}
+
+void CDebugSession::RefreshLocals() {
+    if (!m_link.IsConnected() || !m_attached || m_selectedTask < 0 ||
+        m_selectedTask >= m_taskCount)
+        return;
+    TaskSlot& slot = m_tasks[m_selectedTask];
+    int depth = std::min(slot.stackDepth, TaskSlot::kMaxLevels);
+    if (m_selectedLevel < 0 || m_selectedLevel >= depth)
+        m_selectedLevel = depth - 1;
+    if (depth == 0)
+        return;
+    StackLevel& level = slot.levels[m_selectedLevel];
+    uint32_t index = TVL_ENUM_FIRST;
+    int k = 0;
+    while (k < StackLevel::kMaxLocals) {
+        uint32_t next = 0;
+        double value = level.locals[k].value;
+        std::string name;
+        if (m_link.EnumLocal(index, m_selectedTask, m_selectedLevel, next, value, name) != 0 ||
+            next > 30)
+            break;
+        level.locals[k].name = std::move(name);
+        level.locals[k].value = value;
+        index = next;
+        ++k;
+    }
+    level.localCount = k;
+    RaiseFlag(LocalsChanged);
+}
+
+// ---------------------------------------------------------------- watches
+
+size_t CDebugSession::ShownWatchCount() const {
+    return IsDebugging() ? std::min(m_watches.Size(), kMaxEvaluatedWatches) : 0;
+}
+
+bool CDebugSession::AddWatch(const std::string& expression) {
+    return m_project.AddWatch(expression);
+}
+
+bool CDebugSession::RenameWatch(const std::string& oldExpression,
+                                const std::string& newExpression) {
+    return m_project.RenameWatch(oldExpression, newExpression);
+}
+
+bool CDebugSession::RemoveWatch(const std::string& expression) {
+    return m_project.RemoveWatch(expression);
+}
+
+void CDebugSession::WatchesEdited() {
+    if (m_attached)
+        EvaluateWatches();
+    RaiseFlag(WatchesChanged);
+}
+
+bool CDebugSession::EvaluateEntry(WatchEntry& entry) {
+    double value = 0;
+    std::string error;
+    if (!Evaluate(entry.expression, value, error)) {
+        entry.error = true; // a failed call keeps the last value
+        entry.errorText = std::move(error);
+        return false;
+    }
+    entry.error = false;
+    entry.errorText.clear();
+    entry.hasValue = true;
+    entry.value = value;
+    return true;
+}
+
+bool CDebugSession::Evaluate(const std::string& expression, double& value, std::string& error) {
+    std::string line = "?" + expression;
+    CommandResult result = m_link.Execute(line, CommandUse::Watch);
+    if (!result.Ok()) {
+        error = m_link.DescribeRefusal(line, result);
+        return false;
+    }
+    if (!ParseQueryReply(result.reply, value)) {
+        error = line + ": " + TrimLineEnds(result.reply);
+        return false;
+    }
+    return true;
+}
+
+void CDebugSession::EvaluateWatches() {
+    if (!m_link.IsConnected() || !m_attached)
+        return;
+    std::vector<WatchEntry>& entries = m_watches.Entries();
+    size_t count = std::min(entries.size(), kMaxEvaluatedWatches);
+    for (size_t i = 0; i < count; ++i)
+        EvaluateEntry(entries[i]);
+    RaiseFlag(WatchesChanged);
+}
+
+// ---------------------------------------------------------------- the library's side
+
+bool CDebugSession::GetTvbGlobalDefine(const std::string& path, std::string& text) {
+    return m_link.GetLibraryGlobals(path, text);
+}
+
+const ProjectImage* CDebugSession::ControllerImage() const {
+    return m_link.ControllerImage();
+}

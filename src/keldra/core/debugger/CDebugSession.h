@@ -1,0 +1,152 @@
+#pragma once
+// A debug session on the connected controller: debug mode, attaching to a
+// stopped program, running and stepping, the breakpoints sent to the
+// controller, the task table with call stacks and locals, and the one watch
+// list with its values. It decides nothing about when to poll: the Task
+// pane's timer calls Follow, the debug commands call the run verbs. No GUI
+// code: the application is reached through IDebugHost, the controller only
+// through CControllerLink's verbs. User-interface thread.
+
+#include "controller/CommandPolicy.h"
+#include "debugger/CWatchList.h"
+#include "debugger/DebugTypes.h"
+#include "debugger/IDebugHost.h"
+#include "project/IProjectController.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class CControllerLink;
+class CLangTable;
+class CProject;
+
+enum class StepKind { Into = 1, Over = 2, Out = 3 };
+
+class CDebugSession : public IProjectController {
+public:
+    static constexpr int kMaxTasks = 50;
+    // Only so many watches are evaluated and shown while debugging.
+    static constexpr size_t kMaxEvaluatedWatches = 200;
+    // CProject::GoToSource's mark for the current debug position.
+    static constexpr int kDebugPositionMark = 2;
+
+    // Takes the project's watch list and breakpoint mirror and the link's
+    // close hook for its lifetime.
+    CDebugSession(CControllerLink& link, CProject& project, CLangTable& lang,
+                  IDebugHost* host = nullptr);
+    ~CDebugSession() override;
+    CDebugSession(const CDebugSession&) = delete;
+    CDebugSession& operator=(const CDebugSession&) = delete;
+
+    void SetHost(IDebugHost* host) { m_host = host; }
+
+    // --- debug mode ---
+    // False when not connected.
+    bool Enter();
+    void Leave();
+    bool IsDebugging() const override;
+    bool IsAttached() const { return m_attached; }
+    void SetAttached(bool attached);
+    // One look at the controller in debug mode, given the state just polled:
+    // reads the tasks; when the program is idle or paused and not attached
+    // yet, attaches to the stopped task, shows its line and evaluates the
+    // watches (true is returned then); when it runs, detaches.
+    bool Follow(int controllerState);
+
+    // --- running (library results are left to the polling to show) ---
+    void Go();
+    void Pause();
+    // Stops and starts the stored program again, paused at its start.
+    void ResetProgram();
+    void Step(StepKind kind);
+    // False when the file of path is not part of the controller's program.
+    bool RunToCursor(const std::string& path, int line);
+    // Steps and Run to Cursor need a selected task that holds a program.
+    bool CanStep() const;
+
+    // --- the file the editor shows (the controller evaluates names in it) ---
+    void SetCurrentFile(const std::string& name);
+    const std::string& CurrentFileName() const { return m_currentFile; }
+    int CurrentFileIndex() const { return m_currentFileIndex; }
+
+    // --- breakpoints ---
+    // Set, clear and enable go through the project, which keeps them and
+    // sends them here while debugging.
+    bool ToggleBreakpoint(const std::string& path, int line);
+    bool EnableBreakpoint(const std::string& path, int line, bool enabled);
+    bool ClearBreakpoints();
+    // The name under which the controller knows a file; empty for files
+    // outside the project folder.
+    std::string BreakFileName(const std::string& path) const;
+    int AddBreak(const std::string& path, int line) override;
+    int DeleteBreak(const std::string& path, int line) override;
+    void ResendBreaks() override;
+    void BreakClear() override;
+
+    // --- tasks, call stack levels, locals ---
+    void RefreshTasks();
+    void ReadStoppedTask();
+    void SelectTask(int task);
+    // Chooses a call stack level of the selected task: reads its locals and
+    // shows its line. False when the level is not on the stack.
+    bool SelectLevel(int level);
+    int FindShownRow() const;
+    void RefreshStack();
+    void RefreshLocals();
+    bool SelectedTaskIdle() const;
+    int TaskCount() const { return m_taskCount; }
+    const TaskSlot& Task(int index) const { return m_tasks[index]; }
+    const std::vector<int>& ListedTasks() const { return m_listed; }
+    int SelectedTask() const { return m_selectedTask; }
+    int SelectedLevel() const { return m_selectedLevel; }
+    int StoppedTask() const { return m_stoppedTask; }
+    // Shows the selected task's file and line, or that of the selected level.
+    void ShowSelectedTask();
+    void ShowSelectedLevel();
+
+    // --- watches: the one list ---
+    const CWatchList& Watches() const { return m_watches; }
+    size_t ShownWatchCount() const;
+    bool AddWatch(const std::string& expression);
+    bool RenameWatch(const std::string& oldExpression, const std::string& newExpression);
+    bool RemoveWatch(const std::string& expression);
+    void EvaluateWatches();
+    // One expression's value now (a hover, an inline value); the controller's
+    // reason in error when it has none.
+    bool Evaluate(const std::string& expression, double& value, std::string& error);
+    void WatchesEdited() override;
+
+    // Change flags: the panes redraw when one is set and clear it.
+    enum Flag { TasksChanged, StackChanged, LocalsChanged, WatchesChanged, kFlagCount };
+    bool TakeFlag(Flag flag);
+    bool PeekFlag(Flag flag) const { return m_flags[flag]; }
+
+    // The library's side of the project (label index of libraries, compare).
+    bool GetTvbGlobalDefine(const std::string& path, std::string& text) override;
+    const ProjectImage* ControllerImage() const override;
+
+private:
+    void Log(const std::string& text);
+    void RaiseFlag(Flag flag) { m_flags[flag] = true; }
+    void RaiseAll();
+    bool EvaluateEntry(WatchEntry& entry);
+
+    CControllerLink& m_link;
+    CProject& m_project;
+    CLangTable& m_lang;
+    IDebugHost* m_host;
+
+    bool m_debug = false;
+    bool m_attached = false;
+    int m_taskCount = 0;
+    std::vector<TaskSlot> m_tasks; // kMaxTasks slots
+    std::vector<int> m_listed;
+    int m_selectedTask = 0;
+    int m_selectedLevel = 0;
+    int m_stoppedTask = 0;
+    std::array<bool, kFlagCount> m_flags{};
+    std::string m_currentFile;
+    int m_currentFileIndex = 0;
+    CWatchList m_watches;
+};
