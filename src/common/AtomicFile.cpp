@@ -131,7 +131,7 @@ int RemoveStaleTemporaries(const std::string& folder) {
     return removed;
 }
 
-bool Write(const std::string& path, std::string_view data) {
+bool Write(const std::string& path, std::string_view data, Access access) {
     const fs::path target(path);
     if (IsReadOnly(target))
         return false;
@@ -154,7 +154,8 @@ bool Write(const std::string& path, std::string_view data) {
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         if (attempt > 0)
             temp = TempPathFor(target);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    access == Access::OwnerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
@@ -168,7 +169,9 @@ bool Write(const std::string& path, std::string_view data) {
     if (ok) {
         // Keep the permissions of the file being replaced.
         fs::file_status old = fs::status(target, ec);
-        if (!ec && fs::exists(old))
+        if (access == Access::OwnerOnly)
+            fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, ec);
+        else if (!ec && fs::exists(old))
             fs::permissions(temp, old.permissions(), ec);
         ec.clear();
         fs::rename(temp, target, ec);

@@ -10,9 +10,14 @@
 
 namespace AtomicFile {
 
+// Who may read the file written: as the file it replaces (new files: as the
+// umask says), or its owner only (from the moment it is created).
+enum class Access { KeepOrDefault, OwnerOnly };
+
 // Writes data to path. False when the target is read-only (no write
 // permission bit) or any step fails; the old file is then untouched.
-bool Write(const std::string& path, std::string_view data);
+bool Write(const std::string& path, std::string_view data,
+           Access access = Access::KeepOrDefault);
 
 // True for a name this writer gives its temporary files.
 bool IsTemporaryName(std::string_view fileName);

@@ -424,23 +424,32 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
     }
     case Op::LockChallenge: {
         std::string salt;
-        m_lockState.Challenge(salt, session.challenge);
-        out.U8(Locked() ? 1 : 0).Bytes(salt).Bytes(session.challenge);
+        m_lockState.Challenge(salt, session.unlock);
+        out.U8(Locked() ? 1 : 0).Bytes(salt).Bytes(session.unlock.pub);
         return ok();
     }
     case Op::Lock: {
         // The client echoes the salt it was given, so that two clients asking for a challenge
         // at once cannot mix up salt and verifier.
-        std::string salt = in.Bytes(64), verifier = in.Bytes(64);
+        std::string salt = in.Bytes(64), verifier = in.Bytes(1024);
         if (!in.Ok())
             return bad();
         return Status(m_lockState.Lock(salt, verifier));
     }
     case Op::Unlock: {
-        std::string response = in.Bytes(64);
+        std::string clientPublic = in.Bytes(1024), clientProof = in.Bytes(64);
         if (!in.Ok())
             return bad();
-        return Status(m_lockState.Unlock(response, session.challenge));
+        std::string serverProof;
+        uint32_t wait = 0;
+        int32_t code =
+            m_lockState.Unlock(clientPublic, clientProof, session.unlock, serverProof, wait);
+        if (code == TVL_ERR_UNLOCK_DELAYED)
+            return Writer().I32(code).U32(wait).Take();
+        if (code != 0)
+            return Status(code);
+        out.Bytes(serverProof);
+        return ok();
     }
     case Op::Execute:
     case Op::DirectCommand: {

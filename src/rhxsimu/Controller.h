@@ -7,6 +7,7 @@
 #include "ControllerModel.h"
 #include "PackFormat.h"
 #include "SimMachine.h"
+#include "Srp.h"
 #include "StateDirectory.h"
 #include "TraceRecorder.h"
 #include "tvbasic/Vm.h"
@@ -39,7 +40,7 @@ struct ClientSession {
     std::vector<int> joggedAxes;      // axes this client set moving with VMOVE
     bool greeted = false;
     uint16_t version = 0; // of the protocol, agreed by the greeting
-    std::string challenge; // for the next unlock
+    tarvel::srp::ServerEphemeral unlock; // the controller's half of the next unlock
     // A download in progress
     bool downloading = false;
     bool toRom = false;

@@ -1,42 +1,53 @@
 #include "ControllerLock.h"
 
-#include "Sha256.h"
 #include "tarvel.h"
 
-#include <cstring>
-#include <random>
+#include <algorithm>
+#include <utility>
 
 namespace rhxsimu {
+
+namespace srp = tarvel::srp;
+
 namespace {
 
-constexpr size_t kSize = 32;
+// A lock file of another format (an older version's) keeps the controller locked: its
+// verifier cannot be checked, so every unlock fails until the file is removed.
+constexpr char kUncheckableVerifier[] = "?";
 
-std::string RandomBytes(size_t n) {
-    std::random_device rd;
-    std::string out(n, '\0');
-    for (char& c : out)
-        c = char(rd() & 0xFF);
-    return out;
-}
+constexpr std::chrono::seconds kLongestDelay{300};
 
 } // namespace
 
 ControllerLock::ControllerLock(const StateDirectory& state) : m_state(state) {
     if (auto stored = m_state.ReadLock()) {
         m_salt = stored->first;
-        m_verifier = stored->second;
+        m_verifier = stored->second.size() == srp::kNumberSize && m_salt.size() == srp::kSaltSize
+                         ? stored->second
+                         : kUncheckableVerifier;
     }
 }
 
-void ControllerLock::Challenge(std::string& salt, std::string& challenge) {
+std::chrono::seconds ControllerLock::DelayAfter(int failures) {
+    // One mistyped password costs nothing; from the second on, 1 s doubling up to 5 minutes.
+    if (failures < 2)
+        return std::chrono::seconds(0);
+    int doublings = std::min(failures - 2, 16);
+    return std::min(std::chrono::seconds(int64_t(1) << doublings), kLongestDelay);
+}
+
+void ControllerLock::Challenge(std::string& salt, srp::ServerEphemeral& ephemeral) {
+    ephemeral = {};
     if (!Locked())
-        m_salt = RandomBytes(kSize);
+        m_salt = srp::RandomBytes(srp::kSaltSize);
+    else if (m_verifier.size() == srp::kNumberSize)
+        srp::ServerStart(m_verifier, ephemeral);
     salt = m_salt;
-    challenge = RandomBytes(kSize);
 }
 
 int32_t ControllerLock::Lock(const std::string& salt, const std::string& verifier) {
-    if (salt.size() != kSize || verifier.size() != kSize)
+    if (salt.size() != srp::kSaltSize || verifier.size() != srp::kNumberSize ||
+        verifier == std::string(srp::kNumberSize, '\0'))
         return TVL_ERR_BAD_ARGUMENT;
     if (Locked())
         return TVL_ERR_ALREADY_LOCKED;
@@ -44,30 +55,31 @@ int32_t ControllerLock::Lock(const std::string& salt, const std::string& verifie
         return TVL_ERR_ROM_WRITE;
     m_salt = salt;
     m_verifier = verifier;
+    m_failures = 0;
     return 0;
 }
 
-int32_t ControllerLock::Unlock(const std::string& response, std::string& challenge) {
-    std::string used = std::move(challenge); // one try per challenge
-    challenge.clear();
-    if (response.size() != kSize)
-        return TVL_ERR_BAD_ARGUMENT;
+int32_t ControllerLock::Unlock(const std::string& clientPublic, const std::string& clientProof,
+                               srp::ServerEphemeral& ephemeral, std::string& serverProof,
+                               uint32_t& waitSeconds, Clock::time_point now) {
+    srp::ServerEphemeral used = std::exchange(ephemeral, {}); // one try per challenge
     if (!Locked())
         return TVL_ERR_NOT_LOCKED;
-    if (used.empty())
+    if (now < m_notBefore) {
+        auto left = std::chrono::ceil<std::chrono::seconds>(m_notBefore - now);
+        waitSeconds = uint32_t(std::max<int64_t>(1, left.count()));
+        return TVL_ERR_UNLOCK_DELAYED;
+    }
+    if (used.secret.empty() ||
+        !srp::ServerCheck(m_verifier, m_salt, used, clientPublic, clientProof, serverProof)) {
+        ++m_failures;
+        m_notBefore = now + DelayAfter(m_failures);
         return TVL_ERR_WRONG_PASSWORD;
-    tarvel::Digest stored;
-    std::memcpy(stored.data(), m_verifier.data(), kSize);
-    tarvel::Digest expected = tarvel::ChallengeResponse(stored, used);
-    // Compared without an early exit.
-    uint8_t diff = 0;
-    for (size_t i = 0; i < kSize; ++i)
-        diff |= uint8_t(expected[i] ^ uint8_t(response[i]));
-    if (diff != 0)
-        return TVL_ERR_WRONG_PASSWORD;
+    }
     if (!m_state.RemoveLock())
         return TVL_ERR_ROM_WRITE;
     m_verifier.clear();
+    m_failures = 0;
     return 0;
 }
 

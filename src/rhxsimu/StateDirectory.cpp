@@ -58,13 +58,17 @@ bool StateDirectory::WriteVr(const std::vector<double>& vr) const {
 
 std::optional<std::pair<std::string, std::string>> StateDirectory::ReadLock() const {
     auto bytes = ReadFile("lock");
-    if (!bytes || bytes->size() != 64)
+    if (!bytes || bytes->size() <= kLockSaltSize)
         return std::nullopt;
-    return std::make_pair(bytes->substr(0, 32), bytes->substr(32));
+    return std::make_pair(bytes->substr(0, kLockSaltSize), bytes->substr(kLockSaltSize));
 }
 
 bool StateDirectory::WriteLock(const std::string& salt, const std::string& verifier) const {
-    return WriteFile("lock", salt + verifier);
+    if (m_path.empty())
+        return true;
+    // Readable by its owner only: the verifier does not unlock, but it lets passwords be
+    // guessed at leisure.
+    return AtomicFile::Write(m_path + "/lock", salt + verifier, AtomicFile::Access::OwnerOnly);
 }
 
 bool StateDirectory::RemoveLock() const {

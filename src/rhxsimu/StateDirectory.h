@@ -18,7 +18,9 @@ public:
     bool WriteRom(const std::string& pack) const;
     void ReadVr(std::vector<double>& vr) const;
     bool WriteVr(const std::vector<double>& vr) const;
-    // The lock: salt and verifier, both as raw bytes; nullopt when not locked.
+    // The lock: a 32-byte salt and the verifier, both as raw bytes, in a file only its owner
+    // may read; nullopt when not locked.
+    static constexpr size_t kLockSaltSize = 32;
     std::optional<std::pair<std::string, std::string>> ReadLock() const;
     bool WriteLock(const std::string& salt, const std::string& verifier) const;
     bool RemoveLock() const;

@@ -62,6 +62,8 @@ constexpr CodeText kCodes[] = {
     {TVL_ERR_BUSY, "The controller is busy"},
     {TVL_ERR_ROM_WRITE, "The program could not be written to ROM"},
     {TVL_ERR_NO_COMMAND_TASK, "The controller has no free task for commands"},
+    {TVL_ERR_UNLOCK_DELAYED, "The controller is locked: after wrong passwords it waits before "
+                             "the next try"},
     {TVL_ERR_PROGRAM, "The program has an error"},
     {TVL_ERR_NO_PROJECT, "No project is open"},
     {TVL_ERR_IMAGE_MEMORY, "The memory for the project image could not be obtained"},

@@ -88,16 +88,12 @@ Digest HmacSha256(std::string_view key, std::string_view message) {
     return Sha256(outer + std::string(AsView(innerDigest)));
 }
 
-Digest PasswordVerifier(std::string_view password, std::string_view salt) {
+Digest StretchedPassword(std::string_view password, std::string_view salt) {
     // Iterated so that guessing passwords from a stolen state file is slow.
     Digest d = HmacSha256(salt, password);
     for (int i = 0; i < 2000; ++i)
         d = HmacSha256(salt, AsView(d));
     return d;
-}
-
-Digest ChallengeResponse(const Digest& verifier, std::string_view challenge) {
-    return HmacSha256(AsView(verifier), challenge);
 }
 
 } // namespace tarvel

@@ -12,12 +12,8 @@ using Digest = std::array<uint8_t, 32>;
 Digest Sha256(std::string_view data);
 Digest HmacSha256(std::string_view key, std::string_view message);
 
-// The verifier a controller keeps for a lock password: the salted digest, stretched.
-Digest PasswordVerifier(std::string_view password, std::string_view salt);
-
-// What a client proves it knows the password with: HMAC of the challenge, keyed with the
-// verifier.
-Digest ChallengeResponse(const Digest& verifier, std::string_view challenge);
+// A lock password's salted digest, stretched so that guessing passwords is slow.
+Digest StretchedPassword(std::string_view password, std::string_view salt);
 
 inline std::string_view AsView(const Digest& d) {
     return {reinterpret_cast<const char*>(d.data()), d.size()};

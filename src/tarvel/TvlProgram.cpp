@@ -1,6 +1,7 @@
 // Program control and the lock.
 #include "ApiSupport.h"
-#include "Sha256.h"
+#include "ErrorTable.h"
+#include "Srp.h"
 
 using namespace tarvel;
 using wire::Op;
@@ -46,7 +47,8 @@ int32_t TVL_CALL TVL_RunTpkFile(TVL_HANDLE handle, uint32_t) {
 
 namespace {
 
-// Asks for the salt and a fresh challenge; the password itself never leaves this process.
+// Asks for the salt and the controller's half of an SRP exchange; the password itself never
+// leaves this process, and what does cannot unlock without it.
 int32_t LockExchange(TVL_HANDLE handle, const char* password, bool lock) {
     if (password == nullptr || password[0] == '\0')
         return TVL_ERR_BAD_ARGUMENT;
@@ -59,20 +61,38 @@ int32_t LockExchange(TVL_HANDLE handle, const char* password, bool lock) {
         return code;
     wire::Reader r(reply);
     uint8_t locked = r.U8();
-    std::string salt = r.Bytes(64), challenge = r.Bytes(64);
-    if (!r.Ok() || salt.size() != 32)
+    std::string salt = r.Bytes(64), serverPublic = r.Bytes(1024);
+    if (!r.Ok() || salt.size() != srp::kSaltSize)
         return TVL_ERR_BAD_REPLY;
-    Digest verifier = PasswordVerifier(password, salt);
+    std::string key = srp::PrivateKey(password, salt);
     if (lock) {
         if (locked)
             return TVL_ERR_ALREADY_LOCKED;
-        return connection->Call(Op::Lock, wire::Writer().Bytes(salt).Bytes(AsView(verifier)).Take(),
+        std::string verifier = srp::Verifier(key);
+        if (verifier.empty())
+            return TVL_ERR_NO_MEMORY;
+        return connection->Call(Op::Lock, wire::Writer().Bytes(salt).Bytes(verifier).Take(),
                                 reply);
     }
     if (!locked)
         return TVL_ERR_NOT_LOCKED;
-    Digest response = ChallengeResponse(verifier, challenge);
-    return connection->Call(Op::Unlock, wire::Writer().Bytes(AsView(response)).Take(), reply);
+    std::string clientPublic, proof, expected;
+    if (!srp::ClientProve(key, salt, serverPublic, clientPublic, proof, expected))
+        return TVL_ERR_BAD_REPLY;
+    int32_t code =
+        connection->Call(Op::Unlock, wire::Writer().Bytes(clientPublic).Bytes(proof).Take(), reply);
+    wire::Reader answer(reply);
+    if (code == TVL_ERR_UNLOCK_DELAYED) {
+        uint32_t seconds = answer.U32();
+        return RecordDetail(code, "The controller is locked, try again in " +
+                                      std::to_string(answer.Ok() ? seconds : 1) + " s");
+    }
+    if (code != 0)
+        return code;
+    // The controller proves it held the verifier: an impostor that merely says yes is caught.
+    if (answer.Bytes(64) != expected || !answer.Ok())
+        return TVL_ERR_BAD_REPLY;
+    return 0;
 }
 
 } // namespace

@@ -191,6 +191,8 @@ TVL_API int32_t TVL_CALL TVL_BreakClear(TVL_HANDLE handle);
 TVL_API int32_t TVL_CALL TVL_RunTpkFile(TVL_HANDLE handle, uint32_t mode);
 /* The password never crosses the wire: only a salted, challenged digest of it does. */
 TVL_API int32_t TVL_CALL TVL_Lock(TVL_HANDLE handle, const char* password);
+/* After wrong passwords the controller makes the next try wait: TVL_ERR_UNLOCK_DELAYED, whose
+   description says how many seconds are left. */
 TVL_API int32_t TVL_CALL TVL_UnLock(TVL_HANDLE handle, const char* password);
 
 /* ---- Commands --------------------------------------------------------------------------- */
@@ -395,6 +397,7 @@ enum {
     TVL_ERR_BUSY = 4012,
     TVL_ERR_ROM_WRITE = 4013,
     TVL_ERR_NO_COMMAND_TASK = 4014,
+    TVL_ERR_UNLOCK_DELAYED = 4015, /* wrong passwords: the controller waits before the next try */
     /* A program refused when it is checked before packing returns the language's own error
        code (compile errors of TvBasic); its description names the place. TVL_ERR_PROGRAM is
        used when the checker gives no code of its own. */

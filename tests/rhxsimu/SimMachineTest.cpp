@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 using namespace rhxsimu;
@@ -85,6 +87,10 @@ TEST(StateDirectory, KeepsRomVrAndLockAcrossInstances) {
         ASSERT_TRUE(s.WriteVr({1.5, -2.0}));
         ASSERT_TRUE(s.WriteLock(std::string(32, 's'), std::string(32, 'v')));
     }
+    // The lock file is for its owner's eyes only.
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File("state/lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     StateDirectory s(dir.File("state"));
     EXPECT_EQ(s.ReadRom().value_or(""), "pack bytes");
     std::vector<double> vr(4, 0);
@@ -109,39 +115,102 @@ TEST(ControllerModel, TheShippedExampleListsTheDefaults) {
     EXPECT_EQ(fromFile.cards.size(), builtIn.cards.size());
 }
 
-TEST(ControllerLock, ChallengeAndResponseOneTryEachAndTheLockPersists) {
+namespace {
+
+namespace srp = tarvel::srp;
+
+// One unlock as a client makes it: x from the key's password (or any key given), the SRP
+// proof against the controller's fresh challenge.
+int32_t TryUnlock(ControllerLock& lock, const std::string& key, ControllerLock::Clock::time_point now,
+                  uint32_t* wait = nullptr) {
+    std::string salt, clientPublic, proof, expected, serverProof;
+    srp::ServerEphemeral ephemeral;
+    lock.Challenge(salt, ephemeral);
+    if (!srp::ClientProve(key, salt, ephemeral.pub, clientPublic, proof, expected))
+        return -1;
+    uint32_t seconds = 0;
+    int32_t code = lock.Unlock(clientPublic, proof, ephemeral, serverProof, seconds, now);
+    if (wait != nullptr)
+        *wait = seconds;
+    if (code == 0 && serverProof != expected)
+        return -2;
+    return code;
+}
+
+} // namespace
+
+TEST(ControllerLock, OnlyThePasswordUnlocksAndTheLockPersists) {
     TempDir dir;
     StateDirectory state(dir.File("state"));
-    std::string salt, challenge;
+    std::string salt;
+    auto now = ControllerLock::Clock::now();
     {
         ControllerLock lock(state);
         EXPECT_FALSE(lock.Locked());
-        lock.Challenge(salt, challenge);
-        ASSERT_EQ(salt.size(), 32u);
-        tarvel::Digest verifier = tarvel::PasswordVerifier("pw", salt);
+        srp::ServerEphemeral none;
+        lock.Challenge(salt, none);
+        ASSERT_EQ(salt.size(), srp::kSaltSize);
+        std::string verifier = srp::Verifier(srp::PrivateKey("pw", salt));
         EXPECT_EQ(lock.Lock(salt, "short"), TVL_ERR_BAD_ARGUMENT);
-        ASSERT_EQ(lock.Lock(salt, std::string(tarvel::AsView(verifier))), 0);
-        EXPECT_EQ(lock.Lock(salt, std::string(tarvel::AsView(verifier))), TVL_ERR_ALREADY_LOCKED);
+        ASSERT_EQ(lock.Lock(salt, verifier), 0);
+        EXPECT_EQ(lock.Lock(salt, verifier), TVL_ERR_ALREADY_LOCKED);
     }
     ControllerLock lock(state); // as after a restart
     ASSERT_TRUE(lock.Locked());
-    std::string storedSalt;
-    lock.Challenge(storedSalt, challenge);
-    EXPECT_EQ(storedSalt, salt);
-    auto respond = [&](const char* password, const std::string& c) {
-        return std::string(
-            tarvel::AsView(tarvel::ChallengeResponse(tarvel::PasswordVerifier(password, salt), c)));
-    };
-    std::string wrong = respond("PW", challenge);
-    EXPECT_EQ(lock.Unlock(wrong, challenge), TVL_ERR_WRONG_PASSWORD);
-    EXPECT_TRUE(challenge.empty());
-    // The right answer to a used challenge does not count.
-    std::string old = "used challenge";
-    std::string none;
-    EXPECT_EQ(lock.Unlock(respond("pw", old), none), TVL_ERR_WRONG_PASSWORD);
-    lock.Challenge(storedSalt, challenge);
-    std::string right = respond("pw", challenge);
-    ASSERT_EQ(lock.Unlock(right, challenge), 0);
+    auto stored = state.ReadLock();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->first, salt);
+    // What an attacker reads from the state folder does not unlock, used as the key in any way.
+    // (Each try an hour after the last, past any delay the failures cause.)
+    const std::string& v = stored->second;
+    auto later = now;
+    for (const std::string& key : {v, std::string(tarvel::AsView(tarvel::Sha256(v))), salt + v,
+                                   srp::PrivateKey(v, salt)}) {
+        later += std::chrono::hours(1);
+        EXPECT_EQ(TryUnlock(lock, key, later), TVL_ERR_WRONG_PASSWORD);
+    }
+    // A proof made for one challenge does not answer another, nor the same one twice.
+    std::string s1, a, m1, m2, proof;
+    srp::ServerEphemeral first, second;
+    lock.Challenge(s1, first);
+    ASSERT_TRUE(srp::ClientProve(srp::PrivateKey("pw", salt), salt, first.pub, a, m1, m2));
+    lock.Challenge(s1, second);
+    uint32_t wait = 0;
+    later += std::chrono::hours(1);
+    EXPECT_EQ(lock.Unlock(a, m1, second, proof, wait, later), TVL_ERR_WRONG_PASSWORD);
+    EXPECT_TRUE(second.secret.empty());
+    later += std::chrono::hours(1);
+    EXPECT_EQ(lock.Unlock(a, m1, second, proof, wait, later), TVL_ERR_WRONG_PASSWORD);
+    later += std::chrono::hours(1);
+    ASSERT_EQ(TryUnlock(lock, srp::PrivateKey("pw", salt), later), 0);
     EXPECT_FALSE(lock.Locked());
     EXPECT_FALSE(state.ReadLock().has_value());
+}
+
+TEST(ControllerLock, WrongPasswordsMakeTheNextTryWaitLongerAndLonger) {
+    TempDir dir;
+    StateDirectory state(dir.File("state"));
+    ControllerLock lock(state);
+    std::string salt;
+    srp::ServerEphemeral none;
+    lock.Challenge(salt, none);
+    ASSERT_EQ(lock.Lock(salt, srp::Verifier(srp::PrivateKey("pw", salt))), 0);
+    std::string right = srp::PrivateKey("pw", salt), wrong = srp::PrivateKey("PW", salt);
+    auto now = ControllerLock::Clock::now();
+    uint32_t wait = 0;
+    // One mistake is free.
+    EXPECT_EQ(TryUnlock(lock, wrong, now), TVL_ERR_WRONG_PASSWORD);
+    EXPECT_EQ(TryUnlock(lock, wrong, now), TVL_ERR_WRONG_PASSWORD);
+    // Even the right password waits now, and is told how long.
+    EXPECT_EQ(TryUnlock(lock, right, now, &wait), TVL_ERR_UNLOCK_DELAYED);
+    EXPECT_EQ(wait, 1u);
+    now += std::chrono::seconds(1);
+    EXPECT_EQ(TryUnlock(lock, wrong, now), TVL_ERR_WRONG_PASSWORD);
+    EXPECT_EQ(TryUnlock(lock, right, now + std::chrono::milliseconds(1500), &wait),
+              TVL_ERR_UNLOCK_DELAYED);
+    EXPECT_EQ(wait, 1u); // 2 s after the third failure, 1.5 s gone: rounded up
+    for (int failures : {2, 3, 4, 10, 30})
+        EXPECT_EQ(ControllerLock::DelayAfter(failures).count(),
+                  std::min<int64_t>(int64_t(1) << std::min(failures - 2, 20), 300));
+    EXPECT_EQ(TryUnlock(lock, right, now + std::chrono::seconds(2)), 0);
 }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 
 using IoAndLockTest = LibraryFixture;
@@ -45,8 +47,11 @@ TEST_F(IoAndLockTest, LockRefusesChangesKeepsNoPasswordAndSurvivesARestart) {
     std::ifstream lockFile(m_dir.File("state/lock"), std::ios::binary);
     std::stringstream stored;
     stored << lockFile.rdbuf();
-    EXPECT_EQ(stored.str().size(), 64u);
+    EXPECT_EQ(stored.str().size(), 32u + 256u); // salt and SRP verifier
     EXPECT_EQ(stored.str().find("s3cret"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(stat(m_dir.File("state/lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // Still locked after a restart.
     TVL_Close(m_handle);
@@ -63,4 +68,26 @@ TEST_F(IoAndLockTest, LockRefusesChangesKeepsNoPasswordAndSurvivesARestart) {
     EXPECT_EQ(specRecord.locked, 0);
     EXPECT_EQ(TVL_UnLock(m_handle, "s3cret-Pw"), TVL_ERR_NOT_LOCKED);
     EXPECT_EQ(TVL_Lock(m_handle, ""), TVL_ERR_BAD_ARGUMENT);
+}
+
+TEST_F(IoAndLockTest, WrongPasswordsMakeEveryClientWaitAndAreToldHowLong) {
+    StartSimulator();
+    ASSERT_EQ(TVL_Lock(m_handle, "right one"), 0);
+    EXPECT_EQ(TVL_UnLock(m_handle, "wrong"), TVL_ERR_WRONG_PASSWORD);
+    EXPECT_EQ(TVL_UnLock(m_handle, "wrong again"), TVL_ERR_WRONG_PASSWORD);
+    // The wait holds for the right password and for another client too.
+    TVL_HANDLE other = nullptr;
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &other), 0);
+    EXPECT_EQ(TVL_UnLock(other, "right one"), TVL_ERR_UNLOCK_DELAYED);
+    EXPECT_NE(std::string(TVL_GetErrcodeDescription(TVL_ERR_UNLOCK_DELAYED))
+                  .find("locked, try again in 1 s"),
+              std::string::npos)
+        << TVL_GetErrcodeDescription(TVL_ERR_UNLOCK_DELAYED);
+    int32_t code = TVL_ERR_UNLOCK_DELAYED;
+    for (int i = 0; i < 50 && code == TVL_ERR_UNLOCK_DELAYED; ++i) {
+        usleep(100000);
+        code = TVL_UnLock(other, "right one");
+    }
+    EXPECT_EQ(code, 0);
+    TVL_Close(other);
 }
