@@ -120,10 +120,18 @@ void Controller::QueueVrSave(bool waitUntilWritten) {
 }
 
 void Controller::Print(int, std::string_view text) {
-    AppendBounded(m_messages, text);
+    if (m_printOut)
+        m_printOut(text);
+    else
+        AppendBounded(m_messages, text);
 }
 
 void Controller::RuntimeError(int, int code, std::string_view line) {
+    m_pendingError = code;
+    if (m_errorOut) {
+        m_errorOut(line);
+        return;
+    }
     AppendBounded(m_messages, line);
     AppendBounded(m_messages, "\r\n");
     m_pendingError = code;
@@ -134,20 +142,28 @@ int Controller::LoadPack(std::string_view packBytes, StartMode start,
     tarvel::PackView pack;
     if (int32_t code = tarvel::DecodePack(packBytes, pack, marks); code != 0)
         return code;
-    std::vector<tvbasic::SourceFile> sources = tarvel::ProgramSources(pack);
+    int code = LoadProgram(tarvel::ProgramSources(pack), start, nullptr);
+    if (code == 0)
+        m_image = std::string(pack.image);
+    return code;
+}
+
+int Controller::LoadProgram(const std::vector<tvbasic::SourceFile>& sources, StartMode start,
+                            std::string* compileError) {
     if (sources.empty()) {
         // Only data files: stored, nothing to run.
         m_vm->StopAll();
         m_vm->Load(nullptr);
-        m_image = std::string(pack.image);
         return 0;
     }
     tvbasic::CompileResult compiled = tvbasic::Compile(sources);
-    if (!compiled.ok())
+    if (!compiled.ok()) {
+        if (compileError != nullptr)
+            *compileError = compiled.error.Message();
         return compiled.error.code != 0 ? compiled.error.code : TVL_ERR_PROGRAM;
+    }
     m_vm->StopAll();
     m_vm->Load(compiled.program);
-    m_image = std::string(pack.image);
     if (start != StartMode::No) {
         // What the old program printed and nobody read does not belong to the new one.
         m_messages.clear();
@@ -156,6 +172,42 @@ int Controller::LoadPack(std::string_view packBytes, StartMode start,
     if (start == StartMode::Paused)
         m_vm->PauseAll(); // before any tick: not one statement has run
     return 0;
+}
+
+int Controller::RunSources(const std::vector<tvbasic::SourceFile>& sources,
+                           std::string& compileError) {
+    std::lock_guard guard(m_lock);
+    if (int code = LoadProgram(sources, StartMode::No, &compileError); code != 0)
+        return code;
+    if (int code = m_vm->StartProgram(); code != 0) {
+        compileError = tvbasic::ErrorText(code);
+        return code;
+    }
+    return 0;
+}
+
+void Controller::SetOutput(std::function<void(std::string_view)> print,
+                           std::function<void(std::string_view)> error) {
+    std::lock_guard guard(m_lock);
+    m_printOut = std::move(print);
+    m_errorOut = std::move(error);
+}
+
+bool Controller::RunUntilStopped(double timeoutSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto limit = std::chrono::duration<double>(timeoutSeconds);
+    ServoPace pace{start};
+    for (;;) {
+        {
+            std::lock_guard guard(m_lock);
+            if (!m_vm->AnyTaskActive())
+                return true;
+        }
+        if (timeoutSeconds > 0 && Clock::now() - start > limit)
+            return false;
+        ServoStep(pace);
+    }
 }
 
 void Controller::ResetLocked() {
@@ -222,12 +274,12 @@ int Controller::State() {
 
 void Controller::TickOnce() {
     m_machine.Tick();
-    m_vm->Tick();
+    m_tasksHaveMore = m_vm->Tick();
     if (!m_traces.empty())
         TickTraces();
     // VR is retained memory: written out soon after a change, and at once when the program
     // ends, so that a power cut loses little.
-    if (m_machine.VrDirty()) {
+    if (m_machine.VrDirty() && m_state.Enabled()) {
         auto now = std::chrono::steady_clock::now();
         // When the program has ended, the values are on disk before anyone sees it idle.
         bool ended = !m_vm->AnyTaskActive();
@@ -239,57 +291,69 @@ void Controller::TickOnce() {
 }
 
 void Controller::ServoLoop() {
+    ServoPace pace{std::chrono::steady_clock::now()};
+    while (!m_stop)
+        ServoStep(pace);
+}
+
+// One round of the servo loop, served and in run mode alike. In real time: the ticks due by
+// now, then a sleep until the next one. In virtual time: up to 50 ticks at once, jumping over
+// the time in which every task sleeps and nothing moves.
+void Controller::ServoStep(ServoPace& pace) {
     using Clock = std::chrono::steady_clock;
-    auto next = Clock::now();
-    while (!m_stop) {
-        if (m_virtualTime) {
-            std::unique_lock guard(m_lock);
-            bool busy = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving() || TraceRecording();
-            if (!busy) {
-                // Nothing to simulate: wait for a request instead of spinning.
-                m_wake.wait_for(guard, std::chrono::milliseconds(20));
-                continue;
-            }
-            int64_t wake = m_vm->NextWakeTime();
-            // (not while tracing: every tick is a sample)
-            if (m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && m_traces.empty() &&
-                wake > m_machine.NowMs() + 1) {
-                while (m_machine.NowMs() + 1 < wake)
-                    m_machine.Tick(); // every task sleeps in DELAY: jump to the first wake-up
-            }
-            if (TraceWaitsForReader()) {
-                // Virtual time waits for a trace's reader rather than lose its samples.
-                m_wake.wait_for(guard, std::chrono::milliseconds(1));
-                continue;
-            }
-            for (int i = 0; i < 50 && m_waitingClients == 0 && !TraceWaitsForReader(); ++i)
-                TickOnce();
-            bool idleWait =
-                m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && m_vm->NextWakeTime() < 0;
-            guard.unlock();
-            if (idleWait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // waits for an input
-            else
-                std::this_thread::yield();
-            continue;
+    if (m_virtualTime) {
+        std::unique_lock guard(m_lock);
+        bool busy = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving() || TraceRecording();
+        if (!busy) {
+            // Nothing to simulate: wait for a request instead of spinning.
+            m_wake.wait_for(guard, std::chrono::milliseconds(20));
+            return;
         }
-        next += std::chrono::milliseconds(1);
-        {
-            std::lock_guard guard(m_lock);
+        int64_t wake = m_vm->NextWakeTime();
+        // To just before the first wake-up (not while tracing: every tick is a sample).
+        if (m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && m_traces.empty() &&
+            wake > m_machine.NowMs() + 1)
+            m_machine.Advance(wake - 1 - m_machine.NowMs());
+        if (TraceWaitsForReader()) {
+            // Virtual time waits for a trace's reader rather than lose its samples.
+            m_wake.wait_for(guard, std::chrono::milliseconds(1));
+            return;
+        }
+        for (int i = 0; i < 50 && m_waitingClients == 0 && !TraceWaitsForReader(); ++i)
             TickOnce();
-            // Catch up after a stall, but never run away: beyond 100 ms the clock is reset.
-            auto now = Clock::now();
-            int catchUp = 0;
-            while (now > next + std::chrono::milliseconds(1) && catchUp < 100) {
-                next += std::chrono::milliseconds(1);
-                TickOnce();
-                ++catchUp;
-            }
-            if (now > next + std::chrono::milliseconds(100))
-                next = now;
-        }
-        std::this_thread::sleep_until(next);
+        bool idleWait =
+            m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && m_vm->NextWakeTime() < 0;
+        guard.unlock();
+        if (idleWait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // waits for an input
+        else
+            std::this_thread::yield();
+        return;
     }
+    pace.next += std::chrono::milliseconds(1);
+    bool more;
+    {
+        std::lock_guard guard(m_lock);
+        TickOnce();
+        // Catch up after a stall, but never run away: beyond 100 ms the clock is reset.
+        auto now = Clock::now();
+        int catchUp = 0;
+        while (now > pace.next + std::chrono::milliseconds(1) && catchUp < 100) {
+            pace.next += std::chrono::milliseconds(1);
+            TickOnce();
+            ++catchUp;
+        }
+        if (now > pace.next + std::chrono::milliseconds(100))
+            pace.next = now;
+        more = m_tasksHaveMore;
+    }
+    // Tasks with work left go on in the time until the next tick: computing takes no
+    // controller time, as on a controller whose processor is never the limit.
+    while (more && !m_stop && Clock::now() < pace.next) {
+        std::lock_guard guard(m_lock);
+        more = m_tasksHaveMore = m_vm->Tick();
+    }
+    std::this_thread::sleep_until(pace.next);
 }
 
 std::string Controller::Handle(uint16_t op, std::string_view payload, ClientSession& session,

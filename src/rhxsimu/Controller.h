@@ -10,6 +10,7 @@
 #include "Srp.h"
 #include "StateDirectory.h"
 #include "TraceRecorder.h"
+#include "tvbasic/Program.h"
 #include "tvbasic/Vm.h"
 
 #include <atomic>
@@ -73,6 +74,15 @@ public:
 
     // For run mode and tests: load a program directly, and read the message buffer.
     int LoadAndRun(const std::string& pack);
+    // Run mode: compiles the sources and starts them; a compile error's text in compileError.
+    int RunSources(const std::vector<tvbasic::SourceFile>& sources, std::string& compileError);
+    // Run mode: PRINT output and run-time error lines go to these instead of the message
+    // buffer; they are called with the controller's lock held.
+    void SetOutput(std::function<void(std::string_view)> print,
+                   std::function<void(std::string_view)> error);
+    // Run mode: runs the servo loop in the calling thread (instead of Start) until every task
+    // has stopped (true) or timeoutSeconds of real time have passed (false; 0: no limit).
+    bool RunUntilStopped(double timeoutSeconds);
     std::string TakeMessages();
     int State();
     // Lets serve work on a copy of the whole 0x bit image (one byte per bit) and 4x register
@@ -90,9 +100,15 @@ public:
 private:
     void Print(int task, std::string_view text) override;
     void RuntimeError(int task, int code, std::string_view line) override;
+    struct ServoPace {
+        std::chrono::steady_clock::time_point next; // of the next real-time tick
+    };
     void ServoLoop();
+    void ServoStep(ServoPace& pace);
     void TickOnce();
     enum class StartMode { No, Running, Paused };
+    int LoadProgram(const std::vector<tvbasic::SourceFile>& sources, StartMode start,
+                    std::string* compileError);
     // Replaces the program; Paused starts its autorun files paused at their first statement.
     int LoadPack(std::string_view pack, StartMode start,
                  const tarvel::DataCrcMarks* marks = nullptr);
@@ -128,6 +144,8 @@ private:
     std::string m_messages; // PRINT output of tasks
     std::string m_received; // replies of commands sent without waiting
     int32_t m_pendingError = 0;
+    bool m_tasksHaveMore = false; // the last VM tick left a task able to run at once
+    std::function<void(std::string_view)> m_printOut, m_errorOut; // run mode's output
     std::chrono::steady_clock::time_point m_lastVrSave{};
     std::map<const ClientSession*, TraceRecorder> m_traces;
 

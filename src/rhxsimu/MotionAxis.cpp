@@ -7,6 +7,13 @@ namespace rhxsimu {
 
 using namespace tvbasic;
 
+namespace {
+bool IsPosition(int index) {
+    return index == kDpos || index == kMpos || index == kEndmove || index == kRemain ||
+           index == kVectorBuffered;
+}
+} // namespace
+
 MotionAxis::MotionAxis() {
     P(kAtype) = 1;
     P(kUnits) = 1;
@@ -27,7 +34,7 @@ MotionAxis::MotionAxis() {
 double MotionAxis::Param(int index) const {
     if (index < 0 || index >= kAxisParamCount)
         return 0;
-    return P(index);
+    return IsPosition(index) ? P(index) / Units() : P(index);
 }
 
 bool MotionAxis::SetParam(int index, double value) {
@@ -35,19 +42,19 @@ bool MotionAxis::SetParam(int index, double value) {
         return false;
     if (index == kDpos || index == kMpos) {
         // Redefines the position: a move in progress keeps its distance.
-        double shift = value - P(kDpos);
+        double shift = value * Units() - P(kDpos);
         if (m_current.active)
             m_current.target += shift;
         if (m_buffered.active)
             m_buffered.target += shift;
-        P(kDpos) = P(kMpos) = value;
+        P(kDpos) = P(kMpos) = value * Units();
         m_profilePos += shift;
         P(kEndmove) += shift;
         return true;
     }
     if (index == kUnits && value == 0)
         return false;
-    P(index) = value;
+    P(index) = value; // UNITS: the positions stay in steps and read differently
     return true;
 }
 
@@ -58,10 +65,10 @@ MotionAxis::Segment MotionAxis::Plan(MoveKind kind, double value, double from) c
     m.mark = P(kMoveMark);
     switch (kind) {
     case MoveKind::Relative:
-        m.target = from + value;
+        m.target = from + value * Units();
         break;
     case MoveKind::Absolute:
-        m.target = value;
+        m.target = value * Units();
         break;
     case MoveKind::Forward:
         m.direction = 1;
@@ -137,6 +144,15 @@ void MotionAxis::EndMove(bool clearBuffer) {
     Promote();
 }
 
+// The axis stands at this position in steps: the filter is emptied.
+void MotionAxis::RestAt(double steps) {
+    P(kDpos) = P(kMpos) = m_profilePos = steps;
+    m_filtered = 0;
+    m_window.clear();
+    m_windowSum = 0;
+    m_movingSamples = 0;
+}
+
 void MotionAxis::CheckLimits(const std::function<bool(int)>& inputOn) {
     if (!m_current.active)
         return;
@@ -146,45 +162,85 @@ void MotionAxis::CheckLimits(const std::function<bool(int)>& inputOn) {
                   : (m_current.target > P(kDpos) ? 1 : (m_current.target < P(kDpos) ? -1 : 0));
     if (v != 0)
         dir = v > 0 ? 1 : -1;
+    double fs = P(kFsLimit) * Units(), rs = P(kRsLimit) * Units();
+    if (Units() < 0)
+        std::swap(fs, rs);
     int status = 0;
-    if (dir > 0 && P(kFsLimit) > P(kRsLimit) && P(kDpos) >= P(kFsLimit))
-        status = kStatusFwdSoft, P(kDpos) = P(kFsLimit);
-    else if (dir < 0 && P(kFsLimit) > P(kRsLimit) && P(kDpos) <= P(kRsLimit))
-        status = kStatusRevSoft, P(kDpos) = P(kRsLimit);
+    double stopAt = P(kDpos);
+    if (dir > 0 && fs > rs && P(kDpos) >= fs)
+        status = kStatusFwdSoft, stopAt = fs;
+    else if (dir < 0 && fs > rs && P(kDpos) <= rs)
+        status = kStatusRevSoft, stopAt = rs;
     else if (dir > 0 && P(kFwdIn) >= 0 && inputOn(int(P(kFwdIn))))
         status = kStatusFwdIn;
     else if (dir < 0 && P(kRevIn) >= 0 && inputOn(int(P(kRevIn))))
         status = kStatusRevIn;
     if (status != 0) {
         P(kAxisStatus) = double(int(P(kAxisStatus)) | status);
-        m_profilePos = P(kDpos);
-        m_filtered = 0;
-        m_window.clear();
-        m_windowSum = 0;
+        RestAt(stopAt);
         EndMove(true);
     }
 }
 
-void MotionAxis::Tick(double dtMs, const std::function<bool(int)>& inputOn) {
-    const double dt = dtMs / 1000.0;
-    // Limits that are no longer touched clear their status bits.
+void MotionAxis::ClearLimitStatus(const std::function<bool(int)>& inputOn) {
     int status = int(P(kAxisStatus));
-    if ((status & kStatusFwdSoft) && P(kDpos) < P(kFsLimit))
+    if ((status & (kStatusFwdSoft | kStatusRevSoft | kStatusFwdIn | kStatusRevIn)) == 0)
+        return;
+    // Limits that are no longer touched clear their status bits.
+    double fs = P(kFsLimit) * Units(), rs = P(kRsLimit) * Units();
+    if (Units() < 0)
+        std::swap(fs, rs);
+    if ((status & kStatusFwdSoft) && P(kDpos) < fs)
         status &= ~kStatusFwdSoft;
-    if ((status & kStatusRevSoft) && P(kDpos) > P(kRsLimit))
+    if ((status & kStatusRevSoft) && P(kDpos) > rs)
         status &= ~kStatusRevSoft;
     if ((status & kStatusFwdIn) && !(P(kFwdIn) >= 0 && inputOn(int(P(kFwdIn)))))
         status &= ~kStatusFwdIn;
     if ((status & kStatusRevIn) && !(P(kRevIn) >= 0 && inputOn(int(P(kRevIn)))))
         status &= ~kStatusRevIn;
     P(kAxisStatus) = status;
+}
 
-    double speed = std::max(0.0, std::fabs(P(kSpeed)));
-    double accel = P(kAccel) > 0 ? P(kAccel) : 1e12;
-    double decel = P(kDecel) > 0 ? P(kDecel) : 1e12;
+// S-curve: a moving average of the trapezoid over SRAMP ms keeps the distance and rounds every
+// corner of the velocity. Once no move is left and the last moving sample has passed, the axis
+// stands exactly where the trapezoid ended.
+void MotionAxis::Filter(double raw, double dtMs) {
+    size_t window = P(kSramp) > 0 ? size_t(std::max(1.0, std::round(P(kSramp) / dtMs))) : 1;
+    m_window.push_back(raw);
+    m_windowSum += raw;
+    m_movingSamples += raw != 0;
+    while (m_window.size() > window) {
+        m_windowSum -= m_window.front();
+        m_movingSamples -= m_window.front() != 0;
+        m_window.pop_front();
+    }
+    m_filtered = m_windowSum / double(window); // missing samples count as standstill
+    P(kDpos) += m_filtered * dtMs / 1000.0;
+    // A sample still counts next tick unless it is the oldest of a full window.
+    bool lastStep = m_movingSamples == 0 ||
+                    (m_movingSamples == 1 && m_window.size() == window && m_window.front() != 0);
+    if (lastStep && !m_current.active && !m_buffered.active)
+        RestAt(m_profilePos); // no rounding drift: the move ends on its target
+}
+
+void MotionAxis::Tick(double dtMs, const std::function<bool(int)>& inputOn) {
+    ClearLimitStatus(inputOn);
+    if (Idle()) {
+        P(kMspeed) = P(kVpSpeed) = P(kRemain) = P(kVectorBuffered) = 0;
+        P(kIdle) = -1;
+        return; // a standing axis has nothing to move
+    }
+    CheckLimits(inputOn); // a move towards a limit already reached does not start
+
+    const double dt = dtMs / 1000.0;
+    const double scale = std::fabs(Units()); // user units to steps
+    double speed = std::max(0.0, std::fabs(P(kSpeed))) * scale;
+    double accel = P(kAccel) > 0 ? P(kAccel) * scale : 1e12;
+    double decel = P(kDecel) > 0 ? P(kDecel) * scale : 1e12;
     double raw = 0;
     if (m_current.active) {
         Segment& m = m_current;
+        bool landed = false;
         if (m.stopping) {
             double dv = decel * dt;
             if (std::fabs(m_velocity) <= dv) {
@@ -209,42 +265,27 @@ void MotionAxis::Tick(double dtMs, const std::function<bool(int)>& inputOn) {
             double reach = -decel * dt + std::sqrt(decel * dt * decel * dt + 2 * decel * r);
             double next = std::min({speed, v + accel * dt, reach});
             next = std::max(next, v - decel * dt);
-            if (r < 1e-12 || next * dt >= r || next <= 0) {
+            // A speed that one tick of DECEL takes to zero ends the move in this tick, so
+            // that the approach does not creep on in ever smaller steps.
+            bool stopsNow = next < v && next <= decel * dt;
+            if (r < 1e-12 || next * dt >= r || next <= 0 || stopsNow) {
                 // The last, partial step lands exactly on the target.
                 raw = dir * (r / dt);
                 m_profilePos = m.target;
                 EndMove(false);
-                goto filter;
+                landed = true;
+            } else {
+                m_velocity = dir * next;
             }
-            m_velocity = dir * next;
         }
-        if (m_current.active || m_velocity != 0) {
+        if (!landed && (m_current.active || m_velocity != 0)) {
             raw = m_velocity;
             m_profilePos += raw * dt;
         }
     }
-filter:
-    // S-curve: a moving average of the trapezoid over SRAMP ms keeps the distance and rounds
-    // every corner of the velocity.
-    size_t window = P(kSramp) > 0 ? size_t(std::max(1.0, std::round(P(kSramp) / dtMs))) : 1;
-    m_window.push_back(raw);
-    m_windowSum += raw;
-    while (m_window.size() > window) {
-        m_windowSum -= m_window.front();
-        m_window.pop_front();
-    }
-    m_filtered = m_windowSum / double(window); // missing samples count as standstill
-    if (std::fabs(m_filtered) < 1e-12 && Idle()) {
-        m_filtered = 0;
-        m_windowSum = 0;
-    }
-    P(kDpos) += m_filtered * dt;
-    if (Idle() && m_filtered == 0)
-        P(kDpos) = m_profilePos; // no rounding drift once the axis stands
-    m_profilePos = Idle() && m_filtered == 0 ? P(kDpos) : m_profilePos;
+    Filter(raw, dtMs);
     P(kMpos) = P(kDpos);
-    P(kMspeed) = std::fabs(m_filtered);
-    P(kVpSpeed) = std::fabs(m_filtered);
+    P(kMspeed) = P(kVpSpeed) = std::fabs(m_filtered) / scale;
     if (m_current.active && m_current.direction == 0) {
         P(kRemain) = std::fabs(m_current.target - P(kDpos));
         double buffered = m_buffered.active && m_buffered.direction == 0
@@ -258,6 +299,9 @@ filter:
     CheckLimits(inputOn);
     if (!m_current.active)
         Promote();
+    if (Idle())
+        P(kMspeed) = P(kVpSpeed) = 0;
+    P(kIdle) = Idle() ? -1 : 0;
 }
 
 } // namespace rhxsimu

@@ -1,5 +1,7 @@
 // One axis on the servo tick: the axis parameters, a current and a buffered move, trapezoidal
-// profiles (S-curve when SRAMP > 0) and the soft and input limits.
+// profiles (S-curve when SRAMP > 0) and the soft and input limits. Positions are kept in steps
+// and read in user units (steps / UNITS), so changing UNITS changes what they read; speeds,
+// accelerations and the limits are set in user units.
 #pragma once
 
 #include "tvbasic/AxisParams.h"
@@ -31,8 +33,9 @@ public:
     void Cancel();
     // Ends the current and the buffered move with DECEL.
     void Stop();
-    bool Idle() const { return !m_current.active && !m_buffered.active; }
-    bool Moving() const { return !Idle() || m_filtered != 0.0; }
+    // No current or buffered move, and the S-curve has brought the axis to rest.
+    bool Idle() const { return !m_current.active && !m_buffered.active && m_movingSamples == 0; }
+    bool Moving() const { return !Idle(); }
 
     // One tick of dtMs milliseconds; inputOn reads input n after inversion.
     void Tick(double dtMs, const std::function<bool(int)>& inputOn);
@@ -50,16 +53,24 @@ private:
     void Promote();
     void EndMove(bool clearBuffer);
     void CheckLimits(const std::function<bool(int)>& inputOn);
+    void ClearLimitStatus(const std::function<bool(int)>& inputOn);
+    void Filter(double raw, double dtMs);
+    void RestAt(double steps);
     double& P(int index) { return m_p[size_t(index)]; }
     double P(int index) const { return m_p[size_t(index)]; }
+    double Units() const { return P(tvbasic::kUnits); }
 
+    // Parameters as stored: the positions (DPOS, MPOS, ENDMOVE, REMAIN, VECTOR_BUFFERED) in
+    // steps, the rest as set.
     std::array<double, tvbasic::kAxisParamCount> m_p{};
     Segment m_current, m_buffered;
+    // In steps and steps per second:
     double m_profilePos = 0;     // where the raw trapezoid stands; DPOS follows it filtered
-    double m_velocity = 0;       // raw profile velocity, units/s
+    double m_velocity = 0;       // raw profile velocity
     double m_filtered = 0;       // velocity after the S-curve filter
     std::deque<double> m_window; // the S-curve filter's samples
     double m_windowSum = 0;
+    int m_movingSamples = 0;     // samples in the window that are not zero
 };
 
 } // namespace rhxsimu

@@ -15,7 +15,8 @@ SimMachine::SimMachine(const ControllerModel& model)
       m_aout(size_t(std::max(model.analogueOutputs, 1)) + 32), m_vr(model.vrRegs),
       m_table(model.tableRegs),
       m_bits(size_t(std::max(model.modbusBits, kModbusOutputBase + kDigitalChannels))),
-      m_regs(size_t(std::max(model.modbusRegs, kModbusDposBase + 2 * 256))) {}
+      m_regs(size_t(std::max(model.modbusRegs, kModbusDposBase + 2 * 256))),
+      m_inputOn([this](int n) { return Input(n); }) {}
 
 int SimMachine::ReadAxisParam(int param, int axis, double& value) {
     if (axis < 0 || axis >= AxisCount())
@@ -63,9 +64,19 @@ int SimMachine::IsIdle(int axis, bool& idle) {
 
 void SimMachine::Tick() {
     ++m_now;
-    auto inputOn = [this](int n) { return Input(n); };
     for (auto& a : m_axes)
-        a.Tick(1.0, inputOn);
+        a.Tick(1.0, m_inputOn);
+}
+
+void SimMachine::Advance(int64_t ms) {
+    if (ms <= 0)
+        return;
+    Tick();
+    if (!AnyAxisMoving())
+        m_now += ms - 1; // nothing moves: the rest of a long wait is one jump
+    else
+        for (int64_t t = 1; t < ms; ++t)
+            Tick();
 }
 
 bool SimMachine::AnyAxisMoving() const {
@@ -108,7 +119,7 @@ int SimMachine::ReadRegister(Register reg, int64_t index, double& value) {
     case Register::InvertIn:
         if (!InRange(m_invert, index))
             return kErrBadIoNumber;
-        value = m_invert[size_t(index)];
+        value = m_invert[size_t(index)] ? -1 : 0;
         return 0;
     case Register::Op:
         if (!InRange(m_out, index))
@@ -222,7 +233,7 @@ int SimMachine::WriteRegister(Register reg, int64_t index, double value) {
 
 int SimMachine::GetBit(uint32_t address, bool& on) const {
     if (address >= kModbusInputBase && address < kModbusInputBase + kDigitalChannels) {
-        on = Input(int(address - kModbusInputBase));
+        on = m_rawIn[address - kModbusInputBase] != 0; // raw: readers apply the invert flags
         return 0;
     }
     if (address >= kModbusOutputBase && address < kModbusOutputBase + kDigitalChannels) {

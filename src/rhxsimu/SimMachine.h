@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace rhxsimu {
@@ -36,6 +37,8 @@ public:
 
     // One servo tick of 1 ms.
     void Tick();
+    // ms servo ticks; while no axis moves, in one step.
+    void Advance(int64_t ms);
     bool AnyAxisMoving() const;
 
     bool Input(int n) const; // after inversion
@@ -64,6 +67,7 @@ private:
     std::vector<uint8_t> m_bits;
     std::vector<uint16_t> m_regs;
     bool m_vrDirty = false;
+    std::function<bool(int)> m_inputOn; // Input, as the axes read their limit inputs
 };
 
 } // namespace rhxsimu

@@ -1,5 +1,6 @@
 // rhxsimu: the simulated RHX controller.
 #include "Controller.h"
+#include "CommandLine.h"
 #include "ControllerModel.h"
 #include "ModbusServer.h"
 #include "RunMode.h"
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -24,9 +26,15 @@ void Usage(FILE* out) {
     std::fprintf(
         out,
         "Usage: rhxsimu [OPTION]...\n"
+        "       rhxsimu --run [OPTION]... FILE.bas [FILE.bas ...] | PROJECT.tvp\n"
         "Simulated RHX motion controller: runs TvBasic programs and serves the\n"
         "controller protocol to the IDE, tvctl and anything linked with tarvel.\n"
+        "Options may come in any order; --name=value works as well as --name value.\n"
         "\n"
+        "  --run                run the files once on the controller and print what they\n"
+        "                       print; exit status 0 done, 1 compile or run-time error,\n"
+        "                       2 bad usage, 3 time-out\n"
+        "  --timeout S          with --run: give up after S seconds of real time\n"
         "  --listen ADDR:PORT   TCP address to serve (default 127.0.0.1:%d; port 0 picks a\n"
         "                       free port, printed on standard output)\n"
         "  --serial PATH        also serve on a serial device or pseudo-terminal\n"
@@ -65,67 +73,21 @@ std::atomic<bool> g_parentGone{false};
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--run") == 0)
-        return rhxsimu::RunModeMain(argc - 2, argv + 2);
-    std::string listen = "127.0.0.1:" + std::to_string(TVL_DEFAULT_PORT);
-    std::string serial, modbus, modelPath, stateDir = "\x01";
-    bool virtualTime = false;
-    long parentPid = 0;
-    long maxClients = rhxsimu::ServerLimits().maxClients;
-    long idleSeconds = rhxsimu::ServerLimits().idleMs / 1000;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* name) -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "rhxsimu: %s needs a value\n", name);
-                std::exit(1);
-            }
-            return argv[++i];
-        };
-        if (arg == "--help") {
-            Usage(stdout);
-            return 0;
-        } else if (arg == "--version") {
-            std::printf("rhxsimu 0.1.0\n");
-            return 0;
-        } else if (arg == "--listen") {
-            listen = value("--listen");
-        } else if (arg == "--modbus") {
-            modbus = value("--modbus");
-        } else if (arg == "--serial") {
-            serial = value("--serial");
-        } else if (arg == "--model") {
-            modelPath = value("--model");
-        } else if (arg == "--state") {
-            stateDir = value("--state");
-        } else if (arg == "--no-state") {
-            stateDir.clear();
-        } else if (arg == "--virtual-time") {
-            virtualTime = true;
-        } else if (arg == "--max-clients" || arg == "--idle-timeout") {
-            std::string v = value(arg.c_str());
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            long most = arg == "--max-clients" ? 64 : 24 * 3600;
-            if (v.empty() || *end != '\0' || n < 1 || n > most) {
-                std::fprintf(stderr, "rhxsimu: %s needs a number from 1 to %ld\n", arg.c_str(),
-                             most);
-                return 1;
-            }
-            (arg == "--max-clients" ? maxClients : idleSeconds) = n;
-        } else if (arg == "--parent-pid") {
-            std::string v = value("--parent-pid");
-            char* end = nullptr;
-            parentPid = std::strtol(v.c_str(), &end, 10);
-            if (*end != '\0' || parentPid <= 0) {
-                std::fprintf(stderr, "rhxsimu: bad process id %s\n", v.c_str());
-                return 1;
-            }
-        } else {
-            std::fprintf(stderr, "rhxsimu: unknown option %s\n", arg.c_str());
-            Usage(stderr);
-            return 1;
-        }
+    rhxsimu::CommandLine options;
+    std::string error;
+    if (!rhxsimu::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
+                                   error)) {
+        std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
+        Usage(stderr);
+        return options.run ? 2 : 1;
+    }
+    if (options.help) {
+        Usage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("rhxsimu 0.1.0\n");
+        return 0;
     }
 
     // Never outlive the program that started us (the IDE or a test).
@@ -135,15 +97,30 @@ int main(int argc, char** argv) {
         return 0;
 
     rhxsimu::ControllerModel model = rhxsimu::DefaultModel();
-    if (!modelPath.empty()) {
-        std::string error;
-        if (!rhxsimu::LoadModelFile(modelPath, model, error)) {
-            std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
-            return 1;
-        }
+    if (!options.modelPath.empty() &&
+        !rhxsimu::LoadModelFile(options.modelPath, model, error)) {
+        std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
+        return options.run ? 2 : 1;
     }
-    if (stateDir == "\x01")
-        stateDir = DefaultStateDir();
+
+    if (options.run) {
+        // A run keeps nothing unless told where.
+        rhxsimu::RunOptions run;
+        run.files = options.files;
+        run.timeoutSeconds = options.timeoutSeconds;
+        run.virtualTime = options.virtualTime;
+        run.model = model;
+        run.stateDir = options.stateDir;
+        return rhxsimu::RunProgram(run);
+    }
+
+    const std::string listen = options.listen.empty()
+                                   ? "127.0.0.1:" + std::to_string(TVL_DEFAULT_PORT)
+                                   : options.listen;
+    const std::string stateDir = options.stateGiven ? options.stateDir : DefaultStateDir();
+    const std::string &serial = options.serial, &modbus = options.modbus;
+    const bool virtualTime = options.virtualTime;
+    const long parentPid = options.parentPid;
 
     sigset_t signals;
     sigemptyset(&signals);
@@ -154,10 +131,12 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     rhxsimu::Controller controller(model, stateDir, virtualTime);
-    rhxsimu::ServerLimits limits = rhxsimu::ServerLimits::WithIdleTimeout(int(idleSeconds));
-    limits.maxClients = int(maxClients);
+    rhxsimu::ServerLimits limits = rhxsimu::ServerLimits::WithIdleTimeout(
+        options.idleSeconds > 0 ? int(options.idleSeconds)
+                                : rhxsimu::ServerLimits().idleMs / 1000);
+    if (options.maxClients > 0)
+        limits.maxClients = int(options.maxClients);
     rhxsimu::Server server(controller, limits);
-    std::string error;
     if (!server.ListenTcp(listen, error)) {
         std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
         return 1;

@@ -44,6 +44,7 @@ constexpr RegisterInfo kRegisters[] = {
     {"MODBUS_BIT", Register::ModbusBit, true},
     {"MODBUS_REG", Register::ModbusReg, true},
     {"MODBUS_IEEE", Register::ModbusIeee, true},
+    {"INVERT_IN", Register::InvertIn, false}, // set by the statement INVERT_IN(n, on)
 };
 
 } // namespace

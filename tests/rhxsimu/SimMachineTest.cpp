@@ -24,9 +24,14 @@ TEST(SimMachine, InputsInvertOutputsAndTheModbusImageAgree) {
     ASSERT_EQ(m.WriteRegister(Register::InvertIn, 4, 1), 0);
     ASSERT_EQ(m.ReadRegister(Register::In, 4, v), 0);
     EXPECT_EQ(v, 0);
-    bool on = true;
+    ASSERT_EQ(m.ReadRegister(Register::InvertIn, 4, v), 0);
+    EXPECT_EQ(v, -1);
+    ASSERT_EQ(m.ReadRegister(Register::InvertIn, 3, v), 0);
+    EXPECT_EQ(v, 0);
+    // The Modbus image holds the raw input, before inversion.
+    bool on = false;
     ASSERT_EQ(m.GetBit(10004, on), 0);
-    EXPECT_FALSE(on);
+    EXPECT_TRUE(on);
     ASSERT_EQ(m.SetBit(10005, true), 0); // from outside
     EXPECT_TRUE(m.Input(5));
     ASSERT_EQ(m.WriteRegister(Register::Op, 2, 1), 0);
