@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
-#include "tvbasic/SimpleMachine.h"
+#include "SimpleMachine.h"
 #include "tvbasic/Vm.h"
 
 namespace {

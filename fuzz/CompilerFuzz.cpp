@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tvbasic/SimpleMachine.h"
+#include "SimpleMachine.h"
 #include "tvbasic/Vm.h"
 
 namespace {

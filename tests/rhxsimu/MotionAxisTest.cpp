@@ -158,3 +158,59 @@ TEST(MotionAxis, ReadOnlyParametersAndRedefiningThePosition) {
     RunToRest(a);
     EXPECT_DOUBLE_EQ(a.Param(kDpos), 110.0);
 }
+
+TEST(MotionAxis, MovesEndExactlyOnTheirTargetWhateverTheProfile) {
+    struct Case {
+        const char* what;
+        double from, units, sramp, speed;
+        MoveKind kind;
+        double value, end;
+    } cases[] = {
+        {"S-curve back to zero", 236, 1, 200, 100, MoveKind::Absolute, 0, 0},
+        {"trapezoid to 5", 0, 1, 0, 100, MoveKind::Absolute, 5, 5},
+        {"short S-curve", 0, 1, 50, 100, MoveKind::Absolute, 5, 5},
+        {"slow fraction", 1.3, 1, 0, 3, MoveKind::Relative, 0.1, 1.3 + 0.1},
+        {"in tenths", 2, 10, 30, 50, MoveKind::Absolute, 7.5, 7.5},
+        {"without speed", 1, 1, 0, 0, MoveKind::Relative, 4, 5},
+    };
+    for (const Case& c : cases) {
+        MotionAxis a = Axis(c.speed, 1000, c.sramp);
+        a.SetParam(kUnits, c.units);
+        a.SetParam(kDpos, c.from);
+        bool busy;
+        a.Move(c.kind, c.value, busy);
+        Trace t = RunToRest(a);
+        EXPECT_LT(t.ticks, 100000) << c.what;
+        // The tick the axis reads idle, it stands on the target: no 4.9999 or 5.0001.
+        EXPECT_EQ(a.Param(kIdle), -1) << c.what;
+        EXPECT_EQ(a.Param(kDpos), c.end) << c.what;
+        EXPECT_EQ(a.Param(kMpos), c.end) << c.what;
+        EXPECT_EQ(a.Param(kMspeed), 0) << c.what;
+    }
+}
+
+TEST(MotionAxis, PositionsAreKeptInStepsSoUnitsChangeWhatTheyRead) {
+    MotionAxis a = Axis(100, 1000);
+    a.SetParam(kDpos, 30);
+    ASSERT_TRUE(a.SetParam(kUnits, 10));
+    EXPECT_EQ(a.Param(kDpos), 3);
+    EXPECT_EQ(a.Param(kMpos), 3);
+    // Moves, speeds and limits are in the new units: 100 units/s are 1000 steps/s.
+    bool busy;
+    a.Move(MoveKind::Absolute, 5, busy);
+    EXPECT_EQ(a.Param(kEndmove), 5);
+    auto none = [](int) { return false; };
+    for (int i = 0; i < 15; ++i)
+        a.Tick(1.0, none);
+    EXPECT_NEAR(a.Param(kMspeed), 15, 1e-9);
+    RunToRest(a);
+    EXPECT_EQ(a.Param(kDpos), 5);
+    ASSERT_TRUE(a.SetParam(kUnits, 1));
+    EXPECT_EQ(a.Param(kDpos), 50);
+    a.SetParam(kUnits, 10);
+    a.SetParam(kFsLimit, 6);
+    a.Move(MoveKind::Forward, 0, busy);
+    RunToRest(a, {}, 10000);
+    EXPECT_EQ(a.Param(kDpos), 6);
+    EXPECT_TRUE(int(a.Param(kAxisStatus)) & kStatusFwdSoft);
+}

@@ -29,7 +29,7 @@ if(EXISTS ${stem}.lib)
   list(APPEND extra ${library})
 endif()
 execute_process(
-  COMMAND ${RHXSIMU} --run ${PROGRAM} --virtual-time --timeout 20 ${extra}
+  COMMAND ${RHXSIMU} --virtual-time --timeout 20 --run ${PROGRAM} ${extra}
   WORKING_DIRECTORY ${program_dir}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(READ ${EXPECTED_OUT} want_out)

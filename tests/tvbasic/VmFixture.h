@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tvbasic/SimpleMachine.h"
+#include "SimpleMachine.h"
 #include "tvbasic/Vm.h"
 
 namespace tvbasic::test {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <atomic>
 #include <thread>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -195,4 +196,36 @@ TEST_F(TvctlTest, RunPrintsOnlyTheMessagesOfTheProgramItStarted) {
     Result r = Tvctl({"--eth", m_eth, "run", project("fresh", "new run")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "new run\n");
+}
+
+namespace {
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+} // namespace
+
+// One controller: what the motion programs print through rhxsimu --run (their golden files) is
+// what they print on a served simulator, downloaded and run by tvctl.
+TEST(TvctlOneMachine, ProgramsPrintOnTheServedSimulatorWhatTheyPrintUnderRun) {
+    const std::string conformance = CONFORMANCE_DIR;
+    for (const char* name : {"motion_trapezoid", "motion_scurve", "motion_cancel", "motion_limits",
+                             "motion_modbus", "motion", "machine"}) {
+        SimulatorProcess sim{{"--virtual-time"}};
+        ASSERT_TRUE(sim.Running());
+        TempDir dir;
+        dir.Write(std::string(name) + ".bas", ReadText(conformance + "/" + name + ".bas"));
+        dir.Write("p.tvp", "[Controller]\nFiles=1\n[FileList]\nFile1=" + std::string(name) +
+                               ".bas\nFileType1=1\nAutoRun1=0\n");
+        Result r = Tvctl({"--eth", sim.Address(), "run", dir.File("p.tvp"), "--timeout", "60"});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out, ReadText(conformance + "/" + name + ".out")) << name;
+    }
+}
+
+// Files=1 lists one file, whatever else [FileList] holds: the second file is not downloaded.
+TEST_F(TvctlTest, ProjectFileCountDecidesTheFilesRun) {
+    Result r = Tvctl({"--eth", m_eth, "run", std::string(CONFORMANCE_DIR) + "/files_count/project.tvp"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ReadText(std::string(CONFORMANCE_DIR) + "/files_count/expected.out"));
 }

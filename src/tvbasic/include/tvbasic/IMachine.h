@@ -3,7 +3,7 @@
 // this interface: axes and moves, inputs and outputs, registers, and the
 // controller clock. The virtual machine calls it from the thread that runs
 // the tasks; the simulated controller implements it with its motion model
-// (SimpleMachine below is a plain in-memory stand-in).
+// (the tests use a plain in-memory stand-in).
 //
 // Calls return 0 or an error code of ErrorCodes.h; a non-zero code stops
 // the calling task with a run-time error.

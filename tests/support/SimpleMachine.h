@@ -1,5 +1,5 @@
 #pragma once
-// A plain in-memory controller for running programs without the motion
+// A plain in-memory controller for the VM's own tests, benchmarks and fuzzing, without the motion
 // model: parameters are stored values, moves run linearly at SPEED (or
 // complete at once when SPEED is 0), IO and registers are arrays.
 

@@ -1,11 +1,18 @@
-#include "tvbasic/SimpleMachine.h"
+#include "SimpleMachine.h"
 
+#include <climits>
 #include <cmath>
 
-#include "Bytecode.h"
 #include "tvbasic/ErrorCodes.h"
 
 namespace tvbasic {
+
+namespace {
+// Truncated toward zero; beyond the 64-bit range INT64_MIN, as the VM's integer operators do.
+int64_t ToI64(double x) {
+    return (x > -9.2e18 && x < 9.2e18) ? static_cast<int64_t>(x) : INT64_MIN;
+}
+} // namespace
 
 SimpleMachine::SimpleMachine(SimpleMachineSize size)
     : axes_(size.axes), inputs_(size.inputs), invert_(size.inputs), outputs_(size.outputs),
