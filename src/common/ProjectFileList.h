@@ -38,7 +38,21 @@ struct Entry {
 // The type of a file from its name's extension, without regard to case.
 int TypeOfName(std::string_view name);
 
-// The listed files in list order.
-std::vector<Entry> Read(const CIniFile& project);
+// An entry of [FileList] a reader leaves out, as it stands in the file, and why, so that
+// the user can be told and a save can keep it.
+struct SkippedEntry {
+    std::string name, type, autoRun; // File<i>, FileType<i>, AutoRun<i> as written
+    std::string why;
+};
+
+// The listed files in list order: the first kMaxListedFiles with plain names. The entries
+// left out (names that would reach outside the project folder, files beyond the limit) go
+// to skipped when given; empty names are no entries.
+std::vector<Entry> Read(const CIniFile& project, std::vector<SkippedEntry>* skipped = nullptr);
+
+// How many indexed entries ([Controller] countKey) to look at in section: never beyond the
+// highest index of a key prefix<i> there, so that a damaged count costs nothing.
+int ListedCount(const CIniFile& project, const std::string& countKey, const std::string& section,
+                const std::string& prefix);
 
 } // namespace ProjectFileList

@@ -50,9 +50,7 @@ public:
     std::string Run(const Pdu& pdu, bool& changed);
 
 private:
-    std::string Fail(uint8_t code) {
-        return std::string{char(m_function | 0x80), char(code)};
-    }
+    std::string Fail(uint8_t code) { return std::string{char(m_function | 0x80), char(code)}; }
     bool Writable(Range r) const {
         return r.Within(m_image.regs.size()) &&
                !r.Touches(m_image.readOnlyFirst, m_image.readOnlyEnd);
@@ -83,7 +81,7 @@ std::string Responder::ReadRegisters(Range r) {
 std::string Responder::Run(const Pdu& pdu, bool& changed) {
     auto quantityOk = [](uint16_t n, uint16_t most) { return n >= 1 && n <= most; };
     switch (m_function) {
-    case 0x01: // read coils
+    case 0x01:   // read coils
     case 0x03: { // read holding registers
         if (!pdu.Has(5))
             return Fail(kIllegalDataValue);
@@ -118,7 +116,7 @@ std::string Responder::Run(const Pdu& pdu, bool& changed) {
         changed = true;
         return std::string(pdu.Tail(0).substr(0, 5));
     }
-    case 0x0F: // write coils
+    case 0x0F:   // write coils
     case 0x10: { // write registers
         if (!pdu.Has(6))
             return Fail(kIllegalDataValue);

@@ -120,12 +120,13 @@ void ModbusServer::ServeClient(int fd) {
                 return; // not Modbus TCP
             if (length == 0)
                 break;
-            m_controller.ExchangeImage([&](std::vector<uint8_t>& bits, std::vector<uint16_t>& regs) {
-                modbus::Image image{bits, regs, readOnly.first, readOnly.second};
-                bool changed = false;
-                replies += modbus::Answer(std::string_view(buffer).substr(0, size_t(length)), image,
-                                          changed);
-            });
+            m_controller.ExchangeImage(
+                [&](std::vector<uint8_t>& bits, std::vector<uint16_t>& regs) {
+                    modbus::Image image{bits, regs, readOnly.first, readOnly.second};
+                    bool changed = false;
+                    replies += modbus::Answer(std::string_view(buffer).substr(0, size_t(length)),
+                                              image, changed);
+                });
             buffer.erase(0, size_t(length));
             lastRequest = requestStart = Clock::now();
         }

@@ -138,6 +138,8 @@ int OpenProjectImage(const std::string& path, CProject& project) {
         return Fail("cannot read project " + path);
     if (!project.OpenProject(path))
         return Fail("cannot open project " + path);
+    for (const std::string& line : project.NotLoadedReport())
+        std::fprintf(stderr, "tvctl: %s\n", line.c_str());
     int status = project.BuildImage();
     if (status != 0)
         return Fail(status, "building the project image");

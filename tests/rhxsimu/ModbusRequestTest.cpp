@@ -21,7 +21,7 @@ TEST(ModbusRequest, LengthIsKnownOnceTheHeaderIsInAndForeignHeadersAreRefused) {
     EXPECT_EQ(RequestLength(read + "\x00\x08"), 12); // the next request's first bytes
     EXPECT_EQ(RequestLength(read.substr(0, 11)), 0);
     EXPECT_EQ(RequestLength(read.substr(0, 3)), 0);
-    EXPECT_EQ(RequestLength(std::string("\x00\x07\x00\x01", 4)), -1); // not protocol 0
+    EXPECT_EQ(RequestLength(std::string("\x00\x07\x00\x01", 4)), -1);             // not protocol 0
     EXPECT_EQ(RequestLength(std::string("\x00\x07\x00\x00\x00\x01\x01", 7)), -1); // no function
     EXPECT_EQ(RequestLength(std::string("\x00\x07\x00\x00\x01\x00\x01", 7)), -1); // too long
 }

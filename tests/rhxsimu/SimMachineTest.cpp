@@ -126,8 +126,8 @@ namespace srp = tarvel::srp;
 
 // One unlock as a client makes it: x from the key's password (or any key given), the SRP
 // proof against the controller's fresh challenge.
-int32_t TryUnlock(ControllerLock& lock, const std::string& key, ControllerLock::Clock::time_point now,
-                  uint32_t* wait = nullptr) {
+int32_t TryUnlock(ControllerLock& lock, const std::string& key,
+                  ControllerLock::Clock::time_point now, uint32_t* wait = nullptr) {
     std::string salt, clientPublic, proof, expected, serverProof;
     srp::ServerEphemeral ephemeral;
     lock.Challenge(salt, ephemeral);
@@ -169,8 +169,8 @@ TEST(ControllerLock, OnlyThePasswordUnlocksAndTheLockPersists) {
     // (Each try an hour after the last, past any delay the failures cause.)
     const std::string& v = stored->second;
     auto later = now;
-    for (const std::string& key : {v, std::string(tarvel::AsView(tarvel::Sha256(v))), salt + v,
-                                   srp::PrivateKey(v, salt)}) {
+    for (const std::string& key :
+         {v, std::string(tarvel::AsView(tarvel::Sha256(v))), salt + v, srp::PrivateKey(v, salt)}) {
         later += std::chrono::hours(1);
         EXPECT_EQ(TryUnlock(lock, key, later), TVL_ERR_WRONG_PASSWORD);
     }

@@ -73,8 +73,7 @@ TEST_F(ConnectTest, SeveralClientsAtOnceUpToTheLimit) {
     TVL_HANDLE ninth = nullptr;
     EXPECT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &ninth), TVL_ERR_BUSY);
     EXPECT_EQ(ninth, nullptr);
-    EXPECT_NE(std::string(TVL_GetErrcodeDescription(TVL_ERR_BUSY)).find("busy"),
-              std::string::npos);
+    EXPECT_NE(std::string(TVL_GetErrcodeDescription(TVL_ERR_BUSY)).find("busy"), std::string::npos);
     for (auto& h : others) {
         uint8_t state = 9;
         EXPECT_EQ(TVL_GetState(h, &state), 0);
@@ -133,7 +132,8 @@ TEST_F(ConnectTest, SilentAndDrippingConnectionsLoseTheirSlot) {
     EXPECT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &extra), TVL_ERR_BUSY);
     EXPECT_TRUE(silent.ClosedByPeer());
     EXPECT_TRUE(dripping.ClosedByPeer(std::string("TV\x01\x01\x01\x00\x00\x00\x01\x00\x00\x00"
-                                                  "\x10\x00\x00\x00somehello", 25)));
+                                                  "\x10\x00\x00\x00somehello",
+                                                  25)));
     ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &extra), 0);
     TVL_Close(extra);
     // The fixture's client, silent since it greeted, has gone too.

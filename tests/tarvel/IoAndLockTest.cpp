@@ -3,9 +3,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sstream>
 
 using IoAndLockTest = LibraryFixture;
 

@@ -71,10 +71,14 @@ public:
     bool SaveModifiedDocuments() override { return documentsSaveOk; }
     void CloseAllDocuments() override { views.clear(); }
     void ProjectChanged() override { ++changes; }
+    void ReportNotLoaded(const std::vector<std::string>& lines) override {
+        notLoaded.insert(notLoaded.end(), lines.begin(), lines.end());
+    }
 
     std::vector<std::unique_ptr<FakeView>> views;
     std::vector<std::string> opened;
     std::vector<std::string> asked;
+    std::vector<std::string> notLoaded;
     SaveAnswer answer = SaveAnswer::Yes;
     bool documentsSaveOk = true;
     int changes = 0;

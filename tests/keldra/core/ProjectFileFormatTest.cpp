@@ -120,6 +120,49 @@ TEST_F(ProjectFileFormatTest, ReadingLimitsAndDefaults) {
     }
 }
 
+TEST_F(ProjectFileFormatTest, EntriesNotLoadedAreReportedAndKeptBySaving) {
+    // 5000 files, two of them with names that reach outside the folder, and 1500 watches.
+    std::string text = "[Controller]\nFiles=5000\nWatches=1500\n[FileList]\n";
+    for (int i = 1; i <= 5000; ++i) {
+        std::string name = i == 2   ? "../secret.bas"
+                           : i == 3 ? "/abs/x.bas"
+                                    : "f" + std::to_string(i) + ".bas";
+        text += "File" + std::to_string(i) + "=" + name + "\nFileType" + std::to_string(i) +
+                "=1\nAutoRun" + std::to_string(i) + "=-1\n";
+    }
+    text += "[WatchList]\n";
+    for (int i = 1; i <= 1500; ++i)
+        text += "Watch" + std::to_string(i) + "=VR(" + std::to_string(i) + ")\n";
+    OpenWith(text);
+    EXPECT_EQ(project.Files().size(), 1000u);
+    EXPECT_EQ(project.Watches().Size(), 1000u);
+    auto reported = [&](const std::string& part) {
+        for (const std::string& line : host.notLoaded)
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(reported("\"../secret.bas\" not loaded: its name reaches outside"));
+    EXPECT_TRUE(reported("\"/abs/x.bas\" not loaded"));
+    EXPECT_TRUE(reported("3998 files not loaded: beyond the 1000"));
+    EXPECT_TRUE(reported("500 watches not loaded"));
+
+    // A save keeps every entry the user did not remove.
+    project.RemoveFile("f1.bas");
+    project.SetUserVersion("2.0");
+    ASSERT_TRUE(project.SaveProject());
+    std::string saved = dir.Read("demo.tvp");
+    EXPECT_NE(saved.find("Files=4999\n"), std::string::npos);
+    EXPECT_EQ(saved.find("=f1.bas\n"), std::string::npos);
+    for (const char* kept : {"=../secret.bas\n", "=/abs/x.bas\n", "=f5000.bas\n", "=f1004.bas\n",
+                             "=VR(1500)\n", "=VR(1)\n"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept;
+    CProject reread;
+    ASSERT_TRUE(reread.OpenProject(dir.File("demo.tvp")));
+    EXPECT_EQ(reread.Files().size(), 1000u);
+    EXPECT_EQ(reread.NotLoadedReport().size(), 5u) << reread.NotLoadedReport().front();
+}
+
 TEST_F(ProjectFileFormatTest, ExtensionDecidesTheStoredType) {
     OpenWith("[Controller]\nFiles=1\n[FileList]\nFile1=main.bas\nFileType1=7\n");
     ASSERT_EQ(project.Files().size(), 1u);

@@ -5,6 +5,7 @@
 #include "editor/CKeldraView.h"
 #include "ui/UserMessages.h"
 #include "common/TextUtil.h"
+#include "util/OutputLog.h"
 
 #include <wx/docview.h>
 #include <wx/filename.h>
@@ -63,6 +64,11 @@ void AppProjectHost::CloseAllDocuments() {
     for (wxDocument* doc : m_docManager->GetDocumentsVector())
         doc->Modify(false);
     m_docManager->CloseDocuments(true);
+}
+
+void AppProjectHost::ReportNotLoaded(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        TheOutputLog().Append(line + "\n");
 }
 
 void AppProjectHost::ProjectChanged() {

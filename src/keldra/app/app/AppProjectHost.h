@@ -19,6 +19,7 @@ public:
     bool SaveModifiedDocuments() override;
     void CloseAllDocuments() override;
     void ProjectChanged() override;
+    void ReportNotLoaded(const std::vector<std::string>& lines) override;
 
 private:
     template <typename Match> CKeldraView* FindView(Match match);

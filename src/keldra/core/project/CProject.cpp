@@ -27,6 +27,8 @@ bool CProject::OpenProject(const std::string& path) {
 
     std::vector<std::string> reopen;
     ReadProjectFile(path, reopen);
+    if (std::vector<std::string> lines = NotLoadedReport(); m_host && !lines.empty())
+        m_host->ReportNotLoaded(lines);
     SortFilesByType();
     for (size_t i = 0; i < m_files.size(); ++i) {
         std::string name = m_files[i].name;

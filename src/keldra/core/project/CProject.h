@@ -56,6 +56,10 @@ public:
     void SortFilesByType();
     int CheckOpen() const { return IsOpen() ? ProjectOk : ErrNoProjectOpen; }
 
+    // What the last project file read left out and why, one line each, for the user. The
+    // entries stay in the file when the project is saved.
+    std::vector<std::string> NotLoadedReport() const;
+
     const std::string& GetTypeName() const { return m_strTypeName; }
     const std::string& GetUserVersion() const { return m_strUserVersion; }
     const std::string& GetFileName() const { return m_strFileName; }
@@ -143,6 +147,9 @@ private:
     std::vector<Breakpoint> m_breakpoints;
     CWatchList m_ownWatches;
     CWatchList* m_watches = &m_ownWatches;
+    // Entries of the project file not loaded, written back as they stood.
+    std::vector<ProjectFileList::SkippedEntry> m_skippedFiles;
+    std::vector<std::string> m_skippedWatches;
     std::unique_ptr<ProjectImage> m_pImage;
     int m_bIfUpload = 0;
 

@@ -2,8 +2,8 @@
 
 #include "common/CIniFile.h"
 #include "common/ProjectFileList.h"
-#include "project/CProject.h"
 #include "common/TextUtil.h"
+#include "project/CProject.h"
 
 #include <algorithm>
 #include <string>
@@ -33,6 +33,8 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
     m_files.clear();
     m_breakpoints.clear();
     m_watches->Clear();
+    m_skippedFiles.clear();
+    m_skippedWatches.clear();
 
     m_strTypeName = ini.GetString(kController, "TypeName", "");
     m_bIfUpload = ReadInt(ini, kController, "IfUpload", "0");
@@ -40,8 +42,8 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
         ini.GetString(kController, "UserVersion", "1.0").substr(0, kMaxVersionLength);
     int files = Limited(ReadInt(ini, kController, "Files", "0"), kMaxListedFiles);
     int breaks = Limited(ReadInt(ini, kController, "Breaks", "0"), kMaxListedBreakpoints);
-    // An unbounded count would make a damaged file hang the program.
-    int watches = Limited(ReadInt(ini, kController, "Watches", "0"), kMaxListedWatches);
+    // A damaged count must not hang the program: only the keys there are count.
+    int watches = ProjectFileList::ListedCount(ini, "Watches", kWatchList, "Watch");
 
     // Names that would reach outside the project folder are skipped like empty ones.
     auto listedName = [&](const char* section, const std::string& key) {
@@ -49,7 +51,7 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
         return TextUtil::IsPlainFileName(name) ? name : std::string();
     };
 
-    for (ProjectFileList::Entry& listed : ProjectFileList::Read(ini)) {
+    for (ProjectFileList::Entry& listed : ProjectFileList::Read(ini, &m_skippedFiles)) {
         ProjectFile file;
         file.path = m_strDir + listed.name;
         file.name = std::move(listed.name);
@@ -78,10 +80,41 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
 
     for (int i = 1; i <= watches; ++i) {
         std::string watch = ini.GetString(kWatchList, Indexed("Watch", i), "");
-        if (!watch.empty())
+        if (watch.empty())
+            continue;
+        if (m_watches->Size() < static_cast<size_t>(kMaxListedWatches))
             m_watches->Add(watch);
+        else
+            m_skippedWatches.push_back(std::move(watch));
     }
     return true;
+}
+
+std::vector<std::string> CProject::NotLoadedReport() const {
+    constexpr size_t kNamedAtMost = 20;
+    std::vector<std::string> lines;
+    size_t beyond = 0;
+    for (const ProjectFileList::SkippedEntry& entry : m_skippedFiles) {
+        if (TextUtil::IsPlainFileName(entry.name)) {
+            ++beyond;
+            continue;
+        }
+        if (lines.size() < kNamedAtMost)
+            lines.push_back("File \"" + entry.name + "\" not loaded: " + entry.why + ".");
+    }
+    if (size_t unnamed = m_skippedFiles.size() - beyond; unnamed > lines.size())
+        lines.push_back(std::to_string(unnamed - lines.size()) +
+                        " more files not loaded: their names reach outside the project folder.");
+    if (beyond > 0)
+        lines.push_back(std::to_string(beyond) + " files not loaded: beyond the " +
+                        std::to_string(kMaxListedFiles) + " files a project holds.");
+    if (!m_skippedWatches.empty())
+        lines.push_back(std::to_string(m_skippedWatches.size()) +
+                        " watches not loaded: beyond the " + std::to_string(kMaxListedWatches) +
+                        " watches a project holds.");
+    if (!lines.empty())
+        lines.push_back("They stay in " + m_strFileName + " when the project is saved.");
+    return lines;
 }
 
 bool CProject::WriteProjectFile(const std::string& path) {
@@ -93,9 +126,10 @@ bool CProject::WriteProjectFile(const std::string& path) {
     if (!ini.WriteString(kController, "IfUpload", std::to_string(m_bIfUpload)))
         return false; // read-only: nothing is written
     ini.WriteString(kController, "UserVersion", m_strUserVersion.substr(0, kMaxVersionLength));
-    ini.WriteString(kController, "Files", std::to_string(m_files.size()));
+    ini.WriteString(kController, "Files", std::to_string(m_files.size() + m_skippedFiles.size()));
     ini.WriteString(kController, "Breaks", std::to_string(m_breakpoints.size()));
-    ini.WriteString(kController, "Watches", std::to_string(m_watches->Size()));
+    ini.WriteString(kController, "Watches",
+                    std::to_string(m_watches->Size() + m_skippedWatches.size()));
 
     ini.DeleteSection(kFileList);
     for (size_t i = 0; i < m_files.size(); ++i) {
@@ -103,6 +137,16 @@ bool CProject::WriteProjectFile(const std::string& path) {
         ini.WriteString(kFileList, Indexed("File", n), m_files[i].name);
         ini.WriteString(kFileList, Indexed("FileType", n), std::to_string(m_files[i].type));
         ini.WriteString(kFileList, Indexed("AutoRun", n), std::to_string(m_files[i].autoRun));
+    }
+    // What was not loaded follows as it stood: saving must not drop what the user never saw.
+    for (size_t i = 0; i < m_skippedFiles.size(); ++i) {
+        const ProjectFileList::SkippedEntry& entry = m_skippedFiles[i];
+        int n = static_cast<int>(m_files.size() + i) + 1;
+        ini.WriteString(kFileList, Indexed("File", n), entry.name);
+        if (!entry.type.empty())
+            ini.WriteString(kFileList, Indexed("FileType", n), entry.type);
+        if (!entry.autoRun.empty())
+            ini.WriteString(kFileList, Indexed("AutoRun", n), entry.autoRun);
     }
 
     ini.DeleteSection(kBreakList);
@@ -131,6 +175,9 @@ bool CProject::WriteProjectFile(const std::string& path) {
     for (size_t i = 0; i < watches.size(); ++i)
         ini.WriteString(kWatchList, Indexed("Watch", static_cast<int>(i) + 1),
                         watches[i].expression);
+    for (size_t i = 0; i < m_skippedWatches.size(); ++i)
+        ini.WriteString(kWatchList, Indexed("Watch", static_cast<int>(watches.size() + i) + 1),
+                        m_skippedWatches[i]);
 
     return ini.Commit();
 }

@@ -46,4 +46,6 @@ public:
     // The project was opened, closed or its files changed: refresh the window
     // title and the project pane.
     virtual void ProjectChanged() = 0;
+    // Tells the user what the project file held that was not loaded, and why.
+    virtual void ReportNotLoaded(const std::vector<std::string>& lines) = 0;
 };
