@@ -137,33 +137,37 @@ void Controller::RuntimeError(int, int code, std::string_view line) {
     m_pendingError = code;
 }
 
-int Controller::LoadPack(std::string_view packBytes, StartMode start,
-                         const tarvel::DataCrcMarks* marks) {
+int Controller::PreparePack(std::string_view packBytes, PreparedPack& out,
+                            const tarvel::DataCrcMarks* marks) {
     tarvel::PackView pack;
     if (int32_t code = tarvel::DecodePack(packBytes, pack, marks); code != 0)
         return code;
-    int code = LoadProgram(tarvel::ProgramSources(pack), start, nullptr);
-    if (code == 0)
-        m_image = std::string(pack.image);
-    return code;
+    out.image = std::string(pack.image);
+    return CompileSources(tarvel::ProgramSources(pack), out, nullptr);
 }
 
-int Controller::LoadProgram(const std::vector<tvbasic::SourceFile>& sources, StartMode start,
-                            std::string* compileError) {
-    if (sources.empty()) {
-        // Only data files: stored, nothing to run.
-        m_vm->StopAll();
-        m_vm->Load(nullptr);
-        return 0;
-    }
+int Controller::CompileSources(const std::vector<tvbasic::SourceFile>& sources, PreparedPack& out,
+                               std::string* compileError) {
+    out.program.reset();
+    if (sources.empty())
+        return 0; // only data files: stored, nothing to run
     tvbasic::CompileResult compiled = tvbasic::Compile(sources);
     if (!compiled.ok()) {
         if (compileError != nullptr)
             *compileError = compiled.error.Message();
         return compiled.error.code != 0 ? compiled.error.code : TVL_ERR_PROGRAM;
     }
+    out.program = std::move(compiled.program);
+    return 0;
+}
+
+void Controller::InstallLocked(const PreparedPack& prepared, StartMode start) {
     m_vm->StopAll();
-    m_vm->Load(compiled.program);
+    m_vm->Load(prepared.program);
+    if (&prepared != &m_current)
+        m_current = prepared;
+    if (!prepared.program)
+        return;
     if (start != StartMode::No) {
         // What the old program printed and nobody read does not belong to the new one.
         m_messages.clear();
@@ -171,14 +175,23 @@ int Controller::LoadProgram(const std::vector<tvbasic::SourceFile>& sources, Sta
     }
     if (start == StartMode::Paused)
         m_vm->PauseAll(); // before any tick: not one statement has run
+}
+
+int Controller::LoadPack(std::string_view pack, StartMode start) {
+    PreparedPack prepared;
+    if (int code = PreparePack(pack, prepared); code != 0)
+        return code;
+    InstallLocked(prepared, start);
     return 0;
 }
 
 int Controller::RunSources(const std::vector<tvbasic::SourceFile>& sources,
                            std::string& compileError) {
-    std::lock_guard guard(m_lock);
-    if (int code = LoadProgram(sources, StartMode::No, &compileError); code != 0)
+    PreparedPack prepared;
+    if (int code = CompileSources(sources, prepared, &compileError); code != 0)
         return code;
+    std::lock_guard guard(m_lock);
+    InstallLocked(prepared, StartMode::No);
     if (int code = m_vm->StartProgram(); code != 0) {
         compileError = tvbasic::ErrorText(code);
         return code;
@@ -212,8 +225,7 @@ bool Controller::RunUntilStopped(double timeoutSeconds) {
 
 void Controller::ResetLocked() {
     m_vm->StopAll();
-    m_ramPack.clear();
-    m_image.clear();
+    m_current = {};
     m_vm->Load(nullptr);
     if (auto rom = m_state.ReadRom()) {
         if (LoadPack(*rom, StartMode::Running) != 0) // power-up runs the program in ROM
@@ -223,10 +235,7 @@ void Controller::ResetLocked() {
 
 int Controller::LoadAndRun(const std::string& pack) {
     std::lock_guard guard(m_lock);
-    int code = LoadPack(pack, StartMode::Running);
-    if (code == 0)
-        m_ramPack = pack;
-    return code;
+    return LoadPack(pack, StartMode::Running);
 }
 
 std::string Controller::TakeMessages() {
@@ -358,6 +367,8 @@ void Controller::ServoStep(ServoPace& pace) {
 
 std::string Controller::Handle(uint16_t op, std::string_view payload, ClientSession& session,
                                bool noReply) {
+    if (op == uint16_t(Op::DownloadEnd))
+        return FinishDownload(session);
     ++m_waitingClients;
     std::string reply;
     bool simulating = false;
@@ -476,15 +487,9 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
     case Op::RunProgram: {
         if (!m_vm->HasProgram())
             return Status(TVL_ERR_NO_PROGRAM);
-        m_vm->StopAll();
-        const std::string& pack = m_ramPack;
-        if (!pack.empty())
-            return Status(LoadPack(pack, StartMode::Paused));
-        if (auto rom = m_state.ReadRom())
-            return Status(LoadPack(*rom, StartMode::Paused));
-        int code = m_vm->StartProgram();
-        m_vm->PauseAll();
-        return Status(code);
+        // The program last loaded, with fresh variables: compiled once, when it was loaded.
+        InstallLocked(m_current, StartMode::Paused);
+        return ok();
     }
     case Op::LockChallenge: {
         std::string salt;
@@ -520,6 +525,8 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
         std::string command = in.Bytes(kTextLimit);
         if (!in.Ok())
             return bad();
+        if (Locked()) // a command can change what the program does
+            return Status(TVL_ERR_LOCKED);
         std::string reply;
         std::vector<bool> jogging = JoggingAxes();
         int code = m_vm->Execute(command, reply);
@@ -692,9 +699,9 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
         return ok();
     }
     case Op::UploadImage:
-        if (m_image.empty())
+        if (m_current.image.empty())
             return Status(TVL_ERR_NO_PROGRAM);
-        out.Bytes(m_image);
+        out.Bytes(m_current.image);
         return ok();
     case Op::TraceStart:
     case Op::TraceRead:
@@ -742,34 +749,46 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
         }
         return ok();
     }
-    case Op::DownloadEnd: {
-        if (!session.downloading)
-            return bad();
-        session.downloading = false;
-        std::string pack = std::move(session.received);
-        session.received.clear();
-        if (pack.size() != session.expectedSize ||
-            tarvel::PackDataCrc(pack) != session.expectedCrc) // DecodePack checks the data
-            return Status(TVL_ERR_BAD_PACK);
-        if (Locked())
-            return Status(TVL_ERR_LOCKED);
-        int code = LoadPack(pack, session.runAfter ? StartMode::Paused : StartMode::No,
-                            &session.crcMarks);
-        if (code != 0)
-            return Status(code);
-        if (session.toRom) {
-            if (!m_state.WriteRom(pack))
-                return Status(TVL_ERR_ROM_WRITE);
-            m_ramPack.clear();
-        } else {
-            std::swap(m_ramPack, pack);
-        }
-        if (pack.capacity() <= kSpareBufferLimit)
-            m_spareBuffer = std::move(pack);
-        return ok();
-    }
+    case Op::DownloadEnd:
+        break; // answered by FinishDownload, without the lock
     }
     return Status(TVL_ERR_COMMAND);
+}
+
+std::string Controller::FinishDownload(ClientSession& session) {
+    // The session belongs to this client's connection alone: its pack is checked and compiled
+    // while other clients and the servo tick carry on; only the swap takes the lock.
+    if (!session.downloading)
+        return Status(TVL_ERR_BAD_ARGUMENT);
+    session.downloading = false;
+    std::string pack = std::move(session.received);
+    session.received.clear();
+    if (pack.size() != session.expectedSize ||
+        tarvel::PackDataCrc(pack) != session.expectedCrc) // DecodePack checks the data
+        return Status(TVL_ERR_BAD_PACK);
+    {
+        std::lock_guard guard(m_lock);
+        if (Locked())
+            return Status(TVL_ERR_LOCKED);
+    }
+    PreparedPack prepared;
+    if (int code = PreparePack(pack, prepared, &session.crcMarks); code != 0)
+        return Status(code);
+    bool simulating = false;
+    {
+        std::lock_guard guard(m_lock);
+        if (Locked()) // locked while this compiled
+            return Status(TVL_ERR_LOCKED);
+        if (session.toRom && !m_state.WriteRom(pack))
+            return Status(TVL_ERR_ROM_WRITE);
+        InstallLocked(prepared, session.runAfter ? StartMode::Paused : StartMode::No);
+        if (pack.capacity() <= kSpareBufferLimit)
+            m_spareBuffer = std::move(pack); // its memory is mapped in already
+        simulating = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving();
+    }
+    if (simulating)
+        m_wake.notify_all();
+    return Status(0);
 }
 
 } // namespace rhxsimu

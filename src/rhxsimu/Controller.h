@@ -107,11 +107,24 @@ private:
     void ServoStep(ServoPace& pace);
     void TickOnce();
     enum class StartMode { No, Running, Paused };
-    int LoadProgram(const std::vector<tvbasic::SourceFile>& sources, StartMode start,
-                    std::string* compileError);
-    // Replaces the program; Paused starts its autorun files paused at their first statement.
-    int LoadPack(std::string_view pack, StartMode start,
-                 const tarvel::DataCrcMarks* marks = nullptr);
+    // A pack made ready to run: its program compiled (null for data files only) and its image.
+    struct PreparedPack {
+        std::shared_ptr<const tvbasic::Program> program;
+        std::string image;
+    };
+    // Checks and compiles a pack, or compiles sources; no lock needed, so that no one waits
+    // for a compile.
+    static int PreparePack(std::string_view pack, PreparedPack& out,
+                           const tarvel::DataCrcMarks* marks = nullptr);
+    static int CompileSources(const std::vector<tvbasic::SourceFile>& sources,
+                              PreparedPack& out, std::string* compileError);
+    // Replaces the program in one step (m_lock held); Paused starts its autorun files paused at
+    // their first statement.
+    void InstallLocked(const PreparedPack& prepared, StartMode start);
+    // Both in one (m_lock held): for the program in ROM and for run mode.
+    int LoadPack(std::string_view pack, StartMode start);
+    // The end of a download: the pack is compiled outside the lock, then swapped in.
+    std::string FinishDownload(ClientSession& session);
     void ResetLocked();
     std::string Dispatch(uint16_t op, std::string_view payload, ClientSession& session,
                          bool noReply);
@@ -138,9 +151,9 @@ private:
     std::condition_variable m_wake;
     SimMachine m_machine;
     std::unique_ptr<tvbasic::Vm> m_vm;
-    std::string m_ramPack;  // the program in RAM (empty: none)
+    // The program last loaded and its image; RunProgram runs it again from the start.
+    PreparedPack m_current;
     std::string m_spareBuffer; // a finished download's buffer, for the next one
-    std::string m_image;    // image of the running program
     std::string m_messages; // PRINT output of tasks
     std::string m_received; // replies of commands sent without waiting
     int32_t m_pendingError = 0;

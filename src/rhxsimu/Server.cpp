@@ -301,6 +301,14 @@ void Server::ServeStream(int fd, bool serial) {
                     return;
                 continue;
             }
+            // The end of a download takes a while (the program compiles): the replies held for
+            // its chunks go first, so that the client sees all its bytes arrived.
+            if (frame.op == uint16_t(Op::DownloadEnd) && !replies.empty()) {
+                if (!WriteAll(fd, replies, !serial) && !serial)
+                    return;
+                replies.clear();
+                answered = 0;
+            }
             // The reply goes out as the request came in (the greeting's with a checksum).
             bool checksum = serial || session.version < 2;
             std::string reply = m_controller.Handle(frame.op, frame.payload, session,

@@ -100,15 +100,19 @@ struct Vm::Impl {
             code[pos] = OP_STMT;
         }
         patched.clear();
-        if (!prog) {
-            return;
+        if (!prog || breakpoints.empty()) {
+            return; // a program's load must not walk its line table for nothing
+        }
+        std::vector<std::string> fileKeys;
+        for (const auto& f : prog->files) {
+            fileKeys.push_back(FileKey(f.name));
         }
         for (size_t i = 0; i < prog->lines.size(); ++i) {
             const LineEntry& e = prog->lines[i];
             if (!e.first) {
                 continue;
             }
-            const std::string key = FileKey(prog->files[prog->lineFile[i]].name);
+            const std::string& key = fileKeys[prog->lineFile[i]];
             for (const auto& b : breakpoints) {
                 if (b.line == e.line && b.file == key && code[e.pc] == OP_STMT) {
                     code[e.pc] = OP_STMTBP;

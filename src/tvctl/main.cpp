@@ -7,6 +7,7 @@
 #include "scope/TraceCapture.h"
 #include "tarvel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,8 @@ void Usage(FILE* out) {
                "  exec CMD...                 run a command line and print its reply\n"
                "  run PROJECT.tvp [--rom] [--timeout S] [--no-follow]\n"
                "                              pack, download and start the project, then print\n"
-               "                              its messages until the program ends (default 30 s)\n"
+               "                              its messages until the program ends; S (default\n"
+               "                              30) also bounds each reply of the download\n"
                "  messages [--until-idle] [--timeout S]\n"
                "                              print the controller's messages\n"
                "  state                       print the controller state\n"
@@ -172,7 +174,9 @@ int CommandRun(Link& link, const std::vector<std::string>& args) {
         return Fail(code, "connecting");
     uint32_t previous = 0;
     TVL_GetTimeOut(link.handle, &previous);
-    TVL_SetTimeOut(link.handle, 15000);
+    // The controller answers the end of a download once it has compiled the program: the wait
+    // for each reply is the time-out asked for.
+    TVL_SetTimeOut(link.handle, uint32_t(std::clamp(timeout * 1000, 1000.0, 4.0e9)));
     const uint8_t* image = p.Image()->Bytes().data();
     std::string dir = p.GetDir();
     int32_t code = 0;

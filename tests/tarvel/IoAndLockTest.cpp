@@ -41,6 +41,8 @@ TEST_F(IoAndLockTest, LockRefusesChangesKeepsNoPasswordAndSurvivesARestart) {
     EXPECT_EQ(TVL_MakeTpkAndRamRun2(m_handle, image.data(), m_dir.Dir().c_str(), 0, 0),
               TVL_ERR_LOCKED);
     EXPECT_EQ(TVL_BreakAdd(m_handle, "main", 3, 1), TVL_ERR_LOCKED);
+    char reply[64] = {};
+    EXPECT_EQ(TVL_Execute(m_handle, "VR(0) = 1", 1000, reply, sizeof reply), TVL_ERR_LOCKED);
     EXPECT_EQ(TVL_UnLock(m_handle, "S3cret-Pw"), TVL_ERR_WRONG_PASSWORD);
 
     // The state directory holds a digest, not the password.

@@ -1,6 +1,8 @@
+#include "GeneratedProgram.h"
 #include "ImageBuilder.h"
 #include "LibraryFixture.h"
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <string>
@@ -287,4 +289,47 @@ TEST_F(ProgramTest, ABreakpointOnTheFirstLineHoldsAfterADownload) {
     ASSERT_EQ(TVL_Resume(m_handle), 0);
     EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
     EXPECT_EQ(Messages(), "first\nsecond\n");
+}
+
+TEST_F(ProgramTest, OthersAreAnsweredWhileABigDownloadCompiles) {
+    StartSimulator("rom_kb = 65536\n");
+    // 20,000 SUBs in five files: the controller compiles them after the last chunk.
+    keldra::test::GeneratedProgram program = keldra::test::GenerateProgram(5900u << 10);
+    ASSERT_NE(program.basicFiles.front().second.find(" F20000("), std::string::npos);
+    std::vector<ImageFile> entries;
+    for (const auto& [name, text] : program.basicFiles) {
+        m_dir.Write(name, text);
+        entries.push_back({name, 1, int8_t(entries.empty() ? 0 : -1)});
+    }
+    m_image = BuildImage(entries);
+    ASSERT_EQ(TVL_SetTimeOut(m_handle, 120000), 0);
+    TVL_HANDLE other = nullptr;
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &other), 0);
+
+    std::atomic<int32_t> downloaded{-1};
+    std::atomic<bool> done{false};
+    std::thread download([&] {
+        downloaded = TVL_MakeTpkAndRamRun2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0);
+        done = true;
+    });
+    // Once every chunk is acknowledged the controller compiles. Meanwhile the other client is
+    // answered, within 100 ms, before the download is.
+    while (!done && TVL_GetProgress(m_handle) < 1.0f)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int answeredMeanwhile = 0;
+    while (!done) {
+        auto asked = std::chrono::steady_clock::now();
+        uint8_t state = 0;
+        ASSERT_EQ(TVL_GetState(other, &state), 0);
+        if (!done && std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(100))
+            ++answeredMeanwhile;
+    }
+    download.join();
+    TVL_Close(other);
+    ASSERT_EQ(downloaded, 0);
+    EXPECT_GT(answeredMeanwhile, 0);
+    // The new program replaced the old one whole.
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), program.expectedOutput);
 }
