@@ -1,34 +1,49 @@
 // The task and scheduling interface of the VM.
 #include "VmImpl.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "Parser.h"
 
 namespace tvbasic {
 
-std::string FormatNumber(double v) {
-    char buf[64];
+void AppendNumber(std::string& out, double v) {
     if (std::isnan(v)) {
-        return "nan";
+        out += "nan";
+        return;
     }
     if (std::isinf(v)) {
-        return v > 0 ? "inf" : "-inf";
+        out += v > 0 ? "inf" : "-inf";
+        return;
     }
+    // Room for the longest whole double (309 digits and a sign).
+    char buf[320];
+    char* end = nullptr;
     if (v == std::trunc(v)) {
-        if (v == 0) {
-            v = 0; // no "-0"
+        // Every digit of the whole number, as "%.0f" would print it; -0 prints as 0.
+        if (std::fabs(v) < 0x1p63) {
+            end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(v)).ptr;
+        } else {
+            end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0).ptr;
         }
-        snprintf(buf, sizeof buf, "%.0f", v);
     } else {
-        snprintf(buf, sizeof buf, "%.4f", v);
-        if (std::strcmp(buf, "-0.0000") == 0) {
-            return "0.0000";
+        // Rounded at the fourth decimal from the exact binary value, as "%.4f" would.
+        end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4).ptr;
+        if (end - buf == 7 && std::memcmp(buf, "-0.0000", 7) == 0) {
+            out += "0.0000";
+            return;
         }
     }
-    return buf;
+    out.append(buf, end);
+}
+
+std::string FormatNumber(double v) {
+    std::string text;
+    AppendNumber(text, v);
+    return text;
 }
 
 // ---------------------------------------------------------------------

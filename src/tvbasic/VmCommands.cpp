@@ -38,7 +38,7 @@ int Vm::Execute(std::string_view command, std::string& reply) {
             if (a) {
                 reply += ' ';
             }
-            reply += FormatNumber(v);
+            AppendNumber(reply, v);
         }
         return kOk;
     }

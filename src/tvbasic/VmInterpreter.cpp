@@ -469,7 +469,7 @@ L_FN : {
     NEXT();
 }
 L_PRINTN:
-    t.out += FormatNumber(tos);
+    AppendNumber(t.out, tos);
     POP();
     NEXT();
 L_PRINTS : {

@@ -3,6 +3,8 @@
 
 #include "tvbasic/ErrorCodes.h"
 
+#include <limits>
+
 namespace tvbasic::test {
 namespace {
 
@@ -184,13 +186,69 @@ TEST_F(VmApi, RunLabelStartsASubOrLabel) {
     EXPECT_EQ("label\nsub\n", sink.printed);
 }
 
-TEST(FormatNumber, WholeNumbersAndFourDecimals) {
-    EXPECT_EQ("2", FormatNumber(2.0));
-    EXPECT_EQ("2.5000", FormatNumber(2.5));
-    EXPECT_EQ("0", FormatNumber(-0.0));
-    EXPECT_EQ("-1.5000", FormatNumber(-1.5));
-    EXPECT_EQ("0.0000", FormatNumber(-0.00001));
-    EXPECT_EQ("-3", FormatNumber(-3));
+// What PRINT writes for a number: whole numbers with every digit, others rounded at the fourth
+// decimal from the exact binary value (ties as the binary value falls), never "-0".
+TEST(FormatNumber, GoldenCases) {
+    const struct {
+        double value;
+        const char* printed;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {2.0, "2"},
+        {-3.0, "-3"},
+        {0x1p53, "9007199254740992"},
+        {0x1p53 + 2, "9007199254740994"},
+        {-0x1p53, "-9007199254740992"},
+        {0x1p63, "9223372036854775808"},
+        {-0x1p63, "-9223372036854775808"},
+        {0x1p64, "18446744073709551616"},
+        {1e22, "10000000000000000000000"},
+        {1e23, "99999999999999991611392"},
+        {-1e300, "-1000000000000000052504760255204420248704468581108159154915854115511802457988908"
+                 "195786371375080447864043704443832883878176942523235360430575644792184786706982848"
+                 "387200926"
+                 "575803737830233794788090059368953234970799945081119038967640880074652742780142494"
+                 "579258788"
+                 "820056842838115669472196386865459400540160"},
+        {1.7976931348623157e308, "17976931348623157081452742373170435679807056752584499659891747680"
+                                 "3157260780028538760589558"
+                                 "63276687817154045895351438246423432132688946418276846754670353751"
+                                 "6986049910576551282076245"
+                                 "49009038932894407586850845513394230458323690322294816580855933212"
+                                 "3348274797826204144723168"
+                                 "738177180919299881250404026184124858368"},
+        {2.5, "2.5000"},
+        {-1.5, "-1.5000"},
+        {0.1, "0.1000"},
+        {1.0 / 3, "0.3333"},
+        {0.00005, "0.0001"},
+        {0.00015, "0.0001"},
+        {0.00025, "0.0003"},
+        {0.12345, "0.1235"},
+        {1.23445, "1.2345"},
+        {1.00005, "1.0001"},
+        {-2.00005, "-2.0000"},
+        {9.99995, "10.0000"},
+        {999999.99995, "999999.9999"},
+        {123456789012.5, "123456789012.5000"},
+        {4503599627370495.5, "4503599627370495.5000"},
+        {-0.00004, "0.0000"},
+        {-0.00005, "-0.0001"},
+        {-0.00001, "0.0000"},
+        {1e-300, "0.0000"},
+        {-1e-300, "0.0000"},
+        {5e-324, "0.0000"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.printed, FormatNumber(c.value)) << c.value;
+        std::string appended = "x";
+        AppendNumber(appended, c.value);
+        EXPECT_EQ(std::string("x") + c.printed, appended);
+    }
 }
 
 } // namespace

@@ -156,5 +156,7 @@ private:
 // The text PRINT writes for a number: whole numbers as integers, others
 // with four decimals.
 std::string FormatNumber(double value);
+// The same, appended to out.
+void AppendNumber(std::string& out, double value);
 
 } // namespace tvbasic
