@@ -269,7 +269,9 @@ int CControllerLink::SearchEth(std::string& answer, uint32_t size, uint32_t time
 CommandResult CControllerLink::Execute(const std::string& line, CommandUse use) {
     if (!m_handle)
         return {TVL_ERR_BAD_HANDLE, {}};
-    return RunCommandLine(m_api, m_handle, line, use);
+    CommandResult result = RunCommandLine(m_api, m_handle, line, use);
+    Checked(result.code);
+    return result;
 }
 
 std::string CControllerLink::DescribeRefusal(const std::string& line,
@@ -278,7 +280,8 @@ std::string CControllerLink::DescribeRefusal(const std::string& line,
 }
 
 int CControllerLink::ExecuteNoAck(const std::string& line, uint32_t timeoutMs) {
-    return m_handle ? m_api.ExecuteNoAck(m_handle, line.c_str(), timeoutMs) : TVL_ERR_BAD_HANDLE;
+    return m_handle ? Checked(m_api.ExecuteNoAck(m_handle, line.c_str(), timeoutMs))
+                    : TVL_ERR_BAD_HANDLE;
 }
 
 std::string CControllerLink::ReadMessages(uint32_t size) {

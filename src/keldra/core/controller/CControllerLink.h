@@ -77,6 +77,22 @@ public:
     int ReadSpecification();
     int GetConnectType() const;
 
+    // --- the machine: commands, the IO image, traces (CControllerLinkMachine.cpp) ---
+    // Each returns 0 or the library's code; without a connection TVL_ERR_BAD_HANDLE. A code
+    // saying the connection is gone closes it, so that every poller stops at once.
+    int AxisCount();
+    // A query answered outside the command task, where the firmware knows how (parameter
+    // polls), with the limits of use.
+    CommandResult DirectQuery(const std::string& line, CommandUse use);
+    // Bits of the 0x image from first on, 8 to a byte, lowest first.
+    int ReadBits(uint16_t first, uint16_t count, std::vector<uint8_t>& bits);
+    int WriteBits(uint16_t first, uint16_t count, const std::vector<uint8_t>& bits);
+    int ReadRegisters(uint16_t first, uint16_t count, std::vector<uint16_t>& registers);
+    int TraceStart(const TVL_TRACE_SETUP& setup);
+    int TraceRead(uint64_t from, uint32_t maxSamples, std::vector<double>& values,
+                  TVL_TRACE_BLOCK& block);
+    int TraceStop();
+
     // --- state ---
     int PollState();
     int GetState() const { return m_state; }
@@ -148,6 +164,8 @@ private:
     friend std::string BuildStateReport(const CControllerLink& link, CLangTable& lang);
 
     void Log(const std::string& text);
+    // A call's code; closes the connection when it says the link is gone.
+    int Checked(int code);
     std::string BuildStateText() const;
 
     CProject& m_project;

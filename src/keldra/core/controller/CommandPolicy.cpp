@@ -9,6 +9,14 @@ CommandLimits LimitsFor(CommandUse use) {
         return {1000, 40960};
     case CommandUse::Watch:
         return {700, 2048};
+    case CommandUse::Poll:
+        return {700, 2048};
+    case CommandUse::Setting:
+        return {700, 1025};
+    case CommandUse::MoveType:
+        return {1000, 2049};
+    case CommandUse::IoQuery:
+        return {500, 2048};
     case CommandUse::Script:
         break;
     }

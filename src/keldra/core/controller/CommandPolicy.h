@@ -13,6 +13,10 @@ enum class CommandUse {
     Terminal, // a line the user typed in the Output pane
     Watch,    // "?expression" for a watch, a hover or a locals value
     Script,   // tvctl exec: a line from a script, which may start motion and wait
+    Poll,     // a monitoring pane's periodic query ("?*SPEED")
+    Setting,  // a value the user typed into a monitoring pane ("SPEED(2)=100.000000")
+    MoveType, // "?MTYPE(a)" before a jog starts or stops
+    IoQuery,  // the input pane's inversions and special inputs
 };
 
 struct CommandLimits {

@@ -56,6 +56,9 @@ struct TvlApi {
     decltype(&::TVL_SetTimeOut) SetTimeOut = &::TVL_SetTimeOut;
     decltype(&::TVL_StepRun) StepRun = &::TVL_StepRun;
     decltype(&::TVL_Stop) Stop = &::TVL_Stop;
+    decltype(&::TVL_TraceRead) TraceRead = &::TVL_TraceRead;
+    decltype(&::TVL_TraceStart) TraceStart = &::TVL_TraceStart;
+    decltype(&::TVL_TraceStop) TraceStop = &::TVL_TraceStop;
     decltype(&::TVL_UnLock) UnLock = &::TVL_UnLock;
     decltype(&::TVL_UpCurTvjToMem) UpCurTvjToMem = &::TVL_UpCurTvjToMem;
 };

@@ -29,3 +29,22 @@ std::string WriteSelectionText(const std::vector<bool>& chosen) {
             text += std::to_string(i) + ' ';
     return text;
 }
+
+std::string AxisItemText(const std::string& axisWord, int axis) {
+    return axisWord + std::to_string(axis);
+}
+
+std::string IoGroupText(int group) {
+    return std::to_string(16 * group) + "-" + std::to_string(16 * group + 15);
+}
+
+std::string SelectionFromItems(const std::vector<SelectionItem>& items, int limit) {
+    std::vector<bool> chosen(limit > 0 ? std::size_t(limit) : 0, false);
+    for (const SelectionItem& item : items) {
+        if (item.number < 0 || item.number >= limit)
+            break;
+        if (item.checked)
+            chosen[std::size_t(item.number)] = true;
+    }
+    return WriteSelectionText(chosen);
+}
