@@ -48,4 +48,27 @@ wxString ReadSimulatorAddress() {
     return wxConfigBase::Get()->Read("/Settings/SimulatorAddress", kDefaultSimulatorAddress);
 }
 
+namespace {
+wxString SelectionKey(Selection which) {
+    switch (which) {
+    case ParaAxisList:
+        return "/View/ParaAxisList";
+    case InList:
+        return "/View/InList";
+    case OpList:
+        return "/View/OpList";
+    }
+    return "/View/ParaAxisList";
+}
+} // namespace
+
+wxString ReadSelection(Selection which) {
+    return wxConfigBase::Get()->Read(SelectionKey(which), "0 ");
+}
+
+void WriteSelection(Selection which, const wxString& text) {
+    wxConfigBase::Get()->Write(SelectionKey(which), text);
+    wxConfigBase::Get()->Flush();
+}
+
 } // namespace AppSettings

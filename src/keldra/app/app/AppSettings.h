@@ -32,4 +32,10 @@ void WritePaneSizes(int barId, const PaneSizes& sizes);
 inline constexpr const char* kDefaultSimulatorAddress = "127.0.0.1:5503";
 wxString ReadSimulatorAddress();
 
+// "View"/"ParaAxisList", "InList" and "OpList": the selection texts of the axis parameters,
+// input and output panes, "0 " (axis or group 0) by default.
+enum Selection { ParaAxisList, InList, OpList };
+wxString ReadSelection(Selection which);
+void WriteSelection(Selection which, const wxString& text);
+
 } // namespace AppSettings

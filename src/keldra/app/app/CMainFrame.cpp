@@ -12,7 +12,11 @@
 #include "debugger/CTaskPane.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "panes/CAxisParaPane.h"
 #include "panes/CEmptyPane.h"
+#include "panes/CInPane.h"
+#include "panes/CManualPane.h"
+#include "panes/COpPane.h"
 #include "panes/COutputPane.h"
 #include "project/CProjectCommands.h"
 #include "ui/CDockPanes.h"
@@ -155,6 +159,14 @@ wxWindow* CMainFrame::CreatePaneWindow(const PaneSpec& paneDef) {
         return m_outputPane = new COutputPane(this, link, wxGetApp().Project());
     case ID_PANE_TASK:
         return m_taskPane = new CTaskPane(this, link);
+    case ID_PANE_AXIS_PARAMETERS:
+        return new CAxisParaPane(this, link);
+    case ID_PANE_MANUAL:
+        return new CManualPane(this, link);
+    case ID_PANE_IN:
+        return new CInPane(this, link);
+    case ID_PANE_OP:
+        return new COpPane(this, link);
     default:
         return new CEmptyPane(this);
     }

@@ -1,0 +1,149 @@
+// The monitoring panes in the running IDE against a real simulator: jog and move on the
+// Manual pane, switch an output, watch an input, edit axis parameters, choose axes.
+#include "ShellFixture.h"
+
+#include "SimulatorProcess.h"
+#include "panes/CAxisParaPane.h"
+#include "panes/CInPane.h"
+#include "panes/CManualPane.h"
+#include "panes/COpPane.h"
+#include "panes/CSelectionDlg.h"
+#include "ui/CGridListCtrl.h"
+
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <cstdlib>
+
+namespace {
+
+class MonitorPanesTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(simulator.Running());
+        UseSimulatorAddress(simulator.Address());
+        ASSERT_TRUE(Frame()->ConnectSimulator());
+    }
+    void TearDown() override {
+        for (const char* key : {"/View/ParaAxisList", "/View/InList", "/View/OpList"})
+            wxConfigBase::Get()->DeleteEntry(key);
+        for (int id : {ID_PANE_AXIS_PARAMETERS, ID_PANE_MANUAL, ID_PANE_IN, ID_PANE_OP})
+            Frame()->Panes().Show(Pane(id), false);
+        ShellFixture::TearDown();
+    }
+    template <class T> T* ShowPane(int id) {
+        Frame()->Panes().Show(Pane(id), true);
+        wxWindow* window = Frame()->Panes().Window(Pane(id));
+        wxGetTopLevelParent(window)->Raise();
+        PumpEvents();
+        return dynamic_cast<T*>(window);
+    }
+    double Ask(const std::string& query) {
+        std::string reply;
+        EXPECT_EQ(Link().Query(query, 2000, reply), 0) << query;
+        return std::atof(reply.c_str());
+    }
+    void WaitIdle(int axis) {
+        for (int i = 0; i < 20000 && Ask("?MTYPE(" + std::to_string(axis) + ")") != 0; ++i) {
+        }
+    }
+    SimulatorProcess simulator{{"--virtual-time"}, {}};
+};
+
+} // namespace
+
+TEST_F(MonitorPanesTest, JoggingAndMovingAxisZeroShowsItsDpos) {
+    auto* pane = ShowPane<CManualPane>(ID_PANE_MANUAL);
+    ASSERT_NE(pane, nullptr);
+    pane->Poll();
+    EXPECT_EQ(pane->Row(0).axis->GetSelection(), 0);
+    EXPECT_EQ(pane->Row(0).dpos->GetValue(), "0.000");
+    pane->Press(0, +1);
+    double held = 0;
+    for (int i = 0; i < 2000 && held <= 1; ++i)
+        held = Ask("?DPOS(0)");
+    pane->Release(0);
+    WaitIdle(0);
+    pane->Poll();
+    EXPECT_NE(pane->Row(0).dpos->GetValue(), "0.000") << "DPOS changed while jogging";
+
+    pane->Row(0).absolute->SetValue(true);
+    wxCommandEvent checked(wxEVT_CHECKBOX, pane->Row(0).absolute->GetId());
+    checked.SetInt(1);
+    pane->Row(0).absolute->GetEventHandler()->ProcessEvent(checked);
+    pane->Row(0).distance->ChangeValue("100");
+    pane->Move(0);
+    WaitIdle(0);
+    pane->Poll();
+    EXPECT_EQ(pane->Row(0).dpos->GetValue(), "100.000");
+}
+
+TEST_F(MonitorPanesTest, Op5IsSwitchedAndInput3IsWatched) {
+    auto* op = ShowPane<COpPane>(ID_PANE_OP);
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->Button(15)->IsShown());
+    EXPECT_FALSE(op->Button(16)->IsShown());
+    op->Click(5);
+    EXPECT_EQ(Ask("?OP(5)"), 1);
+    op->Poll();
+    EXPECT_TRUE(op->Button(5)->GetValue());
+
+    auto* in = ShowPane<CInPane>(ID_PANE_IN);
+    ASSERT_NE(in, nullptr);
+    in->Poll();
+    EXPECT_EQ(in->Table().CellText(3, 1), "Off");
+    std::vector<uint8_t> on{1};
+    ASSERT_EQ(Link().WriteBits(10000 + 3, 1, on), 0);
+    in->Poll();
+    EXPECT_EQ(in->Table().CellText(3, 1), "On");
+    EXPECT_EQ(in->List()->GetItemCount(), 16);
+    in->ApplySelection("0 2 ");
+    EXPECT_EQ(in->List()->GetItemCount(), 32);
+    EXPECT_EQ(AppSettings::ReadSelection(AppSettings::InList), "0 2 ");
+}
+
+TEST_F(MonitorPanesTest, AWordTypedForAParameterIsRefusedAndNeverSent) {
+    auto* pane = ShowPane<CAxisParaPane>(ID_PANE_AXIS_PARAMETERS);
+    ASSERT_NE(pane, nullptr);
+    pane->ApplySelection("0 2 ");
+    EXPECT_EQ(pane->List()->GetColumnCount(), 3);
+    wxListItem title;
+    title.SetMask(wxLIST_MASK_TEXT);
+    pane->List()->GetColumn(2, title);
+    EXPECT_EQ(title.GetText(), "Axis2");
+    const int speed = 4;
+    pane->CommitEdit(speed, 2, "fast");
+    EXPECT_EQ(Ask("?SPEED(2)"), 100);
+    EXPECT_NE(OutputText().find("Not a number: fast"), std::string::npos) << OutputText();
+    pane->CommitEdit(speed, 2, "250");
+    EXPECT_EQ(Ask("?SPEED(2)"), 250);
+    EXPECT_EQ(pane->Table().CellText(speed, 2), "250");
+    for (int tick = 0; tick < 28; ++tick)
+        pane->Poll();
+    EXPECT_EQ(pane->Table().CellText(speed, 1), "100");
+}
+
+TEST_F(MonitorPanesTest, TheSelectionDialogsKeepTheirItemsInOrder) {
+    CSelectionDlg* axes = CSelectionDlg::ForAxes(Frame(), 4, "3 1 ");
+    ASSERT_EQ(axes->List()->GetCount(), 4u);
+    EXPECT_EQ(axes->List()->GetString(3), "Axis3");
+    EXPECT_TRUE(axes->List()->IsChecked(1));
+    EXPECT_TRUE(axes->List()->IsChecked(3));
+    axes->Confirm();
+    EXPECT_EQ(axes->SelectionText(), "1 3 ");
+    axes->Destroy();
+    CSelectionDlg* none = CSelectionDlg::ForAxes(Frame(), 0, "0 ");
+    EXPECT_EQ(none->List()->GetCount(), 0u);
+    none->Confirm();
+    EXPECT_EQ(none->SelectionText(), "");
+    none->Destroy();
+    CSelectionDlg* groups = CSelectionDlg::ForIoGroups(Frame(), "");
+    EXPECT_EQ(groups->List()->GetString(1), "16-31");
+    groups->List()->Check(2);
+    groups->Confirm();
+    EXPECT_EQ(groups->SelectionText(), "2 ");
+    groups->Destroy();
+}
