@@ -42,9 +42,9 @@ protected:
         return dynamic_cast<T*>(window);
     }
     double Ask(const std::string& query) {
-        std::string reply;
-        EXPECT_EQ(Link().Query(query, 2000, reply), 0) << query;
-        return std::atof(reply.c_str());
+        CommandResult result = Link().Execute(query, CommandUse::Script);
+        EXPECT_EQ(result.code, 0) << query;
+        return std::atof(result.reply.c_str());
     }
     void WaitIdle(int axis) {
         for (int i = 0; i < 20000 && Ask("?MTYPE(" + std::to_string(axis) + ")") != 0; ++i) {

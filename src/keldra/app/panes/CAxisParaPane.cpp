@@ -69,8 +69,9 @@ void CAxisParaPane::CommitEdit(int row, int column, const wxString& text) {
     if (!m_table.Editable(row, column) || !m_link.IsConnected())
         return;
     // Refused here (not a number) or by the controller: the Output pane says why.
-    m_link.ReportError(code);
-    if (!message.empty())
+    if (message.empty())
+        m_link.ReportError(code);
+    else
         LogMessage("%s\r\n", message.c_str());
 }
 
