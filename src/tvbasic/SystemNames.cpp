@@ -36,7 +36,6 @@ const BuiltinInfo* FindBuiltin(const std::string& n) {
 namespace {
 constexpr RegisterInfo kRegisters[] = {
     {"IN", Register::In, false},
-    {"INVERT_IN", Register::InvertIn, false}, // read: 1 when input n is inverted
     {"OP", Register::Op, true},
     {"AIN", Register::Ain, false},
     {"AOUT", Register::Aout, true},

@@ -73,9 +73,9 @@ bool InputTable::ReadStates(CControllerLink& link, bool& shownChanged) {
     std::vector<uint8_t> bits;
     if (link.ReadBits(kInputBits, IoGroups::kChannels, bits) != 0)
         return false;
-    // The controller reports inputs after inversion already.
+    // The image holds the raw inputs; the state shown is after the input's inversion.
     for (int n = 0; n < IoGroups::kChannels; ++n) {
-        bool on = Bit(bits, n);
+        bool on = Bit(bits, n) != m_inverted[size_t(n)];
         if (on != m_state[size_t(n)]) {
             m_state[size_t(n)] = on;
             if (m_groups.Chosen(n / 16))
