@@ -9,78 +9,6 @@
 
 namespace tvbasic {
 
-int InstrLength(int32_t op) {
-    switch (op) {
-    case OP_PUSHK:
-        return 3;
-    case OP_PUSHL:
-    case OP_PUSHG:
-    case OP_STOREL:
-    case OP_STOREG:
-    case OP_JMP:
-    case OP_JZ:
-    case OP_JNZ:
-    case OP_GOSUB:
-    case OP_FN:
-    case OP_PRINTS:
-    case OP_AXREAD:
-    case OP_AXREADB:
-    case OP_AXWRITE:
-    case OP_AXWRITEB:
-    case OP_REGREAD:
-    case OP_REGWRITE:
-    case OP_CANCEL:
-    case OP_WAITZ:
-    case OP_WAITIDLE:
-    case OP_TASKCMD:
-    case OP_UNDECLARED:
-    case OP_ADDTOG:
-    case OP_ADDTOL:
-    case OP_ADDVG:
-    case OP_SUBVG:
-    case OP_MULVG:
-    case OP_ADDVL:
-    case OP_SUBVL:
-    case OP_MULVL:
-        return 2;
-    case OP_ADDGK:
-    case OP_ADDLK:
-        return 4;
-    case OP_ADDK:
-    case OP_SUBK:
-    case OP_MULK:
-    case OP_DIVK:
-    case OP_EQK:
-    case OP_NEK:
-    case OP_LTK:
-    case OP_GTK:
-    case OP_LEK:
-    case OP_GEK:
-    case OP_ALOADG:
-    case OP_ASTOREG:
-    case OP_ALOADL:
-    case OP_ASTOREL:
-    case OP_CALL:
-    case OP_RUNFILE:
-    case OP_RUNLABEL:
-        return 3;
-    case OP_FORPREPL:
-    case OP_FORPREPG:
-    case OP_FORNEXTL:
-    case OP_FORNEXTG:
-        return 5;
-    case OP_ALOADGV:
-    case OP_ALOADGL:
-    case OP_ASTOREGV:
-    case OP_ASTOREGL:
-        return 4;
-    case OP_MOVE:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
 namespace {
 
 struct Region {
@@ -92,6 +20,24 @@ bool IsTwoArgFn(int32_t id) {
 }
 
 } // namespace
+
+int VariablePop(const int32_t* c) {
+    switch (c[0]) {
+    case OP_CALL:
+        return c[2];
+    case OP_FN:
+        return IsTwoArgFn(c[1]) ? 2 : 1;
+    case OP_MOVE:
+        return c[2] + c[3];
+    case OP_CANCEL:
+    case OP_WAITIDLE:
+        return c[1];
+    case OP_RUNFILE:
+        return c[2];
+    default:
+        return 0;
+    }
+}
 
 bool VerifyUnit(const Unit& u) {
     const int n = static_cast<int>(u.code.size());
@@ -216,258 +162,86 @@ bool VerifyUnit(const Unit& u) {
             int32_t op = c[0];
             int len = InstrLength(op);
             int next = pc + len;
-            int pop = 0, push = 0;
-            bool falls = true;
-            int jump = -1;
+            const OpInfo& info = kOpInfo[op];
             auto slotOk = [&](int32_t s, int32_t size = 1) {
                 return s >= 0 && size >= 1 && s + size <= rg.frame;
             };
-            switch (op) {
-            case OP_PUSHK:
-            case OP_AXREADB:
-                push = 1;
-                break;
-            case OP_UNDECLARED:
-                if (c[1] < 0 || c[1] >= static_cast<int>(u.strings.size()))
+            auto varOk = [&](int at) {
+                return hasReloc(at, {RelocKind::FileVar, RelocKind::GlobalVar});
+            };
+            auto arrayOk = [&](int at) {
+                return hasReloc(at, {RelocKind::FileArray, RelocKind::GlobalArray});
+            };
+            auto inRange = [](int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; };
+            const int strings = static_cast<int>(u.strings.size());
+            int jump = -1;
+            bool hasJump = false;
+            int w = 1;
+            for (const char* kind = info.operands; *kind; w += OperandWords(*kind), ++kind) {
+                int32_t v = c[w];
+                bool ok = true;
+                switch (static_cast<OperandKind>(*kind)) {
+                case OperandKind::Constant:
+                case OperandKind::Size:
+                case OperandKind::TaskCommand:
+                    break;
+                case OperandKind::Slot:
+                    ok = slotOk(v);
+                    break;
+                case OperandKind::SlotRange:
+                    ok = slotOk(v, c[w + 1]);
+                    break;
+                case OperandKind::Variable:
+                    ok = varOk(pc + w);
+                    break;
+                case OperandKind::Array:
+                    ok = arrayOk(pc + w);
+                    break;
+                case OperandKind::Jump:
+                    hasJump = true;
+                    jump = next + v;
+                    break;
+                case OperandKind::ArgCount:
+                    ok = inRange(v, 0, 255);
+                    break;
+                case OperandKind::Builtin:
+                    ok = inRange(v, FN_ABS, FN_SGN);
+                    break;
+                case OperandKind::String:
+                    ok = inRange(v, 0, strings - 1);
+                    break;
+                case OperandKind::AxisParam:
+                    ok = inRange(v, 0, kAxisParamCount - 1);
+                    break;
+                case OperandKind::Register:
+                    ok = inRange(v, 0, 9);
+                    break;
+                case OperandKind::Sub:
+                    ok = hasReloc(pc + w, {RelocKind::Sub});
+                    break;
+                case OperandKind::File:
+                    ok = hasReloc(pc + w, {RelocKind::File});
+                    break;
+                case OperandKind::Flag:
+                    ok = inRange(v, 0, 1);
+                    break;
+                case OperandKind::MoveKind:
+                    ok = inRange(v, 0, 2);
+                    break;
+                case OperandKind::MoveArgs:
+                    ok = inRange(v, 1, 64);
+                    break;
+                case OperandKind::Label:
+                    ok = v == 1 ? hasReloc(pc + w + 1, {RelocKind::Sub})
+                                : v == 0 && hasReloc(pc + w + 1, {RelocKind::CodeAddr});
+                    break;
+                }
+                if (!ok)
                     return false;
-                push = 1;
-                break;
-            case OP_PUSHL:
-                if (!slotOk(c[1]))
-                    return false;
-                push = 1;
-                break;
-            case OP_STOREL:
-                if (!slotOk(c[1]))
-                    return false;
-                pop = 1;
-                break;
-            case OP_ADDLK:
-                if (!slotOk(c[1]))
-                    return false;
-                break;
-            case OP_ADDTOL:
-                if (!slotOk(c[1]))
-                    return false;
-                pop = 1;
-                break;
-            case OP_ADDTOG:
-                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))
-                    return false;
-                pop = 1;
-                break;
-            case OP_ADDVG:
-            case OP_SUBVG:
-            case OP_MULVG:
-                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))
-                    return false;
-                pop = 1;
-                push = 1;
-                break;
-            case OP_ADDVL:
-            case OP_SUBVL:
-            case OP_MULVL:
-                if (!slotOk(c[1]))
-                    return false;
-                pop = 1;
-                push = 1;
-                break;
-            case OP_PUSHG:
-                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))
-                    return false;
-                push = 1;
-                break;
-            case OP_STOREG:
-                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))
-                    return false;
-                pop = 1;
-                break;
-            case OP_ADDGK:
-                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}))
-                    return false;
-                break;
-            case OP_POP:
-            case OP_PRINTN:
-            case OP_BASE:
-            case OP_DELAY:
-            case OP_AXWRITEB:
-            case OP_TASKCMD:
-                pop = 1;
-                break;
-            case OP_ADD:
-            case OP_SUB:
-            case OP_MUL:
-            case OP_DIV:
-            case OP_IDIV:
-            case OP_MOD:
-            case OP_POW:
-            case OP_EQ:
-            case OP_NE:
-            case OP_LT:
-            case OP_GT:
-            case OP_LE:
-            case OP_GE:
-            case OP_AND:
-            case OP_OR:
-            case OP_XOR:
-                pop = 2;
-                push = 1;
-                break;
-            case OP_NEG:
-            case OP_NOT:
-            case OP_PROCSTATUS:
-            case OP_ADDK:
-            case OP_SUBK:
-            case OP_MULK:
-            case OP_DIVK:
-            case OP_EQK:
-            case OP_NEK:
-            case OP_LTK:
-            case OP_GTK:
-            case OP_LEK:
-            case OP_GEK:
-                pop = 1;
-                push = 1;
-                break;
-            case OP_AXREAD:
-                if (c[1] < 0 || c[1] >= kAxisParamCount)
-                    return false;
-                pop = 1;
-                push = 1;
-                break;
-            case OP_REGREAD:
-                if (c[1] < 0 || c[1] > 9)
-                    return false;
-                pop = 1;
-                push = 1;
-                break;
-            case OP_AXWRITE:
-                if (c[1] < 0 || c[1] >= kAxisParamCount)
-                    return false;
-                pop = 2;
-                break;
-            case OP_REGWRITE:
-                if (c[1] < 0 || c[1] > 9)
-                    return false;
-                pop = 2;
-                break;
-            case OP_ALOADG:
-                if (!hasReloc(pc + 1, {RelocKind::FileArray, RelocKind::GlobalArray}))
-                    return false;
-                pop = 1;
-                push = 1;
-                break;
-            case OP_ASTOREG:
-                if (!hasReloc(pc + 1, {RelocKind::FileArray, RelocKind::GlobalArray}))
-                    return false;
-                pop = 2;
-                break;
-            case OP_ALOADGV:
-            case OP_ASTOREGV:
-                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}) ||
-                    !hasReloc(pc + 2, {RelocKind::FileArray, RelocKind::GlobalArray}))
-                    return false;
-                push = op == OP_ALOADGV ? 1 : 0;
-                pop = op == OP_ASTOREGV ? 1 : 0;
-                break;
-            case OP_ALOADGL:
-            case OP_ASTOREGL:
-                if (!slotOk(c[1]) ||
-                    !hasReloc(pc + 2, {RelocKind::FileArray, RelocKind::GlobalArray}))
-                    return false;
-                push = op == OP_ALOADGL ? 1 : 0;
-                pop = op == OP_ASTOREGL ? 1 : 0;
-                break;
-            case OP_ALOADL:
-                if (!slotOk(c[1], c[2]))
-                    return false;
-                pop = 1;
-                push = 1;
-                break;
-            case OP_ASTOREL:
-                if (!slotOk(c[1], c[2]))
-                    return false;
-                pop = 2;
-                break;
-            case OP_JMP:
-                jump = next + c[1];
-                falls = false;
-                break;
-            case OP_JZ:
-            case OP_JNZ:
-                pop = 1;
-                jump = next + c[1];
-                break;
-            case OP_GOSUB:
-                jump = next + c[1];
-                break;
-            case OP_WAITZ:
-                pop = 1;
-                jump = next + c[1];
-                break;
-            case OP_FORPREPL:
-            case OP_FORNEXTL:
-                if (!slotOk(c[1]) || !slotOk(c[2]) || !slotOk(c[3]))
-                    return false;
-                jump = next + c[4];
-                break;
-            case OP_FORPREPG:
-            case OP_FORNEXTG:
-                if (!hasReloc(pc + 1, {RelocKind::FileVar, RelocKind::GlobalVar}) ||
-                    !slotOk(c[2]) || !slotOk(c[3]))
-                    return false;
-                jump = next + c[4];
-                break;
-            case OP_CALL:
-                if (!hasReloc(pc + 1, {RelocKind::Sub}) || c[2] < 0 || c[2] > 255)
-                    return false;
-                pop = c[2];
-                push = 1;
-                break;
-            case OP_RET:
-                pop = 1;
-                falls = false;
-                break;
-            case OP_RETURN:
-            case OP_END:
-            case OP_HALT:
-                falls = false;
-                break;
-            case OP_FN:
-                if (c[1] < FN_ABS || c[1] > FN_SGN)
-                    return false;
-                pop = IsTwoArgFn(c[1]) ? 2 : 1;
-                push = 1;
-                break;
-            case OP_PRINTS:
-                if (c[1] < 0 || c[1] >= static_cast<int>(u.strings.size()))
-                    return false;
-                break;
-            case OP_MOVE:
-                if (c[1] < 0 || c[1] > 2 || c[2] < 1 || c[2] > 64 || (c[3] & ~1))
-                    return false;
-                pop = c[2] + c[3];
-                break;
-            case OP_CANCEL:
-            case OP_WAITIDLE:
-                if (c[1] & ~1)
-                    return false;
-                pop = c[1];
-                break;
-            case OP_RUNFILE:
-                if (!hasReloc(pc + 1, {RelocKind::File}) || (c[2] & ~1))
-                    return false;
-                pop = c[2];
-                break;
-            case OP_RUNLABEL:
-                if (c[1] == 1 ? !hasReloc(pc + 2, {RelocKind::Sub})
-                              : (c[1] != 0 || !hasReloc(pc + 2, {RelocKind::CodeAddr})))
-                    return false;
-                pop = 1;
-                break;
-            default:
-                break;
             }
+            int pop = info.pop >= 0 ? info.pop : VariablePop(c);
+            int push = info.push;
+            bool falls = info.falls;
             if (h < pop) {
                 return false;
             }
@@ -486,12 +260,8 @@ bool VerifyUnit(const Unit& u) {
                 }
                 return height[target] == nh;
             };
-            if (jump >= 0 || op == OP_JMP || op == OP_JZ || op == OP_JNZ || op == OP_GOSUB ||
-                op == OP_WAITZ || op == OP_FORPREPL || op == OP_FORPREPG || op == OP_FORNEXTL ||
-                op == OP_FORNEXTG) {
-                if (!visit(jump)) {
-                    return false;
-                }
+            if (hasJump && !visit(jump)) {
+                return false;
             }
             if (falls && !visit(next)) {
                 return false;

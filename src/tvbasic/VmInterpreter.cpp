@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "Parser.h"
 
@@ -65,23 +66,12 @@ Exit Vm::Impl::Run(int ti, int budget) {
         goto fail;                                                                                 \
     } while (0)
 
-    static const void* const kTable[OP_COUNT] = {
-        &&L_STMT,       &&L_STMTBP,   &&L_PUSHK,     &&L_PUSHL,    &&L_PUSHG,    &&L_STOREL,
-        &&L_STOREG,     &&L_POP,      &&L_ADD,       &&L_SUB,      &&L_MUL,      &&L_DIV,
-        &&L_IDIV,       &&L_MOD,      &&L_POW,       &&L_NEG,      &&L_NOT,      &&L_EQ,
-        &&L_NE,         &&L_LT,       &&L_GT,        &&L_LE,       &&L_GE,       &&L_AND,
-        &&L_OR,         &&L_XOR,      &&L_ADDGK,     &&L_ADDLK,    &&L_ALOADG,   &&L_ASTOREG,
-        &&L_ALOADL,     &&L_ASTOREL,  &&L_JMP,       &&L_JZ,       &&L_JNZ,      &&L_FORPREPL,
-        &&L_FORPREPG,   &&L_FORNEXTL, &&L_FORNEXTG,  &&L_CALL,     &&L_RET,      &&L_GOSUB,
-        &&L_RETURN,     &&L_FN,       &&L_PRINTN,    &&L_PRINTS,   &&L_PRINTTAB, &&L_PRINTNL,
-        &&L_AXREAD,     &&L_AXREADB,  &&L_AXWRITE,   &&L_AXWRITEB, &&L_REGREAD,  &&L_REGWRITE,
-        &&L_MOVE,       &&L_CANCEL,   &&L_RAPIDSTOP, &&L_BASE,     &&L_DELAY,    &&L_WAITZ,
-        &&L_WAITIDLE,   &&L_END,      &&L_RUNFILE,   &&L_RUNLABEL, &&L_TASKCMD,  &&L_PROCSTATUS,
-        &&L_UNDECLARED, &&L_ADDK,     &&L_SUBK,      &&L_MULK,     &&L_DIVK,     &&L_EQK,
-        &&L_NEK,        &&L_LTK,      &&L_GTK,       &&L_LEK,      &&L_GEK,      &&L_ADDTOG,
-        &&L_ADDTOL,     &&L_ALOADGV,  &&L_ALOADGL,   &&L_ASTOREGV, &&L_ASTOREGL, &&L_HALT,
-        &&L_ADDVG,      &&L_SUBVG,    &&L_MULVG,     &&L_ADDVL,    &&L_SUBVL,    &&L_MULVL};
-    static_assert(OP_MULVL + 1 == OP_COUNT);
+    static const void* const kTable[] = {
+#define OPCODE(name, operands, pop, push, falls) &&L_##name,
+#include "Opcodes.def"
+#undef OPCODE
+    };
+    static_assert(std::size(kTable) == OP_COUNT, "one handler per opcode");
 #define NEXT() goto* kTable[*pc++]
 // After a backward jump: the task's slice may be used up.
 #define BACK()                                                                                     \
