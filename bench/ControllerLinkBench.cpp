@@ -1,10 +1,15 @@
 // The controller link against its peers, measured in the same run:
 //  - TVL_Execute("?1") round trip vs a bare TCP echo round trip over loopback (goal 1.5x);
-//  - pack and download of a 2 MB project vs copying the same bytes over loopback TCP (goal 2x).
+//  - pack, download and start of a project of 2 MB of TvBasic sources vs copying the same bytes
+//    over loopback TCP and compiling them once (goal 2x);
+//  - pack and download of a 2 MB data file vs copying the same bytes (goal 2x).
+#include "GeneratedProgram.h"
+#include "ImageBuilder.h"
 #include "RatioReporter.h"
 #include "SimulatorProcess.h"
 #include "TempDir.h"
 #include "tarvel.h"
+#include "tvbasic/Program.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -90,6 +95,20 @@ private:
     std::thread m_thread;
 };
 
+// Sends a length-prefixed blob to a sink peer and waits for its acknowledgement.
+void SendToSink(int client, const std::string& data) {
+    uint32_t size = uint32_t(data.size());
+    (void)!write(client, &size, 4);
+    for (size_t sent = 0; sent < data.size();) {
+        ssize_t n = write(client, data.data() + sent, data.size() - sent);
+        if (n <= 0)
+            break;
+        sent += size_t(n);
+    }
+    char ack;
+    (void)!read(client, &ack, 1);
+}
+
 struct Simulator {
     SimulatorProcess process{{"--virtual-time"}};
     TVL_HANDLE handle = nullptr;
@@ -125,20 +144,53 @@ void BM_TcpEchoPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_TcpEchoPeer)->UseRealTime();
 
-void BM_PackAndDownload2MB(benchmark::State& state) {
+// A project of 2 MB of TvBasic: main.bas calling the GLOBAL SUBs of four more files. From the
+// request to the program running: the library packs and checks it (one compile), sends it, the
+// controller compiles it (one compile) and the program is started.
+void BM_PackDownloadAndRunSources2MB(benchmark::State& state) {
+    Simulator sim;
+    TempDir dir;
+    std::vector<ImageFile> entries;
+    for (const auto& [name, text] : keldra::test::GenerateProgram(kProjectBytes).basicFiles) {
+        dir.Write(name, text);
+        entries.push_back({name, 1, int8_t(entries.empty() ? 0 : -1)});
+    }
+    std::vector<uint8_t> image = BuildImage(entries);
+    TVL_SetTimeOut(sim.handle, 60000);
+    for (auto _ : state) {
+        if (TVL_MakeTpkAndRamRun2(sim.handle, image.data(), dir.Dir().c_str(), 0, 0) != 0 ||
+            TVL_Resume(sim.handle) != 0)
+            state.SkipWithError("download failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kProjectBytes));
+}
+BENCHMARK(BM_PackDownloadAndRunSources2MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Its peer: the same bytes copied over loopback TCP, and compiled once.
+void BM_CopyAndCompileSources2MBPeer(benchmark::State& state) {
+    LoopbackPeer peer(true);
+    std::vector<tvbasic::SourceFile> sources;
+    std::string all;
+    for (const auto& [name, text] : keldra::test::GenerateProgram(kProjectBytes).basicFiles) {
+        sources.push_back({name, tvbasic::FileType::Basic, text, sources.empty() ? 0 : -1});
+        all += text;
+    }
+    for (auto _ : state) {
+        SendToSink(peer.Client(), all);
+        if (!tvbasic::Compile(sources).ok())
+            state.SkipWithError("compile failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(all.size()));
+}
+BENCHMARK(BM_CopyAndCompileSources2MBPeer)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same size of data file: the bytes alone, nothing compiled.
+void BM_PackAndDownloadData2MB(benchmark::State& state) {
     Simulator sim;
     TempDir dir;
     dir.Write("main.bas", "PRINT 1\n");
     dir.Write("data.bmp", std::string(kProjectBytes, 'd'));
-    std::vector<uint8_t> image(64 + 2 * 36, 0);
-    std::memcpy(image.data(), "TVJ", 4);
-    image[12] = 2;
-    std::memcpy(image.data() + 64, "main.bas", 8);
-    image[64 + 26] = 1;
-    image[64 + 27] = 0;
-    std::memcpy(image.data() + 100, "data.bmp", 8);
-    image[100 + 26] = 21;
-    image[100 + 27] = 0xFF;
+    std::vector<uint8_t> image = BuildImage({{"main.bas", 1, 0}, {"data.bmp", 21, -1}});
     TVL_SetTimeOut(sim.handle, 15000);
     for (auto _ : state) {
         if (TVL_MakeTpkAndRamRun2(sim.handle, image.data(), dir.Dir().c_str(), 0, 0) != 0)
@@ -146,23 +198,13 @@ void BM_PackAndDownload2MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kProjectBytes));
 }
-BENCHMARK(BM_PackAndDownload2MB)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackAndDownloadData2MB)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoopbackCopy2MBPeer(benchmark::State& state) {
     LoopbackPeer peer(true);
     std::string data(kProjectBytes, 'd');
-    for (auto _ : state) {
-        uint32_t size = uint32_t(data.size());
-        (void)!write(peer.Client(), &size, 4);
-        for (size_t sent = 0; sent < data.size();) {
-            ssize_t n = write(peer.Client(), data.data() + sent, data.size() - sent);
-            if (n <= 0)
-                break;
-            sent += size_t(n);
-        }
-        char ack;
-        (void)!read(peer.Client(), &ack, 1);
-    }
+    for (auto _ : state)
+        SendToSink(peer.Client(), data);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kProjectBytes));
 }
 BENCHMARK(BM_LoopbackCopy2MBPeer)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -170,12 +212,10 @@ BENCHMARK(BM_LoopbackCopy2MBPeer)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios against the peers of this run:\n");
-    reporter.PrintRatio("BM_ExecuteQuery", "BM_TcpEchoPeer", 1.5);
-    reporter.PrintRatio("BM_PackAndDownload2MB", "BM_LoopbackCopy2MBPeer", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        reporter.PrintRatio("BM_ExecuteQuery", "BM_TcpEchoPeer", 1.5);
+        reporter.PrintRatio("BM_PackDownloadAndRunSources2MB", "BM_CopyAndCompileSources2MBPeer",
+                            2.0);
+        reporter.PrintRatio("BM_PackAndDownloadData2MB", "BM_LoopbackCopy2MBPeer", 2.0);
+    });
 }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -37,3 +38,16 @@ private:
     }
     std::map<std::string, double> m_seconds;
 };
+
+// The main() of a benchmark program: runs its benchmarks, then prints the ratios that
+// printRatios asks the reporter for.
+inline int RunBenchmarksWithRatios(int argc, char** argv,
+                                   const std::function<void(const RatioReporter&)>& printRatios) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios against the peers of this run:\n");
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,6 @@
 local a = {}
 local total = 0
-for r = 1, 20 do
+for r = 1, 400 do
   for i = 0, 99999 do
     a[i] = i + r
   end
@@ -8,4 +8,4 @@ for r = 1, 20 do
     total = total + a[i]
   end
 end
-print(total)
+print(string.format("%d", total))

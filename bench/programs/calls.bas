@@ -1,6 +1,6 @@
-' 1 million SUB calls with two parameters and a LOCAL
+' 30 million SUB calls with two parameters and a LOCAL
 total = 0
-FOR i = 1 TO 1000000
+FOR i = 1 TO 30000000
   total = total + f(i, 3)
 NEXT
 PRINT total

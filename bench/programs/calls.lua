@@ -4,7 +4,7 @@ local function f(a, b)
   return c
 end
 local total = 0
-for i = 1, 1000000 do
+for i = 1, 30000000 do
   total = total + f(i, 3)
 end
-print(total)
+print(string.format("%d", total))

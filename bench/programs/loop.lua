@@ -1,5 +1,5 @@
 local x = 0
-for i = 1, 10000000 do
+for i = 1, 80000000 do
   x = x + i * 2 - 1
 end
-print(x)
+print(string.format("%d", x))

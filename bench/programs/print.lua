@@ -1,4 +1,4 @@
-for i = 1, 100000 do
+for i = 1, 1000000 do
   local v = i * 0.5
   if v == math.floor(v) then
     print("line " .. i .. " value " .. string.format("%d", v))

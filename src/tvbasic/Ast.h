@@ -25,19 +25,13 @@ struct Expr {
     ~Expr();
 };
 
-// A chain a+b+c+... is as deep as it is long: freed without recursion.
+// A chain a+b+c+... is as deep as it is long, all down the first operands: those are unlinked
+// one node at a time instead of by recursion. Other operands nest only as deep as the parser's
+// nesting limit lets them.
 inline Expr::~Expr() {
-    if (args.empty()) {
-        return;
-    }
-    std::vector<ExprPtr> pending = std::move(args);
-    while (!pending.empty()) {
-        ExprPtr e = std::move(pending.back());
-        pending.pop_back();
-        for (auto& a : e->args) {
-            pending.push_back(std::move(a));
-        }
-        e->args.clear();
+    while (!args.empty() && args[0] && !args[0]->args.empty()) {
+        ExprPtr first = std::move(args[0]);
+        args[0] = std::move(first->args[0]);
     }
 }
 

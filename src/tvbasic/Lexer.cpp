@@ -1,6 +1,7 @@
 #include "Lexer.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 #include "tvbasic/ErrorCodes.h"
@@ -43,6 +44,7 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, LexError& error) {
             ++i;
         }
     };
+    out.reserve(out.size() + n / 3); // about one token in three characters of code
     bool lineStart = true; // no token yet on this statement (for REM)
     while (i < n) {
         char c = s[i];
@@ -91,7 +93,9 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, LexError& error) {
             }
             std::string w(s.substr(b, i - b));
             for (auto& ch : w) {
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                if (ch >= 'a' && ch <= 'z') {
+                    ch = static_cast<char>(ch - 'a' + 'A');
+                }
             }
             if (w == "REM" && lineStart) {
                 skipComment();
@@ -115,8 +119,9 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, LexError& error) {
             if (i - b > 40) {
                 return fail(kErrLiteralTooLong, std::string(s.substr(b, i - b)));
             }
-            std::string t(s.substr(b, i - b));
-            push(Tok::Number, t, std::strtod(t.c_str(), nullptr));
+            double value = 0;
+            std::from_chars(s.data() + b, s.data() + i, value);
+            push(Tok::Number, std::string(s.substr(b, i - b)), value);
             lineStart = false;
             continue;
         }
