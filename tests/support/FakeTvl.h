@@ -256,9 +256,24 @@ public:
             }
             return code;
         };
+        api.GetStringType = [](TVL_HANDLE, const char* word, uint16_t fileIndex, uint16_t* type,
+                               uint32_t*, double* value) {
+            int code = current->Call("GetStringType " + std::string(word) + " " +
+                                     std::to_string(fileIndex));
+            auto at = current->words.find(word);
+            if (code == 0 && at == current->words.end())
+                code = 1;
+            if (code == 0) {
+                *type = at->second.first;
+                *value = at->second.second;
+            }
+            return code;
+        };
         return api;
     }
 
+    // GetStringType answers: word -> (type, value).
+    std::map<std::string, std::pair<uint16_t, double>> words;
     std::string password;
     uint8_t stoppedTask = 0xFF;
 

@@ -209,6 +209,32 @@ TEST_F(DebugSessionTest, TheCurrentFileIsToldToTheControllerOnEveryCall) {
               (std::vector<std::string>{"ExecuteNoAck file_port=1", "ExecuteNoAck file_port=-1"}));
 }
 
+TEST_F(DebugSessionTest, HoverValuesComeFromTheStoppedProgramOnly) {
+    Connect();
+    StoreProgram(2);
+    session.SetCurrentFile("f1.bas");
+    tvl.words = {{"speed", {TVL_STRTYPE_VALUE, 2.5}},
+                 {"units", {TVL_STRTYPE_PARAMETER, 0}},
+                 {"move", {TVL_STRTYPE_LABEL, 0}}};
+    std::string text;
+    ASSERT_TRUE(session.Enter());
+    EXPECT_FALSE(session.HoverValue("speed", text)); // running: nothing is asked
+    session.SetAttached(true);
+    tvl.calls.clear();
+    struct Case {
+        const char* word;
+        bool found;
+        const char* text;
+    };
+    for (const Case& c : {Case{"speed", true, "2.5000"}, Case{"units", true, "Parameter"},
+                          Case{"move", false, ""}, Case{"unknown", false, ""}}) {
+        text.clear();
+        EXPECT_EQ(session.HoverValue(c.word, text), c.found) << c.word;
+        EXPECT_EQ(text, c.text) << c.word;
+    }
+    EXPECT_TRUE(Called("GetStringType speed 1"));
+}
+
 TEST_F(DebugSessionTest, TasksStackAndLocalsFollowTheController) {
     Connect();
     StoreProgram(2);

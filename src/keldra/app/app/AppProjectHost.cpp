@@ -2,7 +2,7 @@
 
 #include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
-#include "editor/CKeldraView.h"
+#include "editor/CSourceView.h"
 #include "ui/UserMessages.h"
 #include "common/TextUtil.h"
 #include "util/OutputLog.h"
@@ -14,13 +14,13 @@ bool AppProjectHost::OpenDocument(const std::string& path) {
     return wxGetApp().OpenDocumentFile(wxString::FromUTF8(path));
 }
 
-template <typename Match> CKeldraView* AppProjectHost::FindView(Match match) {
+template <typename Match> CSourceView* AppProjectHost::FindView(Match match) {
     if (!m_docManager)
         return nullptr;
     for (wxDocument* doc : m_docManager->GetDocumentsVector()) {
         std::string path = doc->GetFilename().utf8_string();
         if (match(path))
-            return wxDynamicCast(doc->GetFirstView(), CKeldraView);
+            return wxDynamicCast(doc->GetFirstView(), CSourceView);
     }
     return nullptr;
 }
@@ -35,7 +35,7 @@ IProjectView* AppProjectHost::FindViewByFileName(const std::string& name) {
 }
 
 IProjectView* AppProjectHost::ActiveView() {
-    return m_docManager ? wxDynamicCast(m_docManager->GetCurrentView(), CKeldraView) : nullptr;
+    return m_docManager ? wxDynamicCast(m_docManager->GetCurrentView(), CSourceView) : nullptr;
 }
 
 SaveAnswer AppProjectHost::AskSaveChanges(const std::string& fileName) {

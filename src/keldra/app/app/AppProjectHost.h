@@ -5,7 +5,7 @@
 #include "project/IProjectHost.h"
 
 class wxDocManager;
-class CKeldraView;
+class CSourceView;
 
 class AppProjectHost : public IProjectHost {
 public:
@@ -22,6 +22,6 @@ public:
     void ReportNotLoaded(const std::vector<std::string>& lines) override;
 
 private:
-    template <typename Match> CKeldraView* FindView(Match match);
+    template <typename Match> CSourceView* FindView(Match match);
     wxDocManager*& m_docManager;
 };

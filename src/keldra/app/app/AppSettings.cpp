@@ -1,6 +1,10 @@
 #include "app/AppSettings.h"
 
+#include "lang/CodePage.h"
+
 #include <wx/config.h>
+#include <wx/font.h>
+#include <wx/fontenum.h>
 #include <wx/intl.h>
 
 #include "ui/PaneSizes.h"
@@ -69,6 +73,61 @@ wxString ReadSelection(Selection which) {
 void WriteSelection(Selection which, const wxString& text) {
     wxConfigBase::Get()->Write(SelectionKey(which), text);
     wxConfigBase::Get()->Flush();
+}
+
+int ReadSourceCodePage() {
+    long fallback = ReadLanguage(SystemDefaultLanguage()) == Chinese ? kCodePageSimplifiedChinese
+                                                                      : SystemCodePage();
+    return static_cast<int>(wxConfigBase::Get()->ReadLong("/Settings/CodePage", fallback));
+}
+
+bool ReadIndentGuides() {
+    return wxConfigBase::Get()->ReadLong("/View/IndentLine", 1) != 0;
+}
+
+void WriteIndentGuides(bool on) {
+    wxConfigBase::Get()->Write("/View/IndentLine", on ? 1L : 0L);
+    wxConfigBase::Get()->Flush();
+}
+
+bool ReadWordWrap() {
+    return wxConfigBase::Get()->ReadLong("/View/Autolinefeed", 1) != 0;
+}
+
+void WriteWordWrap(bool on) {
+    wxConfigBase::Get()->Write("/View/Autolinefeed", on ? 1L : 0L);
+    wxConfigBase::Get()->Flush();
+}
+
+namespace {
+wxString DefaultFontFace() {
+    // Monospaced faces that also carry Chinese glyphs, best first.
+    static const char* const kPreferred[] = {"Noto Sans Mono CJK SC", "WenQuanYi Zen Hei Mono",
+                                             "AR PL UMing CN", "Sarasa Mono SC"};
+    static wxString chosen = [] {
+        for (const char* face : kPreferred)
+            if (wxFontEnumerator::IsValidFacename(face))
+                return wxString(face);
+        return wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE)).GetFaceName();
+    }();
+    return chosen;
+}
+} // namespace
+
+wxString ReadFontFace() {
+    return wxConfigBase::Get()->Read("/Font/Face", DefaultFontFace());
+}
+
+int ReadFontSizeTenths() {
+    return static_cast<int>(wxConfigBase::Get()->ReadLong("/Font/Size", 110));
+}
+
+void WriteFont(const wxString& face, int sizeTenths, int weight) {
+    wxConfigBase* config = wxConfigBase::Get();
+    config->Write("/Font/Size", static_cast<long>(sizeTenths));
+    config->Write("/Font/Weight", static_cast<long>(weight));
+    config->Write("/Font/Face", face);
+    config->Flush();
 }
 
 } // namespace AppSettings

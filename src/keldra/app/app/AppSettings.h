@@ -38,4 +38,20 @@ enum Selection { ParaAxisList, InList, OpList };
 wxString ReadSelection(Selection which);
 void WriteSelection(Selection which, const wxString& text);
 
+// --- the editor ---
+// "Settings"/"CodePage": the code page of source files on disk. Default 936
+// when the interface is Chinese, else the locale's character set.
+int ReadSourceCodePage();
+// "View"/"IndentLine" and "View"/"Autolinefeed", both 1 by default.
+bool ReadIndentGuides();
+void WriteIndentGuides(bool on);
+bool ReadWordWrap();
+void WriteWordWrap(bool on);
+// "Font"/"Face", "Font"/"Size" (tenths of a point, default 110) and
+// "Font"/"Weight" (written only). The default face is a monospaced font
+// with Chinese glyphs when one is installed, else the system's monospace.
+wxString ReadFontFace();
+int ReadFontSizeTenths();
+void WriteFont(const wxString& face, int sizeTenths, int weight);
+
 } // namespace AppSettings

@@ -4,8 +4,8 @@
 #include "app/CKeldraDocManager.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
-#include "editor/CKeldraDoc.h"
-#include "editor/CKeldraView.h"
+#include "editor/CSourceDoc.h"
+#include "editor/CSourceView.h"
 #include "lang/LangWx.h"
 #include "ui/UserMessages.h"
 
@@ -76,12 +76,20 @@ bool CKeldraApp::OnInit() {
     m_docManager->SetMaxDocsOpen(1000);
     m_project.SetHost(&m_projectHost);
     new wxDocTemplate(m_docManager, "Basic Files", "*.bas;*.tvb", "", "bas", "Basic Document",
-                      "Basic View", CLASSINFO(CKeldraDoc), CLASSINFO(CKeldraView));
+                      "Basic View", CLASSINFO(CSourceDoc), CLASSINFO(CSourceView));
     // The recent list holds projects only (4 entries).
     m_docManager->FileHistoryLoad(*wxConfigBase::Get());
 
     m_mainFrame = new CMainFrame(m_docManager, CMainFrame::ProductTitle());
     SetTopWindow(m_mainFrame);
+
+    // Without a window manager (a bare X server) Maximize does nothing, so the
+    // frame first takes the work area itself; with one, Maximize takes over.
+    m_mainFrame->SetSize(wxGetClientDisplayRect());
+    m_mainFrame->Maximize(true);
+    // The window is there before a file given on the command line is read,
+    // so a big file shows its progress in it.
+    m_mainFrame->Show(true);
 
     if (!m_commandLineFile.empty()) {
         wxFileName file(m_commandLineFile);
@@ -90,11 +98,14 @@ bool CKeldraApp::OnInit() {
             return false;
     }
 
-    // Without a window manager (a bare X server) Maximize does nothing, so the
-    // frame first takes the work area itself; with one, Maximize takes over.
-    m_mainFrame->SetSize(wxGetClientDisplayRect());
-    m_mainFrame->Maximize(true);
-    m_mainFrame->Show(true);
+    // Files changed by other programs are noticed when the user comes back.
+    Bind(wxEVT_ACTIVATE_APP, [this](wxActivateEvent& event) {
+        if (m_docManager)
+            for (wxDocument* doc : m_docManager->GetDocumentsVector())
+                if (auto* source = wxDynamicCast(doc, CSourceDoc))
+                    source->CheckOutsideChange();
+        event.Skip();
+    });
     if (m_connectSimulatorAtStart)
         m_mainFrame->ConnectSimulator();
     return true;

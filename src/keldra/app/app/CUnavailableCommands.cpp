@@ -12,11 +12,11 @@ const int kUnavailable[] = {
     ID_PROJECT_SETTINGS,
     ID_PROJECT_MAKE_PACK,
     ID_PROJECT_ADD,
-    ID_FILE_MAKE_LIB,
     // breakpoints
     ID_BREAK_KILL_ALL,
     ID_BREAK_EDIT,
-    // source view
+    // commands of a source window, disabled while none is active
+    ID_FILE_MAKE_LIB,
     ID_DEBUG_RUN_TO_CURSOR,
     ID_DEBUG_TOGGLE_BREAKPOINT,
     ID_DEBUG_ADD_WATCH,
@@ -33,15 +33,13 @@ const int kUnavailable[] = {
     wxID_PASTE,
     wxID_SELECTALL,
     wxID_CLEAR,
+    wxID_PRINT,
+    wxID_PREVIEW,
     // find and replace
     wxID_FIND,
     wxID_REPLACE,
     ID_EDIT_FIND_LAST,
     ID_EDIT_FIND_NEXT,
-    // printing
-    wxID_PRINT,
-    wxID_PREVIEW,
-    wxID_PRINT_SETUP,
     // the source windows are tabs here: they cannot be cascaded or tiled
     wxID_MDI_WINDOW_CASCADE,
     wxID_MDI_WINDOW_TILE_HORZ,

@@ -5,6 +5,7 @@
 #include "project/CProject.h"
 
 #include <algorithm>
+#include <cstdio>
 
 CDebugSession::CDebugSession(CControllerLink& link, CProject& project, CLangTable& lang,
                              IDebugHost* host)
@@ -145,6 +146,26 @@ bool CDebugSession::RunToCursor(const std::string& path, int line) {
     m_link.StepRun(m_selectedTask, TVL_STEP_RUN_TO, index, line);
     SetAttached(false);
     return true;
+}
+
+bool CDebugSession::HoverValue(const std::string& word, std::string& text) {
+    if (!m_link.IsConnected() || !m_attached)
+        return false;
+    int type = 0;
+    double value = 0;
+    if (m_link.GetStringType(word, m_currentFileIndex, type, value) != 0)
+        return false;
+    if (type == TVL_STRTYPE_VALUE) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.4f", value);
+        text = buffer;
+        return true;
+    }
+    if (type == TVL_STRTYPE_PARAMETER) {
+        text = "Parameter";
+        return true;
+    }
+    return false;
 }
 
 bool CDebugSession::CanStep() const {

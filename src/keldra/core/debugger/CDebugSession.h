@@ -64,6 +64,10 @@ public:
     bool RunToCursor(const std::string& path, int line);
     // Steps and Run to Cursor need a selected task that holds a program.
     bool CanStep() const;
+    // The editor's hover text for a word while the program is stopped: its
+    // value with four decimals, or "Parameter" for an axis parameter; false
+    // when the controller reports neither (the label index speaks then).
+    bool HoverValue(const std::string& word, std::string& text);
 
     // --- the file the editor shows (the controller evaluates names in it) ---
     void SetCurrentFile(const std::string& name);

@@ -1,0 +1,481 @@
+#include "editor/CSourceView.h"
+
+#include "app/AppSettings.h"
+#include "app/CChildFrame.h"
+#include "app/CKeldraApp.h"
+#include "app/CMainFrame.h"
+#include "app/CommandIds.h"
+#include "editor/CSourceDoc.h"
+#include "editor/CSourcePrintout.h"
+#include "editor/SourceEncoding.h"
+#include "editor/SourceWords.h"
+#include "lang/LangWx.h"
+#include "tvsyntax.h"
+#include "ui/UserMessages.h"
+
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/fontdlg.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CSourceView, wxView);
+
+namespace {
+
+const wxColour kBlack(0, 0, 0);
+const wxColour kWhite(255, 255, 255);
+
+// Symbols of the component's marker set (the values of its SC_MARK_ names).
+enum MarkerSymbol { kMarkCircle = 0, kMarkShortArrow = 4 };
+enum MarginType { kMarginTypeSymbol = 0, kMarginTypeNumber = 1 };
+
+// Files bigger than this are put in piece by piece with a progress text.
+constexpr size_t kBigFile = 2 << 20;
+
+// The commands a source view answers.
+const int kViewCommands[] = {
+    ID_VIEW_FONT,     ID_VIEW_INDENT_LINE,    ID_VIEW_AUTO_LINEFEED, wxID_UNDO,
+    wxID_REDO,        wxID_CUT,               wxID_COPY,             wxID_PASTE,
+    wxID_CLEAR,       wxID_SELECTALL,         ID_DEBUG_TOGGLE_BREAKPOINT,
+    ID_DEBUG_RUN_TO_CURSOR, ID_DEBUG_ADD_WATCH, ID_GO_TO_DEFINE,     ID_GO_BACK,
+    ID_GO_FORWARD,    ID_FILE_MAKE_LIB,
+};
+
+} // namespace
+
+CSourceView::CSourceView() : m_rescanTimer(this) {
+    Bind(wxEVT_TIMER, &CSourceView::OnRescanTimer, this, m_rescanTimer.GetId());
+    for (int id : kViewCommands) {
+        Bind(wxEVT_MENU, &CSourceView::OnCommand, this, id);
+        Bind(wxEVT_UPDATE_UI, &CSourceView::OnUpdateCommand, this, id);
+    }
+}
+
+CSourceView::~CSourceView() {
+    m_rescanTimer.Stop();
+}
+
+CSourceDoc* CSourceView::Doc() const {
+    return wxDynamicCast(GetDocument(), CSourceDoc);
+}
+
+bool CSourceView::IsLibrary() const {
+    CSourceDoc* doc = Doc();
+    return doc && doc->IsLibrary();
+}
+
+bool CSourceView::OnCreate(wxDocument* doc, long flags) {
+    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxDocMDIParentFrame);
+    if (!parent)
+        return false;
+    auto* frame = new CChildFrame(doc, this, parent);
+    m_editor = std::make_unique<CScintillaCtrl>(frame, this);
+    SetFrame(frame);
+    Configure();
+    frame->Show(true);
+    return wxView::OnCreate(doc, flags);
+}
+
+void CSourceView::Configure() {
+    CScintillaCtrl& e = *m_editor;
+    e.SetBasicLexer();
+    e.SetKeywords(Sci::kLangWords, TvSyntax_GetLangWords());
+    e.SetKeywords(Sci::kSysCmdWords, TvSyntax_GetSysCmdWords());
+    ApplyFont(AppSettings::ReadFontSizeTenths() / 10, AppSettings::ReadFontFace().utf8_string());
+
+    e.SetMargin(Sci::kMarginNumbers, kMarginTypeNumber, 0, Sci::kArrowMask, false);
+    SizeNumberMargin();
+    e.DefineMarker(Sci::kMarkerArrow, kMarkShortArrow, kBlack, wxColour(0, 255, 0));
+    e.SetMargin(Sci::kMarginSymbols, kMarginTypeSymbol, 16, Sci::kBreakpointMask, false);
+    e.DefineMarker(Sci::kMarkerBreakpoint, kMarkCircle, wxColour(255, 0, 0), wxColour(187, 0, 0));
+    e.DefineMarker(Sci::kMarkerDisabledBreakpoint, kMarkCircle, wxColour(255, 0, 0), kWhite);
+    e.SetupFolding();
+
+    e.SetMouseDwellTime(kDwellMs);
+    e.SetTabs(4, 4, true);
+    ApplyViewSettings();
+    e.SetScrollWidth(800, true);
+    e.SetUtf8();
+    e.UsePopup(false);
+}
+
+void CSourceView::ApplyFont(int points, const std::string& face) {
+    CScintillaCtrl& e = *m_editor;
+    e.StyleSetColours(Sci::kStyleGlobalDefault, kBlack, kWhite);
+    e.StyleSetFont(Sci::kStyleGlobalDefault, face, points);
+    e.StyleClearAll();
+    struct StyleColour {
+        int style;
+        wxColour fore;
+        bool bold;
+        bool fontAgain;
+    };
+    const StyleColour styles[] = {
+        {Sci::kStyleDefault, kBlack, false, false},
+        {Sci::kStyleComment, wxColour(0, 128, 0), false, false},
+        {Sci::kStyleNumber, wxColour(0, 128, 128), false, false},
+        {Sci::kStyleLangWord, wxColour(0, 0, 255), true, false},
+        {Sci::kStyleSysCmd, wxColour(153, 17, 170), true, true},
+        {Sci::kStyleVariable, wxColour(170, 96, 170), false, true},
+        {Sci::kStyleSub, wxColour(136, 17, 187), true, true},
+        {Sci::kStyleString, wxColour(0, 80, 11), false, false},
+        {Sci::kStyleIdentifier, kBlack, false, false},
+        {Sci::kStylePreprocessor, wxColour(128, 0, 0), false, false},
+        {Sci::kStyleOperator, wxColour(128, 128, 0), false, false},
+    };
+    for (const StyleColour& s : styles) {
+        e.StyleSetColours(s.style, s.fore, kWhite);
+        if (s.bold)
+            e.StyleSetBold(s.style, true);
+        if (s.fontAgain)
+            e.StyleSetFont(s.style, face, points);
+    }
+    SizeNumberMargin();
+}
+
+void CSourceView::ApplyViewSettings() {
+    m_indentGuides = AppSettings::ReadIndentGuides();
+    m_wordWrap = AppSettings::ReadWordWrap();
+    m_editor->SetIndentationGuides(m_indentGuides);
+    m_editor->SetWordWrap(m_wordWrap);
+}
+
+void CSourceView::SizeNumberMargin() {
+    m_editor->SetMarginWidth(Sci::kMarginNumbers, m_editor->TextWidth(Sci::kStyleNumber, "12345"));
+}
+
+void CSourceView::LoadText(const std::string& utf8) {
+    if (utf8.size() < kBigFile) {
+        m_editor->LoadText(utf8.data(), utf8.size());
+        return;
+    }
+    // The window is there at once; a big file fills it with the progress in
+    // the status bar, while paints (not input) go on.
+    CMainFrame* main = wxGetApp().MainFrame();
+    wxString name = GetDocument() ? GetDocument()->GetUserReadableName() : wxString();
+    m_editor->LoadTextInPieces(utf8.data(), utf8.size(), [&](size_t done, size_t total) {
+        if (main && main->GetStatusBar())
+            main->SetStatusText(wxString::Format("%s: %d%%", name, static_cast<int>(done * 100 / total)),
+                                kStatusMessage);
+        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    });
+    if (main && main->GetStatusBar())
+        main->SetStatusText(wxEmptyString, kStatusMessage);
+}
+
+void CSourceView::OnUpdate(wxView* sender, wxObject* hint) {
+    wxView::OnUpdate(sender, hint);
+    if (!m_editor)
+        return;
+    RefreshVisibleNames();
+    ShowBreakpointMarkers();
+    ShowLineMarker();
+}
+
+bool CSourceView::OnClose(bool deleteWindow) {
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    m_rescanTimer.Stop();
+    wxView::Activate(false);
+    if (deleteWindow && GetFrame()) {
+        GetFrame()->Destroy();
+        SetFrame(nullptr);
+    }
+    return true;
+}
+
+void CSourceView::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) {
+    // The frame activates the view while it is built, before the component exists.
+    if (activate && m_editor) {
+        std::string name = RelativeName();
+        if (!name.empty()) {
+            wxGetApp().Session().SetCurrentFile(name);
+            RefreshVisibleNames();
+            ApplyViewSettings();
+        }
+    }
+    wxView::OnActivateView(activate, activeView, deactiveView);
+}
+
+wxPrintout* CSourceView::OnCreatePrintout() {
+    return new CSourcePrintout(this);
+}
+
+std::string CSourceView::RelativeName() const {
+    return wxGetApp().Project().RelativeName(DocumentPath());
+}
+
+void CSourceView::RefreshVisibleNames() {
+    if (IsLibrary() || RelativeName().empty())
+        return;
+    std::string subs, variables;
+    wxGetApp().Project().GetVisibleNames(DocumentPath(), subs, variables);
+    SetVisibleNames(subs, variables);
+}
+
+// ------------------------------------------------------------- IProjectView
+
+std::string CSourceView::DocumentPath() const {
+    return GetDocument() ? GetDocument()->GetFilename().utf8_string() : std::string();
+}
+
+int CSourceView::CaretPosition() const {
+    return m_editor->GetCurrentPos();
+}
+
+int CSourceView::CaretLine() const {
+    return m_editor->LineFromPosition(m_editor->GetCurrentPos());
+}
+
+void CSourceView::SetVisibleNames(const std::string& subsAndLabels, const std::string& variables) {
+    m_editor->SetKeywords(Sci::kProjectSubs, subsAndLabels);
+    m_editor->SetKeywords(Sci::kProjectVariables, variables);
+}
+
+void CSourceView::Activate() {
+    if (auto* frame = wxDynamicCast(GetFrame(), wxDocMDIChildFrame))
+        frame->Activate();
+    if (wxTheApp->GetTopWindow())
+        wxTheApp->GetTopWindow()->Raise();
+}
+
+bool CSourceView::GetWholeText(std::string& text) const {
+    if (!m_editor->Exists())
+        return false;
+    text = m_editor->GetWholeText();
+    return true;
+}
+
+// ------------------------------------------------------- component events
+
+void CSourceView::OnCharAdded(int ch) {
+    // A new line takes the indentation of the one before, always in spaces.
+    if (ch != '\n' || m_editor->GetSelectionStart() != m_editor->GetSelectionEnd())
+        return;
+    int line = CaretLine();
+    if (line <= 0)
+        return;
+    int indent = m_editor->GetLineIndentation(line - 1);
+    if (indent > 0)
+        m_editor->ReplaceSelection(std::string(static_cast<size_t>(indent), ' '));
+}
+
+void CSourceView::OnModifyAttemptReadOnly() {
+    if (IsLibrary())
+        return;
+    wxString question = "Do you want to allow modification of this read only document?";
+    if (CSourceDoc* doc = Doc(); doc && !doc->ReadOnlyReason().empty())
+        question = doc->ReadOnlyReason() + "\n" + question;
+    if (UserMessages::Show(question, wxYES_NO | wxICON_QUESTION) == wxYES) {
+        m_editor->SetReadOnly(false);
+        if (CSourceDoc* doc = Doc())
+            doc->RefreshTitle();
+    }
+}
+
+void CSourceView::OnZoom() {
+    SizeNumberMargin();
+}
+
+void CSourceView::OnUpdateUI() {
+    ShowStatusText();
+}
+
+void CSourceView::ShowStatusText() {
+    CMainFrame* main = wxGetApp().MainFrame();
+    if (!main || !main->GetStatusBar() || wxGetApp().DocManager()->GetCurrentView() != this)
+        return;
+    std::string format;
+    wxGetApp().Lang().LookupStatus("Line: %ld, Col: %ld, Chars: %ld", format);
+    int position = m_editor->GetCurrentPos();
+    wxString text = wxString::Format(LangToWx(format), static_cast<long>(CaretLine()),
+                                     static_cast<long>(m_editor->GetColumn(position)),
+                                     static_cast<long>(position));
+    if (main->GetStatusBar()->GetStatusText(kStatusCaret) != text)
+        main->SetStatusText(text, kStatusCaret);
+}
+
+void CSourceView::OnContextMenu(const wxPoint& screen) {
+    wxMenu menu;
+    auto add = [&](int id, const char* text) { menu.Append(id, text); };
+    add(ID_GO_TO_DEFINE, "&Go to define of");
+    menu.AppendSeparator();
+    add(wxID_UNDO, "&Undo\tCtrl+Z");
+    add(wxID_REDO, "&Redo\tCtrl+Y");
+    menu.AppendSeparator();
+    add(wxID_CUT, "Cut\tCtrl+X");
+    add(wxID_COPY, "Copy\tCtrl+C");
+    add(wxID_PASTE, "Paste\tCtrl+V");
+    menu.AppendSeparator();
+    add(wxID_FIND, "Find");
+    add(wxID_REPLACE, "Replace");
+    menu.AppendSeparator();
+    add(wxID_SELECTALL, "Select All");
+    menu.AppendSeparator();
+    add(ID_DEBUG_TOGGLE_BREAKPOINT, "&Toggle Breakpoint");
+    menu.AppendSeparator();
+    add(ID_DEBUG_ADD_WATCH, "&Add to Watch");
+    wxGetApp().Lang().TranslateMenu(&menu);
+    if (wxWindow* frame = GetFrame())
+        frame->PopupMenu(&menu, frame->ScreenToClient(screen));
+}
+
+// ---------------------------------------------------------------- words
+
+std::string CSourceView::GetWordAt(int position) const {
+    int start = std::max(0, position - kWordReach);
+    int end = std::min(m_editor->GetLength(), position + kWordReach);
+    std::string window = m_editor->GetTextRange(start, end);
+    return WordInWindow(window, static_cast<size_t>(position - start));
+}
+
+std::string CSourceView::DefinitionWordAtCaret() const {
+    return DefinitionWord(Utf8ToAnsi(m_editor->GetSelectedText()),
+                          GetWordAt(m_editor->GetCurrentPos()));
+}
+
+void CSourceView::GoToDefinition() {
+    if (m_defineWord.empty())
+        m_defineWord = DefinitionWordAtCaret();
+    if (m_defineWord.empty())
+        return;
+    CProject& project = wxGetApp().Project();
+    const std::string path = DocumentPath();
+    project.RecordJumpSource(path, CaretLine());
+    project.FindDefinition(path, m_defineWord, CaretLine());
+}
+
+void CSourceView::ChooseFont() {
+    wxFontData data;
+    const int sizeTenths = AppSettings::ReadFontSizeTenths();
+    wxFont current(wxFontInfo(std::max(1, sizeTenths / 10)).FaceName(AppSettings::ReadFontFace()));
+    data.SetInitialFont(current);
+    data.EnableEffects(false);
+    wxFontDialog dialog(GetFrame(), data);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxFont chosen = dialog.GetFontData().GetChosenFont();
+    const int points = chosen.GetPointSize();
+    AppSettings::WriteFont(chosen.GetFaceName(), points * 10, chosen.GetNumericWeight());
+    for (wxDocument* doc : wxGetApp().DocManager()->GetDocumentsVector())
+        if (auto* view = wxDynamicCast(doc->GetFirstView(), CSourceView))
+            view->ApplyFont(points, chosen.GetFaceName().utf8_string());
+}
+
+// ------------------------------------------------------------- commands
+
+bool CSourceView::IsCommandEnabled(int id) const {
+    const CScintillaCtrl& e = *m_editor;
+    const bool hasSelection = e.GetSelectionStart() != e.GetSelectionEnd();
+    const CNavigationHistory& history = wxGetApp().Project().Navigation();
+    switch (id) {
+    case wxID_UNDO:
+        return e.CanUndo();
+    case wxID_REDO:
+        return e.CanRedo();
+    case wxID_CUT:
+    case wxID_COPY:
+        return hasSelection;
+    case wxID_PASTE:
+        return e.CanPaste();
+    case wxID_CLEAR:
+        return e.GetLength() != 0 && e.GetLength() != e.GetSelectionStart();
+    case wxID_SELECTALL:
+        return e.GetLength() != 0;
+    case ID_DEBUG_TOGGLE_BREAKPOINT:
+    case ID_FILE_MAKE_LIB:
+        return !IsLibrary();
+    case ID_DEBUG_RUN_TO_CURSOR:
+        return CanRunToCursor();
+    case ID_DEBUG_ADD_WATCH:
+        return wxGetApp().Link().IsConnected() && wxGetApp().Session().IsDebugging();
+    case ID_GO_TO_DEFINE:
+        return !DefinitionWordAtCaret().empty();
+    case ID_GO_BACK:
+        return history.CanGoBack();
+    case ID_GO_FORWARD:
+        return history.CanGoForward();
+    default:
+        return true;
+    }
+}
+
+void CSourceView::OnUpdateCommand(wxUpdateUIEvent& event) {
+    const int id = event.GetId();
+    event.Enable(IsCommandEnabled(id));
+    if (id == ID_VIEW_INDENT_LINE)
+        event.Check(m_indentGuides);
+    else if (id == ID_VIEW_AUTO_LINEFEED)
+        event.Check(m_wordWrap);
+    else if (id == ID_GO_TO_DEFINE) {
+        m_defineWord = DefinitionWordAtCaret();
+        if (!m_defineWord.empty())
+            event.SetText(LangToWx(wxGetApp().Lang().MenuText("&Go to define of")) + " " +
+                          LangToWx(m_defineWord));
+    }
+}
+
+void CSourceView::OnCommand(wxCommandEvent& event) {
+    if (!IsCommandEnabled(event.GetId()))
+        return;
+    CScintillaCtrl& e = *m_editor;
+    CProject& project = wxGetApp().Project();
+    switch (event.GetId()) {
+    case ID_VIEW_FONT:
+        ChooseFont();
+        break;
+    case ID_VIEW_INDENT_LINE:
+        AppSettings::WriteIndentGuides(!AppSettings::ReadIndentGuides());
+        ApplyViewSettings();
+        break;
+    case ID_VIEW_AUTO_LINEFEED:
+        AppSettings::WriteWordWrap(!AppSettings::ReadWordWrap());
+        ApplyViewSettings();
+        break;
+    case wxID_UNDO:
+        e.Undo();
+        break;
+    case wxID_REDO:
+        e.Redo();
+        break;
+    case wxID_CUT:
+        e.Cut();
+        break;
+    case wxID_COPY:
+        e.Copy();
+        break;
+    case wxID_PASTE:
+        e.Paste();
+        break;
+    case wxID_CLEAR:
+        e.Clear();
+        break;
+    case wxID_SELECTALL:
+        e.SelectAll();
+        break;
+    case ID_DEBUG_TOGGLE_BREAKPOINT:
+        ToggleBreakpoint();
+        break;
+    case ID_DEBUG_RUN_TO_CURSOR:
+        RunToCursor();
+        break;
+    case ID_DEBUG_ADD_WATCH:
+        AddToWatch();
+        break;
+    case ID_GO_TO_DEFINE:
+        GoToDefinition();
+        break;
+    case ID_GO_BACK:
+    case ID_GO_FORWARD:
+        project.RecordJumpSource(DocumentPath(), CaretLine());
+        project.NavigateHistory(event.GetId() == ID_GO_BACK ? -1 : 1);
+        break;
+    case ID_FILE_MAKE_LIB:
+        if (CSourceDoc* doc = Doc())
+            doc->MakeLib();
+        break;
+    default:
+        event.Skip();
+    }
+}

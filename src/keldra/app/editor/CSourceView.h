@@ -1,0 +1,114 @@
+#pragma once
+// A source view: one document in an editing component, configured as a
+// TvBasic editor (colouring, margins, folding, fonts, guides, wrap, automatic
+// indentation, status text, context menu, printing), with its links to the
+// project and the debugger: breakpoint symbols that follow edits, the line
+// arrow, re-scanning labels after typing, hover tips, Run to Cursor and Add
+// to Watch. It is also the view the project talks to through IProjectView.
+
+#include "editor/CScintillaCtrl.h"
+#include "project/IProjectHost.h"
+
+#include <memory>
+#include <string>
+#include <wx/docview.h>
+#include <wx/timer.h>
+
+class CSourceDoc;
+class wxPrintout;
+
+class CSourceView : public wxView, public IProjectView, public IScintillaListener {
+public:
+    // Marker modes of GoToLine.
+    enum MarkerMode { kNoArrow = 0, kErrorLine = 1, kDebugLine = 2 };
+    static constexpr int kRescanDelayMs = 1000;
+    static constexpr int kDwellMs = 450;
+
+    CSourceView();
+    ~CSourceView() override;
+
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    bool OnClose(bool deleteWindow) override;
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+    wxPrintout* OnCreatePrintout() override;
+
+    CScintillaCtrl& Editor() { return *m_editor; }
+    bool HasEditor() const { return m_editor && m_editor->Exists(); }
+    CSourceDoc* Doc() const;
+    bool IsLibrary() const;
+    // Puts a file's text into the component, showing progress for a big one.
+    void LoadText(const std::string& utf8);
+
+    // --- markers (CSourceViewMarkers.cpp) ---
+    void ShowBreakpointMarkers();
+    void ShowLineMarker();
+    void SyncBreakpointsFromMarkers();
+    void ToggleBreakpoint();
+    void RunToCursor();
+    void AddToWatch();
+    bool CanRunToCursor() const;
+    int MarkedLine() const { return m_markedLine; }
+    int MarkerMode() const { return m_markerMode; }
+    bool RescanPending() const { return m_rescanPending; }
+    // The re-scan that the timer runs one second after the last change.
+    void RescanNow();
+    // The tip that hovering over word shows (empty when none).
+    std::string HoverText(const std::string& word) const;
+
+    // --- words and fonts ---
+    std::string GetWordAt(int position) const;
+    // The word Go to Definition offers; empty when there is none.
+    std::string DefinitionWordAtCaret() const;
+    void GoToDefinition();
+    void ApplyFont(int points, const std::string& face);
+    void ApplyViewSettings();
+    // The font dialog, opened on the font in use; the choice goes to every view.
+    void ChooseFont();
+
+    // IProjectView
+    std::string DocumentPath() const override;
+    int CaretPosition() const override;
+    int CaretLine() const override;
+    void GoToLine(int line, int mode) override;
+    void SetVisibleNames(const std::string& subsAndLabels, const std::string& variables) override;
+    void Activate() override;
+    bool GetWholeText(std::string& text) const override;
+    void ClearRescanPending() override { m_rescanPending = false; }
+
+    // IScintillaListener
+    void OnCharAdded(int ch) override;
+    void OnModifyAttemptReadOnly() override;
+    void OnDoubleClick() override;
+    void OnTextModified(int type, int line, int linesAdded) override;
+    void OnDwellStart(int position) override;
+    void OnDwellEnd() override;
+    void OnZoom() override;
+    void OnUpdateUI() override;
+    void OnContextMenu(const wxPoint& screen) override;
+
+private:
+    void Configure();
+    void SizeNumberMargin();
+    void ShowStatusText();
+    std::string RelativeName() const;
+    void RefreshVisibleNames();
+
+    void OnRescanTimer(wxTimerEvent&);
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    bool IsCommandEnabled(int id) const;
+    void OnMouseWheel(wxMouseEvent& event);
+
+    std::unique_ptr<CScintillaCtrl> m_editor;
+    bool m_rescanPending = false;
+    int m_markedLine = 0;
+    int m_markerMode = kNoArrow;
+    bool m_indentGuides = true;
+    bool m_wordWrap = true;
+    std::string m_defineWord;
+    wxTimer m_rescanTimer;
+
+    wxDECLARE_DYNAMIC_CLASS(CSourceView);
+};

@@ -1,0 +1,159 @@
+// The source view's links to the project's breakpoints and to the debugger:
+// breakpoint symbols that follow edits, the line arrow, re-scanning labels
+// after typing, hover tips, Run to Cursor and Add to Watch.
+#include "app/CKeldraApp.h"
+#include "editor/BreakpointLines.h"
+#include "editor/CSourceDoc.h"
+#include "editor/CSourceView.h"
+#include "editor/SourceEncoding.h"
+
+#include <wx/window.h>
+
+namespace {
+
+enum MarkerSymbol { kMarkShortArrow = 4 };
+
+const wxColour kArrowBack[] = {wxColour(0, 0, 0), wxColour(119, 0, 0), wxColour(0, 255, 0)};
+
+} // namespace
+
+void CSourceView::GoToLine(int line, int mode) {
+    if (IsLibrary() && mode != kNoArrow)
+        return;
+    CScintillaCtrl& e = *m_editor;
+    const int start = e.PositionFromLine(line);
+    const int next = e.PositionFromLine(line + 1);
+    e.GotoLine(line);
+    // The line's text without its last end-of-line byte.
+    e.SetSelection(start, next > start ? next - 1 : start);
+    e.EnsureLineVisible(line);
+    m_markedLine = line;
+    m_markerMode = mode;
+    ShowLineMarker();
+}
+
+void CSourceView::ShowLineMarker() {
+    CScintillaCtrl& e = *m_editor;
+    e.MarkerDeleteAll(Sci::kMarkerArrow);
+    if (m_markerMode == kNoArrow)
+        return;
+    if (m_markerMode == kDebugLine && !wxGetApp().Session().IsDebugging())
+        return;
+    e.DefineMarker(Sci::kMarkerArrow, kMarkShortArrow, wxColour(0, 0, 0), kArrowBack[m_markerMode]);
+    e.MarkerAdd(m_markedLine, Sci::kMarkerArrow);
+}
+
+void CSourceView::ShowBreakpointMarkers() {
+    CScintillaCtrl& e = *m_editor;
+    e.MarkerDeleteAll(Sci::kMarkerBreakpoint);
+    e.MarkerDeleteAll(Sci::kMarkerDisabledBreakpoint);
+    const std::string path = DocumentPath();
+    const CProject& project = wxGetApp().Project();
+    int index = -1;
+    while (const Breakpoint* bp = project.NextBreakpoint(path, index + 1, index))
+        e.MarkerAdd(bp->line, bp->enabled ? Sci::kMarkerBreakpoint : Sci::kMarkerDisabledBreakpoint);
+}
+
+void CSourceView::SyncBreakpointsFromMarkers() {
+    CProject& project = wxGetApp().Project();
+    const std::string path = DocumentPath();
+    if (project.CountBreakpoints(path) == 0)
+        return;
+    std::vector<::MarkedLine> marked;
+    for (int line = m_editor->MarkerNext(0, Sci::kBreakpointMask); line >= 0;
+         line = m_editor->MarkerNext(line + 1, Sci::kBreakpointMask)) {
+        bool enabled = (m_editor->MarkerGet(line) & Sci::MaskOf(Sci::kMarkerBreakpoint)) != 0;
+        marked.push_back({line, enabled});
+    }
+    ::SyncBreakpointsFromMarkers(project, path, marked);
+}
+
+void CSourceView::OnTextModified(int /*type*/, int /*line*/, int /*linesAdded*/) {
+    if (IsLibrary())
+        return;
+    m_rescanPending = true;
+    m_rescanTimer.StartOnce(kRescanDelayMs);
+    // While debugging, breakpoints stay on their lines: the symbols go back there.
+    if (wxGetApp().Session().IsDebugging())
+        ShowBreakpointMarkers();
+    else
+        SyncBreakpointsFromMarkers();
+}
+
+void CSourceView::OnRescanTimer(wxTimerEvent&) {
+    RescanNow();
+}
+
+void CSourceView::RescanNow() {
+    m_rescanTimer.Stop();
+    const std::string name = RelativeName();
+    if (m_rescanPending && !name.empty()) {
+        CProject& project = wxGetApp().Project();
+        project.ScanFile(name);
+        RefreshVisibleNames();
+    }
+    m_rescanPending = false;
+}
+
+void CSourceView::OnDoubleClick() {
+    // The project pane's label list follows the caret once it can be asked to.
+}
+
+void CSourceView::ToggleBreakpoint() {
+    if (IsLibrary())
+        return;
+    CProject& project = wxGetApp().Project();
+    const std::string path = DocumentPath();
+    int line = StatementFirstLine(
+        CaretLine(), [&](int l) { return project.FindBreakpoint(path, l) >= 0; },
+        [&](int l) { return m_editor->GetLineText(l); });
+    project.ToggleBreakpoint(path, line);
+    ShowBreakpointMarkers();
+}
+
+bool CSourceView::CanRunToCursor() const {
+    return wxGetApp().Link().IsConnected() && wxGetApp().Session().CanStep() && !IsLibrary();
+}
+
+void CSourceView::RunToCursor() {
+    // A file the controller's program does not hold is passed over silently.
+    if (CanRunToCursor())
+        wxGetApp().Session().RunToCursor(DocumentPath(), CaretLine());
+}
+
+void CSourceView::AddToWatch() {
+    std::string selection = Utf8ToAnsi(m_editor->GetSelectedText());
+    CProject& project = wxGetApp().Project();
+    if (selection.empty()) {
+        std::string word = GetWordAt(m_editor->GetCurrentPos());
+        if (!word.empty())
+            project.AddWatch(word);
+    } else if (selection.find('\n') == std::string::npos) {
+        project.AddWatch(selection);
+    }
+}
+
+std::string CSourceView::HoverText(const std::string& word) const {
+    std::string text;
+    if (wxGetApp().Session().HoverValue(word, text))
+        return text;
+    if (wxGetApp().Project().DescribeSymbol(DocumentPath(), word, text))
+        return text;
+    return {};
+}
+
+void CSourceView::OnDwellStart(int position) {
+    if (wxWindow::FindFocus() != m_editor->Window() || position < 0)
+        return;
+    std::string word = GetWordAt(position);
+    if (word.empty())
+        return;
+    std::string tip = HoverText(word);
+    if (!tip.empty())
+        m_editor->CallTipShow(position, AnsiToUtf8(tip));
+}
+
+void CSourceView::OnDwellEnd() {
+    if (m_editor->CallTipActive())
+        m_editor->CallTipCancel();
+}

@@ -1,0 +1,151 @@
+// Source documents through real views: code pages at the file boundary,
+// read-only files and the reasons for them, the outside-change check and the
+// questions that keep unsaved work.
+#include "EditorFixture.h"
+
+#include <filesystem>
+
+namespace {
+
+class EditorDocumentTest : public EditorFixture {};
+
+const std::string kGbkMotor = "\xB5\xE7\xBB\xFA";     // "motor" in code page 936
+const std::string kUtf8Motor = "\xE7\x94\xB5\xE6\x9C\xBA"; // the same in UTF-8
+
+TEST_F(EditorDocumentTest, GbkTextIsShownAsUtf8AndSavedAsTheSameBytes) {
+    const std::string file = "' " + kGbkMotor + "\r\nMOVE(1)\r\n";
+    dir.Write("a.bas", file);
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Editor().GetWholeText(), "' " + kUtf8Motor + "\r\nMOVE(1)\r\n");
+    EXPECT_FALSE(view->Editor().IsReadOnly());
+    view->Editor().InsertText(view->Editor().GetLength(), "x = 1\r\n");
+    ASSERT_TRUE(view->GetDocument()->Save());
+    EXPECT_EQ(dir.Read("a.bas"), file + "x = 1\r\n");
+}
+
+TEST_F(EditorDocumentTest, AFileWithAZeroByteOpensWholeAndReadOnlyAndSaysWhy) {
+    const std::string file("a = 1\n\0b = 2\n", 13);
+    dir.Write("z.bas", file);
+    MessageRecorder messages(wxOK);
+    CSourceView* view = Open("z.bas");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Editor().GetWholeText(), file);
+    EXPECT_TRUE(view->Editor().IsReadOnly());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("zero bytes"), std::string::npos);
+    EXPECT_TRUE(view->GetFrame()->GetLabel().Contains("Read Only"));
+}
+
+TEST_F(EditorDocumentTest, CharactersTheCodePageCannotHoldAreNotSavedWithoutAQuestion) {
+    dir.Write("a.bas", "a = 1\n");
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    // A Greek letter has no place in code page 936's neighbour 1252.
+    wxConfigBase::Get()->Write("/Settings/CodePage", 1252L);
+    view->Editor().InsertText(0, "' \xCE\xB1\n");
+    {
+        MessageRecorder no(wxNO);
+        EXPECT_FALSE(view->GetDocument()->Save());
+        ASSERT_EQ(no.shown.size(), 1u);
+        EXPECT_NE(no.shown[0].find("1 characters cannot be written in code page 1252 (the first on line 1)"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(dir.Read("a.bas"), "a = 1\n");
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    MessageRecorder yes(wxYES);
+    EXPECT_TRUE(view->GetDocument()->Save());
+    const std::string saved = dir.Read("a.bas");
+    EXPECT_EQ(saved.find("\xCE\xB1"), std::string::npos);
+    EXPECT_EQ(saved.substr(saved.size() - 6), "a = 1\n");
+}
+
+TEST_F(EditorDocumentTest, ReadOnlyFilesOpenReadOnlyAndAskBeforeTheFirstChange) {
+    dir.Write("r.bas", "a = 1\n");
+    std::filesystem::permissions(dir.File("r.bas"), std::filesystem::perms::owner_read);
+    CSourceView* view = Open("r.bas");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Editor().IsReadOnly());
+    EXPECT_TRUE(view->GetFrame()->GetLabel().Contains("Read Only"));
+    MessageRecorder yes(wxYES);
+    view->OnModifyAttemptReadOnly();
+    EXPECT_FALSE(view->Editor().IsReadOnly());
+    EXPECT_FALSE(view->GetFrame()->GetLabel().Contains("Read Only"));
+}
+
+TEST_F(EditorDocumentTest, TheOutsideChangeCheckComparesTheWholeTimeAndSize) {
+    namespace fs = std::filesystem;
+    dir.Write("a.bas", "a = 1\n");
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    auto* doc = static_cast<CSourceDoc*>(view->GetDocument());
+    const auto time = fs::last_write_time(dir.File("a.bas"));
+    {
+        MessageRecorder none;
+        doc->CheckOutsideChange();
+        EXPECT_TRUE(none.shown.empty());
+    }
+    // Rewritten a day later at the same time of day: asked, answered No.
+    fs::last_write_time(dir.File("a.bas"), time + std::chrono::hours(24));
+    {
+        MessageRecorder no(wxNO);
+        doc->CheckOutsideChange();
+        EXPECT_EQ(no.shown.size(), 1u);
+        doc->CheckOutsideChange(); // not asked again until the next change
+        EXPECT_EQ(no.shown.size(), 1u);
+    }
+    // Rewritten with other text at the same time: asked, and Yes reloads.
+    view->Editor().InsertText(0, "' mine\n");
+    dir.Write("a.bas", "b = 22\n");
+    fs::last_write_time(dir.File("a.bas"), time + std::chrono::hours(24));
+    MessageRecorder yes(wxYES);
+    doc->CheckOutsideChange();
+    ASSERT_EQ(yes.shown.size(), 1u);
+    // Unsaved work is named in the question before it is dropped.
+    EXPECT_NE(yes.shown[0].find("not saved will be lost"), std::string::npos);
+    EXPECT_EQ(view->Editor().GetWholeText(), "b = 22\n");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(EditorDocumentTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
+    dir.Write("a.bas", "a = 1\n");
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    view->Editor().InsertText(0, "b = 2\n");
+    {
+        MessageRecorder cancel(wxCANCEL);
+        EXPECT_FALSE(view->GetDocument()->Close());
+        EXPECT_EQ(cancel.shown.size(), 1u);
+        EXPECT_NE(cancel.shown[0].find("a.bas"), std::string::npos);
+    }
+    ASSERT_EQ(ViewOf("a.bas"), view);
+    {
+        MessageRecorder yes(wxYES);
+        EXPECT_TRUE(view->GetDocument()->Close());
+    }
+    EXPECT_EQ(dir.Read("a.bas"), "b = 2\na = 1\n");
+}
+
+TEST_F(EditorDocumentTest, LibraryListingsOpenReadOnlyWhateverTheCaseOfTheirName) {
+    dir.Write("lib.bas", "GLOBAL SUB twice(x)\nRETURN x * 2\nEND SUB\n");
+    ASSERT_EQ(wxGetApp().Link().MakeLibrary(dir.File("lib.bas"), dir.File("TOOLS.TVB")), 0);
+    CSourceView* view = Open("TOOLS.TVB");
+    ASSERT_NE(view, nullptr);
+    auto* doc = static_cast<CSourceDoc*>(view->GetDocument());
+    EXPECT_TRUE(doc->IsLibrary());
+    EXPECT_TRUE(view->Editor().IsReadOnly());
+    EXPECT_NE(view->Editor().GetWholeText().find("GLOBAL SUB TWICE(X)"), std::string::npos)
+        << view->Editor().GetWholeText();
+    EXPECT_FALSE(Enabled(view, ID_DEBUG_TOGGLE_BREAKPOINT));
+    view->Editor().SetReadOnly(false);
+    view->Editor().InsertText(0, "x\n");
+    EXPECT_FALSE(doc->Save());
+}
+
+TEST_F(EditorDocumentTest, ANewDocumentCanBeSavedBeforeAnythingIsTyped) {
+    wxDocument* doc = Docs()->CreateDocument(wxEmptyString, wxDOC_NEW);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+} // namespace

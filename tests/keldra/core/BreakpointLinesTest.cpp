@@ -1,0 +1,112 @@
+#include "editor/BreakpointLines.h"
+#include "project/CProject.h"
+
+#include "FakeProjectHost.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The line a toggle lands on, for the caret on the last line of lines.
+int FirstLineFor(const std::vector<std::string>& lines, int caret, std::vector<int> breakpoints = {}) {
+    return StatementFirstLine(
+        caret,
+        [&](int l) { return std::find(breakpoints.begin(), breakpoints.end(), l) != breakpoints.end(); },
+        [&](int l) { return lines[static_cast<size_t>(l)]; });
+}
+
+TEST(StatementFirstLine, FollowsContinuationMarksUpToTheStatementsFirstLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int caret;
+        int expected;
+        std::vector<int> breakpoints;
+    };
+    const Case cases[] = {
+        {"two continued lines", {"a = 1 + _\n", "2 + _\n", "3\n"}, 2, 0, {}},
+        {"continued with CRLF", {"a = 1 + _\r\n", "2 + _\r\n", "3\r\n"}, 2, 0, {}},
+        {"underscore inside a name", {"my_\n", "b = 2\n"}, 1, 1, {}},
+        {"underscore after a letter", {"a = b_\n", "c\n"}, 1, 1, {}},
+        {"underscore in a comment", {"a = 1 ' see _\n", "b = 2\n"}, 1, 1, {}},
+        {"underscore followed by a letter", {"a = _x\n", "b\n"}, 1, 1, {}},
+        {"underscore after a tab", {"PRINT a,\t_\n", "b\n"}, 1, 0, {}},
+        {"underscore alone on a line", {"_\n", "b\n"}, 1, 0, {}},
+        {"line 0 never looks up", {"a = 1 _\n"}, 0, 0, {}},
+        {"no underscore", {"a = 1\n", "b = 2\n"}, 1, 1, {}},
+        {"a breakpoint on the caret line stops the walk", {"a = 1 _\n", "2\n"}, 1, 1, {1}},
+        {"a breakpoint on the first line is found", {"a = 1 _\n", "2 _\n", "3\n"}, 2, 0, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FirstLineFor(c.lines, c.caret, c.breakpoints), c.expected);
+    }
+}
+
+class SyncBreakpointsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        project.SetHost(&host);
+        project.SetController(&controller);
+        ASSERT_TRUE(project.OpenProject(dir.File("demo.tvp")));
+        project.AddFile("main.bas");
+    }
+    std::vector<std::pair<int, int>> Listed() const {
+        std::vector<std::pair<int, int>> out;
+        int index = -1;
+        while (const Breakpoint* bp = project.NextBreakpoint(path, index + 1, index))
+            out.push_back({bp->line, bp->enabled});
+        return out;
+    }
+    TempDir dir;
+    std::string path = dir.File("main.bas");
+    FakeProjectHost host;
+    FakeController controller;
+    CProject project;
+};
+
+// Where the symbols end up after an edit, and what the list becomes.
+TEST_F(SyncBreakpointsTest, TheListFollowsTheSymbolsAfterAnEdit) {
+    struct Case {
+        const char* edit;
+        std::vector<MarkedLine> marked;
+        std::vector<std::pair<int, int>> expected;
+    };
+    // Before every case: an enabled breakpoint on line 5 and a disabled one on line 9.
+    const Case cases[] = {
+        {"line inserted above both", {{6, true}, {10, false}}, {{6, 1}, {10, 0}}},
+        {"line inserted between", {{5, true}, {10, false}}, {{5, 1}, {10, 0}}},
+        {"line inserted below both", {{5, true}, {9, false}}, {{5, 1}, {9, 0}}},
+        {"line deleted above both", {{4, true}, {8, false}}, {{4, 1}, {8, 0}}},
+        {"line deleted between", {{5, true}, {8, false}}, {{5, 1}, {8, 0}}},
+        {"the two symbols meet on one line (enabled wins)", {{5, true}}, {{5, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        project.ClearBreakpoints();
+        project.ToggleBreakpoint(path, 5);
+        project.ToggleBreakpoint(path, 9);
+        project.SetBreakpointEnabled(path, 9, false);
+        SyncBreakpointsFromMarkers(project, path, c.marked);
+        EXPECT_EQ(Listed(), c.expected);
+    }
+}
+
+TEST_F(SyncBreakpointsTest, MatchingSymbolsOrAFileWithoutBreakpointsChangeNothing) {
+    EXPECT_FALSE(SyncBreakpointsFromMarkers(project, path, {{3, true}}));
+    EXPECT_TRUE(Listed().empty());
+    project.ToggleBreakpoint(path, 3);
+    EXPECT_FALSE(SyncBreakpointsFromMarkers(project, path, {{3, true}}));
+    EXPECT_EQ(Listed(), (std::vector<std::pair<int, int>>{{3, 1}}));
+}
+
+TEST_F(SyncBreakpointsTest, WhileDebuggingTheRewriteReachesTheController) {
+    project.ToggleBreakpoint(path, 2);
+    controller.debugging = true;
+    controller.calls.clear();
+    SyncBreakpointsFromMarkers(project, path, {{3, true}});
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"del main.bas:2", "add main.bas:3"}));
+}
+
+} // namespace
