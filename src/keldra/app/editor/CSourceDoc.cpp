@@ -7,8 +7,8 @@
 #include "editor/SourceEncoding.h"
 #include "lang/LangWx.h"
 #include "ui/UserMessages.h"
-#include "util/AtomicFile.h"
-#include "util/TextUtil.h"
+#include "common/AtomicFile.h"
+#include "common/WholeFile.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -74,7 +74,7 @@ bool CSourceDoc::OpenSource(const wxString& file) {
         return false;
     const std::string path = file.utf8_string();
     std::string bytes;
-    if (!AtomicFile::Read(path, bytes)) {
+    if (!WholeFile::Read(path, bytes)) {
         UserMessages::Show(DialogText("Can not open file") + " " + file, wxOK | wxICON_ERROR);
         return false;
     }

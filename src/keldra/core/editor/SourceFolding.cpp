@@ -1,6 +1,6 @@
 #include "editor/SourceFolding.h"
 
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <algorithm>
 #include <vector>
