@@ -1,4 +1,3 @@
-#include "GeneratedProgram.h"
 #include "ImageBuilder.h"
 #include "LibraryFixture.h"
 
@@ -294,12 +293,21 @@ TEST_F(ProgramTest, ABreakpointOnTheFirstLineHoldsAfterADownload) {
 TEST_F(ProgramTest, OthersAreAnsweredWhileABigDownloadCompiles) {
     StartSimulator("rom_kb = 65536\n");
     // 20,000 SUBs in five files: the controller compiles them after the last chunk.
-    keldra::test::GeneratedProgram program = keldra::test::GenerateProgram(5900u << 10);
-    ASSERT_NE(program.basicFiles.front().second.find(" F20000("), std::string::npos);
-    std::vector<ImageFile> entries;
-    for (const auto& [name, text] : program.basicFiles) {
-        m_dir.Write(name, text);
-        entries.push_back({name, 1, int8_t(entries.empty() ? 0 : -1)});
+    std::string main = "total = 0\n";
+    std::vector<std::string> subFiles(4);
+    for (int k = 0; k < 20000; ++k) {
+        std::string name = "F" + std::to_string(k);
+        main += "total = total + " + name + "(1)\n";
+        subFiles[k % 4] += "GLOBAL SUB " + name + "(a)\n  RETURN a + " + std::to_string(k) +
+                           "\nEND SUB\n";
+    }
+    main += "PRINT total\n";
+    m_dir.Write("main.bas", main);
+    std::vector<ImageFile> entries{{"main.bas", 1, 0}};
+    for (size_t f = 0; f < subFiles.size(); ++f) {
+        std::string name = "subs" + std::to_string(f + 1) + ".bas";
+        m_dir.Write(name, subFiles[f]);
+        entries.push_back({name, 1, -1});
     }
     m_image = BuildImage(entries);
     ASSERT_EQ(TVL_SetTimeOut(m_handle, 120000), 0);
@@ -331,5 +339,5 @@ TEST_F(ProgramTest, OthersAreAnsweredWhileABigDownloadCompiles) {
     // The new program replaced the old one whole.
     ASSERT_EQ(TVL_Resume(m_handle), 0);
     EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
-    EXPECT_EQ(Messages(), program.expectedOutput);
+    EXPECT_EQ(Messages(), "200010000\n"); // 20,000 + 0 + 1 + ... + 19,999
 }
