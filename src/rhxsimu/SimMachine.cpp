@@ -103,7 +103,7 @@ bool SimMachine::Output(int n) const {
 
 namespace {
 
-template <typename T> bool InRange(const std::vector<T>& v, int64_t index) {
+template <typename Vector> bool InRange(const Vector& v, int64_t index) {
     return index >= 0 && uint64_t(index) < v.size();
 }
 

@@ -5,6 +5,7 @@
 #include "ControllerModel.h"
 #include "MotionAxis.h"
 #include "tvbasic/IMachine.h"
+#include "tvbasic/ZeroedVector.h"
 
 #include <algorithm>
 #include <atomic>
@@ -63,9 +64,11 @@ private:
     int64_t m_now = 0;
     std::vector<MotionAxis> m_axes;
     std::vector<uint8_t> m_rawIn, m_invert, m_out;
-    std::vector<double> m_ain, m_aout, m_vr, m_table;
-    std::vector<uint8_t> m_bits;
-    std::vector<uint16_t> m_regs;
+    std::vector<double> m_ain, m_aout, m_vr;
+    // Big and mostly untouched: they cost resident memory only where a program writes.
+    tvbasic::ZeroedVector<double> m_table;
+    tvbasic::ZeroedVector<uint8_t> m_bits;
+    tvbasic::ZeroedVector<uint16_t> m_regs;
     bool m_vrDirty = false;
     std::function<bool(int)> m_inputOn; // Input, as the axes read their limit inputs
 };
