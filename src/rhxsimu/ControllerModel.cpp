@@ -1,8 +1,10 @@
 #include "ControllerModel.h"
 
+#include "common/WholeFile.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <functional>
 #include <map>
 
@@ -67,11 +69,12 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
 } // namespace
 
 bool LoadModelFile(const std::string& path, ControllerModel& model, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!WholeFile::Read(path, text)) {
         error = "cannot read model file " + path;
         return false;
     }
+    std::istringstream in(text);
     using Setter = std::function<bool(const std::string&)>;
     auto integer = [](auto& field, long long low, long long high) -> Setter {
         return [&field, low, high](const std::string& v) {
