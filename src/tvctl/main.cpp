@@ -339,29 +339,6 @@ bool ParseCount(const std::string& text, uint32_t& value, uint32_t low, uint32_t
     return true;
 }
 
-// CHANNEL:rise|fall:LEVEL, the channel being one of those traced.
-bool ParseTrigger(const std::string& text, const std::vector<TraceChannel>& channels,
-                  TVL_TRACE_SETUP& setup) {
-    size_t a = text.find(':'), b = text.rfind(':');
-    if (a == std::string::npos || a == b)
-        return false;
-    auto channel = ParseTraceChannel(text.substr(0, a));
-    std::string edge = text.substr(a + 1, b - a - 1), level = text.substr(b + 1);
-    char* end = nullptr;
-    double value = std::strtod(level.c_str(), &end);
-    if (!channel || (edge != "rise" && edge != "fall") || level.empty() || *end != '\0')
-        return false;
-    for (size_t i = 0; i < channels.size(); ++i) {
-        if (channels[i] == *channel) {
-            setup.triggerChannel = uint32_t(i);
-            setup.triggerEdge = edge == "rise" ? TVL_TRACE_RISING : TVL_TRACE_FALLING;
-            setup.triggerLevel = value;
-            return true;
-        }
-    }
-    return false;
-}
-
 // Samples channels into a trace and writes them as CSV: a number of samples from now, or a
 // triggered capture of that length.
 int CommandTrace(Link& link, const std::vector<std::string>& args) {
@@ -399,8 +376,12 @@ int CommandTrace(Link& link, const std::vector<std::string>& args) {
     }
     setup.periodTicks = period;
     if (!trigger.empty()) {
-        if (!ParseTrigger(trigger, channels, setup))
+        auto parsed = ParseTraceTrigger(trigger, channels);
+        if (!parsed)
             return Fail("trace: --trigger expects CHANNEL:rise|fall:LEVEL on a traced channel");
+        setup.triggerChannel = uint32_t(parsed->channel);
+        setup.triggerEdge = parsed->rising ? TVL_TRACE_RISING : TVL_TRACE_FALLING;
+        setup.triggerLevel = parsed->level;
         setup.preTriggerPercent = pre;
         setup.samples = samples;
     }

@@ -7,6 +7,10 @@
 #include "panes/CInPane.h"
 #include "panes/CManualPane.h"
 #include "panes/COpPane.h"
+#include "panes/CScopePane.h"
+#include "panes/CScopePlot.h"
+#include "TempDir.h"
+#include "ui/UserMessages.h"
 #include "panes/CSelectionDlg.h"
 #include "ui/CGridListCtrl.h"
 
@@ -30,7 +34,11 @@ protected:
     void TearDown() override {
         for (const char* key : {"/View/ParaAxisList", "/View/InList", "/View/OpList"})
             wxConfigBase::Get()->DeleteEntry(key);
-        for (int id : {ID_PANE_AXIS_PARAMETERS, ID_PANE_MANUAL, ID_PANE_IN, ID_PANE_OP})
+        UserMessages::SetFileHandler(nullptr);
+        if (auto* scope = dynamic_cast<CScopePane*>(Frame()->Panes().Window(Pane(ID_PANE_SCOPE))))
+            scope->StopTrace();
+        for (int id : {ID_PANE_AXIS_PARAMETERS, ID_PANE_MANUAL, ID_PANE_IN, ID_PANE_OP,
+                       ID_PANE_SCOPE})
             Frame()->Panes().Show(Pane(id), false);
         ShellFixture::TearDown();
     }
@@ -146,4 +154,46 @@ TEST_F(MonitorPanesTest, TheSelectionDialogsKeepTheirItemsInOrder) {
     groups->Confirm();
     EXPECT_EQ(groups->SelectionText(), "2 ");
     groups->Destroy();
+}
+
+TEST_F(MonitorPanesTest, TheScopeTracesAMoveWithATriggerAndExportsIt) {
+    auto* scope = ShowPane<CScopePane>(ID_PANE_SCOPE);
+    ASSERT_NE(scope, nullptr);
+    scope->ChannelsField()->ChangeValue("DPOS(0) XYZ(1)");
+    EXPECT_FALSE(scope->StartTrace());
+    EXPECT_NE(OutputText().find("Unknown channel: XYZ(1)"), std::string::npos);
+    scope->ChannelsField()->ChangeValue("DPOS(0) SPEED(0) IN(3)");
+    scope->PeriodField()->ChangeValue("1.5");
+    EXPECT_FALSE(scope->StartTrace()) << "a period must be whole";
+    scope->PeriodField()->ChangeValue("1");
+    scope->TriggerField()->ChangeValue("IN(3):rise:0.5");
+    scope->PreField()->ChangeValue("20");
+    scope->SamplesField()->ChangeValue("500");
+    ASSERT_TRUE(scope->StartTrace());
+    for (int i = 0; i < 20; ++i)
+        scope->Poll(); // armed for a while
+    ASSERT_EQ(Link().Execute("MOVE(30) AXIS(0)", CommandUse::Script).code, 0);
+    std::vector<uint8_t> on{1};
+    ASSERT_EQ(Link().WriteBits(10000 + 3, 1, on), 0);
+    for (int i = 0; i < 10000 && scope->Recorder().Running(); ++i)
+        scope->Poll();
+    const TraceCapture& capture = scope->Recorder().Capture();
+    ASSERT_TRUE(capture.HasTrigger());
+    EXPECT_EQ(capture.TimeMs(capture.Size() - 1), 399) << "400 samples from the edge on";
+    EXPECT_EQ(ScopeView::ValueAt(capture, 2, -1), 0.0);
+    EXPECT_EQ(ScopeView::ValueAt(capture, 2, 0), 1.0);
+
+    scope->View().cursor[0] = 0;
+    scope->View().cursor[1] = 100;
+    scope->Plot()->Refresh();
+    PumpEvents();
+    TempDir dir;
+    std::string target = dir.File("move.csv");
+    ASSERT_TRUE(scope->ExportCsv(target));
+    std::string csv = dir.Read("move.csv");
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "time_ms,DPOS(0),SPEED(0),IN(3)");
+    EXPECT_NE(csv.find("\n0,"), std::string::npos) << "the trigger sample";
+    target = dir.File("move.png");
+    ASSERT_TRUE(scope->ExportPng(target));
+    EXPECT_EQ(dir.Read("move.png").substr(1, 3), "PNG");
 }

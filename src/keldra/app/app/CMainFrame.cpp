@@ -17,6 +17,7 @@
 #include "panes/CInPane.h"
 #include "panes/CManualPane.h"
 #include "panes/COpPane.h"
+#include "panes/CScopePane.h"
 #include "panes/COutputPane.h"
 #include "project/CProjectCommands.h"
 #include "ui/CDockPanes.h"
@@ -167,6 +168,8 @@ wxWindow* CMainFrame::CreatePaneWindow(const PaneSpec& paneDef) {
         return new CInPane(this, link);
     case ID_PANE_OP:
         return new COpPane(this, link);
+    case ID_PANE_SCOPE:
+        return new CScopePane(this, link);
     default:
         return new CEmptyPane(this);
     }

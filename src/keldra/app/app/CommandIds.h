@@ -73,6 +73,7 @@ enum CommandId {
     ID_PANE_MANUAL = KeldraId(32842),
     ID_PANE_IN = KeldraId(32843),
     ID_PANE_OP = KeldraId(32844),
+    ID_PANE_SCOPE = KeldraId(32845),
     // the framework's own bar and pane commands (59392, 59393, 59424, 59425)
     ID_VIEW_TOOLBAR = wxID_HIGHEST + 2,
     ID_VIEW_STATUS_BAR = wxID_HIGHEST + 3,

@@ -68,6 +68,7 @@ const std::vector<CommandSpec> kCommands = {
     {ID_PANE_MANUAL, A::View, "&Manual", "", "", "Toggle Manual Window", I::None, kCheckItem},
     {ID_PANE_IN, A::View, "&In", "", "", "Toggle In Window", I::None, kCheckItem},
     {ID_PANE_OP, A::View, "O&p", "", "", "Toggle Op Window", I::None, kCheckItem},
+    {ID_PANE_SCOPE, A::View, "S&cope", "", "Show or hide the Scope Window", "Toggle Scope Window", I::None, kCheckItem},
     {ID_VIEW_INDENT_LINE, A::View, "&Indent Line", "", "", "Indent Line", I::None, kCheckItem | kSeparatorBefore},
     {ID_VIEW_AUTO_LINEFEED, A::View, "Auto &LineFeed", "", "", "Auto LineFeed", I::None, kCheckItem},
     {ID_VIEW_FONT, A::View, "&Font", "", "", "Font"},

@@ -14,6 +14,7 @@ namespace {
 
 // The Watch pane's bar id is ours to choose: the others take 124 to 127 and 130 to 132.
 constexpr int kWatchBarId = 133;
+constexpr int kScopeBarId = 134;
 const wxPoint kFloatAt(100, 100);
 
 } // namespace
@@ -35,6 +36,7 @@ const std::vector<PaneSpec>& CDockPanes::Specs() {
         {"Manual", "Manual", 130, {550, 350}, 0, S::Floating, false, ID_PANE_MANUAL},
         {"In", "In", 131, {400, 400}, 0, S::Floating, false, ID_PANE_IN},
         {"Op", "Op", 132, {400, 450}, 0, S::Floating, false, ID_PANE_OP},
+        {"Scope", "Scope", kScopeBarId, {900, 420}, S::Bottom, S::Floating, false, ID_PANE_SCOPE},
         {"Watch",
          "Watch",
          kWatchBarId,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -62,4 +63,21 @@ const std::vector<std::string>& TraceChannelKindNames() {
         return all;
     }();
     return names;
+}
+
+std::optional<TraceTrigger> ParseTraceTrigger(const std::string& text,
+                                              const std::vector<TraceChannel>& channels) {
+    size_t a = text.find(':'), b = text.rfind(':');
+    if (a == std::string::npos || a == b)
+        return std::nullopt;
+    auto channel = ParseTraceChannel(std::string_view(text).substr(0, a));
+    std::string edge = text.substr(a + 1, b - a - 1), level = text.substr(b + 1);
+    char* end = nullptr;
+    double value = std::strtod(level.c_str(), &end);
+    if (!channel || (edge != "rise" && edge != "fall") || level.empty() || *end != '\0')
+        return std::nullopt;
+    for (size_t i = 0; i < channels.size(); ++i)
+        if (channels[i] == *channel)
+            return TraceTrigger{i, edge == "rise", value};
+    return std::nullopt;
 }

@@ -23,3 +23,13 @@ std::string TraceChannelName(const TraceChannel& channel);
 const std::vector<std::string>& TraceChannelKindNames();
 // The kind of a name from TraceChannelKindNames, 0 when unknown.
 uint32_t TraceChannelKind(std::string_view name);
+
+// A trigger written CHANNEL:rise|fall:LEVEL ("IN(3):rise:0.5") on one of channels: which of
+// them, the edge and the level; false when the text says something else.
+struct TraceTrigger {
+    size_t channel = 0;
+    bool rising = true;
+    double level = 0;
+};
+std::optional<TraceTrigger> ParseTraceTrigger(const std::string& text,
+                                              const std::vector<TraceChannel>& channels);
