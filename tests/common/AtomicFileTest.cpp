@@ -1,13 +1,12 @@
 #include "common/AtomicFile.h"
 #include "common/WholeFile.h"
 
+#include "EndedProcess.h"
 #include "TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -21,17 +20,6 @@ std::set<std::string> Names(const TempDir& dir) {
     for (const auto& e : fs::directory_iterator(dir.Path()))
         names.insert(e.path().filename().string());
     return names;
-}
-
-// The id of a process that has ended (started, waited for).
-long EndedProcessId() {
-    pid_t pid = 0;
-    char arg0[] = "true";
-    char* argv[] = {arg0, nullptr};
-    EXPECT_EQ(posix_spawnp(&pid, "true", nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return pid;
 }
 
 } // namespace
@@ -86,7 +74,9 @@ TEST(AtomicFileTest, ConcurrentWritersOfOneFileDoNotCollide) {
 
 TEST(AtomicFileTest, StaleTemporariesOfEndedWritersAreRemoved) {
     TempDir dir;
-    const std::string ended = std::to_string(EndedProcessId());
+    const long endedPid = EndedProcessId();
+    ASSERT_GT(endedPid, 0);
+    const std::string ended = std::to_string(endedPid);
     const std::string running = std::to_string(getpid());
     dir.Write("a.tvp", "[Controller]\n");
     dir.Write(".a.tvp.~" + ended + "-3.tmp", "[Contr");

@@ -1,5 +1,6 @@
 #include "project/CProject.h"
 
+#include "EndedProcess.h"
 #include "FakeProjectHost.h"
 #include "TempDir.h"
 
@@ -204,3 +205,14 @@ TEST_F(ProjectFileFormatTest, ReadOnlyProjectFileFailsTheSaveAndStaysModified) {
 }
 
 } // namespace
+
+TEST_F(ProjectFileFormatTest, OpeningRemovesWhatAKilledSaveLeftBehind) {
+    const long ended = EndedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string leftOver = ".demo.tvp.~" + std::to_string(ended) + "-0.tmp";
+    dir.Write(leftOver, "[Controller]\nFil");
+    dir.Write("notes.tmp", "kept");
+    OpenWith("[Controller]\nFiles=0\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File(leftOver)));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("notes.tmp")));
+}
