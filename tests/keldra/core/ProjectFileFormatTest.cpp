@@ -123,7 +123,7 @@ TEST_F(ProjectFileFormatTest, ReadingLimitsAndDefaults) {
 
 TEST_F(ProjectFileFormatTest, EntriesNotLoadedAreReportedAndKeptBySaving) {
     // 5000 files, two of them with names that reach outside the folder, and 1500 watches.
-    std::string text = "[Controller]\nFiles=5000\nWatches=1500\n[FileList]\n";
+    std::string text = "[Controller]\nFiles=5000\nBreaks=2\nWatches=1500\n[FileList]\n";
     for (int i = 1; i <= 5000; ++i) {
         std::string name = i == 2   ? "../secret.bas"
                            : i == 3 ? "/abs/x.bas"
@@ -131,6 +131,8 @@ TEST_F(ProjectFileFormatTest, EntriesNotLoadedAreReportedAndKeptBySaving) {
         text += "File" + std::to_string(i) + "=" + name + "\nFileType" + std::to_string(i) +
                 "=1\nAutoRun" + std::to_string(i) + "=-1\n";
     }
+    text += "[BreakList]\nBreakFile1=f5000.bas\nBreakLine1=7\nBreakValid1=1\n"
+            "BreakFile2=f4.bas\nBreakLine2=3\nBreakValid2=1\n";
     text += "[WatchList]\n";
     for (int i = 1; i <= 1500; ++i)
         text += "Watch" + std::to_string(i) + "=VR(" + std::to_string(i) + ")\n";
@@ -147,6 +149,8 @@ TEST_F(ProjectFileFormatTest, EntriesNotLoadedAreReportedAndKeptBySaving) {
     EXPECT_TRUE(reported("\"/abs/x.bas\" not loaded"));
     EXPECT_TRUE(reported("3998 files not loaded: beyond the 1000"));
     EXPECT_TRUE(reported("500 watches not loaded"));
+    EXPECT_TRUE(reported("1 breakpoints not loaded"));
+    EXPECT_EQ(project.Breakpoints().size(), 1u);
 
     // A save keeps every entry the user did not remove.
     project.RemoveFile("f1.bas");
@@ -156,12 +160,12 @@ TEST_F(ProjectFileFormatTest, EntriesNotLoadedAreReportedAndKeptBySaving) {
     EXPECT_NE(saved.find("Files=4999\n"), std::string::npos);
     EXPECT_EQ(saved.find("=f1.bas\n"), std::string::npos);
     for (const char* kept : {"=../secret.bas\n", "=/abs/x.bas\n", "=f5000.bas\n", "=f1004.bas\n",
-                             "=VR(1500)\n", "=VR(1)\n"})
+                             "=VR(1500)\n", "=VR(1)\n", "Breaks=2\n", "=f5000.bas\nBreakLine2=7\n"})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept;
     CProject reread;
     ASSERT_TRUE(reread.OpenProject(dir.File("demo.tvp")));
     EXPECT_EQ(reread.Files().size(), 1000u);
-    EXPECT_EQ(reread.NotLoadedReport().size(), 5u) << reread.NotLoadedReport().front();
+    EXPECT_EQ(reread.NotLoadedReport().size(), 6u) << reread.NotLoadedReport().front();
 }
 
 TEST_F(ProjectFileFormatTest, ExtensionDecidesTheStoredType) {

@@ -11,6 +11,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectImage.h"
 
+#include <array>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -149,6 +150,7 @@ private:
     CWatchList* m_watches = &m_ownWatches;
     // Entries of the project file not loaded, written back as they stood.
     std::vector<ProjectFileList::SkippedEntry> m_skippedFiles;
+    std::vector<std::array<std::string, 3>> m_skippedBreaks; // file, line, valid
     std::vector<std::string> m_skippedWatches;
     std::unique_ptr<ProjectImage> m_pImage;
     int m_bIfUpload = 0;

@@ -6,6 +6,7 @@
 #include "project/CProject.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -34,6 +35,7 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
     m_breakpoints.clear();
     m_watches->Clear();
     m_skippedFiles.clear();
+    m_skippedBreaks.clear();
     m_skippedWatches.clear();
 
     m_strTypeName = ini.GetString(kController, "TypeName", "");
@@ -41,7 +43,7 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
     m_strUserVersion =
         ini.GetString(kController, "UserVersion", "1.0").substr(0, kMaxVersionLength);
     int files = Limited(ReadInt(ini, kController, "Files", "0"), kMaxListedFiles);
-    int breaks = Limited(ReadInt(ini, kController, "Breaks", "0"), kMaxListedBreakpoints);
+    int breaks = ProjectFileList::ListedCount(ini, "Breaks", kBreakList, "BreakFile");
     // A damaged count must not hang the program: only the keys there are count.
     int watches = ProjectFileList::ListedCount(ini, "Watches", kWatchList, "Watch");
 
@@ -60,9 +62,24 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
         m_files.push_back(std::move(file));
     }
 
+    auto skippedFile = [&](const std::string& name) {
+        for (const ProjectFileList::SkippedEntry& entry : m_skippedFiles)
+            if (TextUtil::EqualNoCase(entry.name, name))
+                return true;
+        return false;
+    };
     for (int i = 1; i <= breaks; ++i) {
         std::string name = listedName(kBreakList, Indexed("BreakFile", i));
-        if (name.empty() || FindFile(name) < 0)
+        bool known = !name.empty() && FindFile(name) >= 0;
+        std::string raw = ini.GetString(kBreakList, Indexed("BreakFile", i), "");
+        // Breakpoints in files not loaded, or beyond what a project holds, stay as they are.
+        if ((known && m_breakpoints.size() >= static_cast<size_t>(kMaxListedBreakpoints)) ||
+            (!raw.empty() && skippedFile(raw))) {
+            m_skippedBreaks.push_back({raw, ini.GetString(kBreakList, Indexed("BreakLine", i), ""),
+                                       ini.GetString(kBreakList, Indexed("BreakValid", i), "")});
+            continue;
+        }
+        if (!known)
             continue;
         Breakpoint bp;
         bp.path = m_strDir + name;
@@ -108,6 +125,10 @@ std::vector<std::string> CProject::NotLoadedReport() const {
     if (beyond > 0)
         lines.push_back(std::to_string(beyond) + " files not loaded: beyond the " +
                         std::to_string(kMaxListedFiles) + " files a project holds.");
+    if (!m_skippedBreaks.empty())
+        lines.push_back(std::to_string(m_skippedBreaks.size()) +
+                        " breakpoints not loaded: in files not loaded or beyond the " +
+                        std::to_string(kMaxListedBreakpoints) + " a project holds.");
     if (!m_skippedWatches.empty())
         lines.push_back(std::to_string(m_skippedWatches.size()) +
                         " watches not loaded: beyond the " + std::to_string(kMaxListedWatches) +
@@ -127,7 +148,8 @@ bool CProject::WriteProjectFile(const std::string& path) {
         return false; // read-only: nothing is written
     ini.WriteString(kController, "UserVersion", m_strUserVersion.substr(0, kMaxVersionLength));
     ini.WriteString(kController, "Files", std::to_string(m_files.size() + m_skippedFiles.size()));
-    ini.WriteString(kController, "Breaks", std::to_string(m_breakpoints.size()));
+    ini.WriteString(kController, "Breaks",
+                    std::to_string(m_breakpoints.size() + m_skippedBreaks.size()));
     ini.WriteString(kController, "Watches",
                     std::to_string(m_watches->Size() + m_skippedWatches.size()));
 
@@ -158,6 +180,14 @@ bool CProject::WriteProjectFile(const std::string& path) {
         ini.WriteString(kBreakList, Indexed("BreakFile", n), TextUtil::NamePart(bp.path));
         ini.WriteString(kBreakList, Indexed("BreakLine", n), std::to_string(bp.line));
         ini.WriteString(kBreakList, Indexed("BreakValid", n), bp.enabled ? "1" : "0");
+    }
+    for (size_t i = 0; i < m_skippedBreaks.size(); ++i) {
+        int n = static_cast<int>(m_breakpoints.size() + i) + 1;
+        const std::array<std::string, 3>& raw = m_skippedBreaks[i];
+        const char* keys[] = {"BreakFile", "BreakLine", "BreakValid"};
+        for (size_t k = 0; k < raw.size(); ++k)
+            if (!raw[k].empty())
+                ini.WriteString(kBreakList, Indexed(keys[k], n), raw[k]);
     }
 
     ini.DeleteSection(kOpenList);
