@@ -19,6 +19,7 @@ TEST(ModbusTcp, ClientSeesAndSetsTheSameImageAsTheLibrary) {
     ASSERT_GT(sim.ModbusPort(), 0);
     modbus_t* mb = modbus_new_tcp("127.0.0.1", sim.ModbusPort());
     ASSERT_NE(mb, nullptr);
+    modbus_set_response_timeout(mb, 10, 0); // a bound for a loaded machine, not a measure
     ASSERT_EQ(modbus_connect(mb), 0) << modbus_strerror(errno);
     TVL_HANDLE h = nullptr;
     ASSERT_EQ(TVL_OpenEth(sim.Address().c_str(), &h), 0);
@@ -60,6 +61,7 @@ TEST(ModbusTcp, WritesToTheReadOnlyDposImageGetTheIllegalAddressException) {
     SimulatorProcess sim({"--virtual-time", "--modbus", "127.0.0.1:0"});
     ASSERT_TRUE(sim.Running());
     modbus_t* mb = modbus_new_tcp("127.0.0.1", sim.ModbusPort());
+    modbus_set_response_timeout(mb, 10, 0);
     ASSERT_EQ(modbus_connect(mb), 0) << modbus_strerror(errno);
     uint16_t two[2] = {1, 2};
     EXPECT_EQ(modbus_write_register(mb, 10002, 7), -1);
