@@ -1,21 +1,9 @@
 #include "ui/GridTypeAhead.h"
 
-#include <cctype>
+#include "util/TextUtil.h"
 
 namespace GridTypeAhead {
 
-namespace {
-bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    }
-    return true;
-}
-} // namespace
 
 int FindRow(int rowCount, int start, std::string_view typed,
             const std::function<std::string(int)>& textOf) {
@@ -25,7 +13,7 @@ int FindRow(int rowCount, int start, std::string_view typed,
         start = 0;
     int row = start;
     do {
-        if (StartsWithNoCase(textOf(row), typed))
+        if (TextUtil::StartsWithNoCase(textOf(row), typed))
             return row;
         row = (row + 1) % rowCount;
     } while (row != start);

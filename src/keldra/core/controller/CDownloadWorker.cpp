@@ -1,0 +1,76 @@
+#include "controller/CDownloadWorker.h"
+
+#include "tarvel.h"
+
+CDownloadWorker::~CDownloadWorker() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    // A running download ends within the library's time-out.
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool CDownloadWorker::Start(DownloadJob job, std::function<void()> onFinished) {
+    bool expected = false;
+    if (!m_busy.compare_exchange_strong(expected, true))
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_job = std::move(job);
+        m_onFinished = std::move(onFinished);
+        m_pending = true;
+        m_phase = Phase::Compiling;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+    }
+    m_wake.notify_all();
+    return true;
+}
+
+DownloadOutcome CDownloadWorker::TakeOutcome() {
+    std::lock_guard lock(m_mutex);
+    DownloadOutcome outcome = std::move(m_outcome);
+    m_outcome = DownloadOutcome{};
+    if (m_phase == Phase::Finished) {
+        m_phase = Phase::Idle;
+        m_busy = false;
+    }
+    return outcome;
+}
+
+void CDownloadWorker::Run() {
+    for (;;) {
+        DownloadJob job;
+        std::function<void()> onFinished;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_quit || m_pending; });
+            if (m_quit)
+                return;
+            m_pending = false;
+            job = std::move(m_job);
+            onFinished = std::move(m_onFinished);
+        }
+        DownloadOutcome outcome;
+        outcome.operation = job.operation;
+        outcome.compile = ProjectCompiler::Compile(job.files);
+        if (!outcome.compile.errors.empty()) {
+            outcome.code = outcome.compile.errors.front().code;
+        } else if (!outcome.compile.missing.empty()) {
+            outcome.code = TVL_ERR_FILE_READ;
+        } else {
+            m_phase = Phase::Sending;
+            outcome.code = job.send ? job.send(job.operation, job.image, job.projectDir) : -1;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_outcome = std::move(outcome);
+            m_phase = Phase::Finished;
+        }
+        if (onFinished)
+            onFinished();
+    }
+}
