@@ -78,7 +78,7 @@ TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
 
 TEST_F(ShellCommandsTest, CommandsOfAreasStillToComeAreShownButNeverEnabled) {
     Connect();
-    for (int id : std::initializer_list<int>{ID_DOWNLOAD_ROM, ID_COMPARE_PROJECT,
+    for (int id : std::initializer_list<int>{ID_DOWNLOAD_ROM,
                                              ID_DEBUG_START_STOP, ID_DEBUG_GO, ID_BREAK_EDIT,
                                              wxID_FIND, ID_DEBUG_TOGGLE_BREAKPOINT})
         EXPECT_FALSE(Enabled(id)) << id;

@@ -90,3 +90,39 @@ TEST(ProjectPaneRulesTest, FileNamesOfTwentySixCharactersAreRefused) {
 }
 
 } // namespace
+
+#include "project/CProject.h"
+#include "project/ProjectFileAdder.h"
+
+#include "TempDir.h"
+
+namespace {
+
+TEST(ProjectFileAdderTest, AddsCopiesAndRefusesWithReasons) {
+    TempDir projectDir;
+    TempDir elsewhere;
+    CProject project;
+    ASSERT_TRUE(project.OpenProject(projectDir.File("p.tvp")));
+    projectDir.Write("main.bas", "PRINT 1\n");
+    elsewhere.Write("motion.bas", "PRINT 2\n");
+    elsewhere.Write("taken.bas", "new\n");
+    projectDir.Write("taken.bas", "old\n");
+    std::string longName = std::string(22, 'n') + ".bas"; // 26 characters
+    elsewhere.Write(longName, "");
+
+    std::vector<std::string> problems = ProjectFileAdder::AddPaths(
+        project, {projectDir.File("main.bas"), elsewhere.File("motion.bas"),
+                  elsewhere.File("taken.bas"), elsewhere.File(longName),
+                  projectDir.File("main.bas")});
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], "taken.bas copy failed.");
+    EXPECT_NE(problems[1].find(longName), std::string::npos);
+    EXPECT_GE(project.FindFile("main.bas"), 0);
+    EXPECT_GE(project.FindFile("motion.bas"), 0);
+    EXPECT_LT(project.FindFile("taken.bas"), 0);
+    EXPECT_EQ(project.Files().size(), 2u);
+    EXPECT_EQ(projectDir.Read("motion.bas"), "PRINT 2\n"); // copied in
+    EXPECT_EQ(projectDir.Read("taken.bas"), "old\n");      // never overwritten
+}
+
+} // namespace

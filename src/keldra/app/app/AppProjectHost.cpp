@@ -3,6 +3,7 @@
 #include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
 #include "editor/CSourceView.h"
+#include "project/CProjectPane.h"
 #include "ui/UserMessages.h"
 #include "common/TextUtil.h"
 #include "util/OutputLog.h"
@@ -72,6 +73,24 @@ void AppProjectHost::ReportNotLoaded(const std::vector<std::string>& lines) {
 }
 
 void AppProjectHost::ProjectChanged() {
-    if (CMainFrame* frame = wxGetApp().MainFrame())
+    if (CMainFrame* frame = wxGetApp().MainFrame()) {
         frame->UpdateTitle();
+        if (CProjectPane* pane = frame->ProjectPane()) {
+            pane->RefreshFiles();
+            pane->RebuildLabels();
+        }
+    }
+}
+
+void AppProjectHost::LabelsChanged(const std::string&) {
+    // Opening a project rescans every file: the tree is rebuilt once after.
+    if (m_labelsPending)
+        return;
+    m_labelsPending = true;
+    wxTheApp->CallAfter([this] {
+        m_labelsPending = false;
+        if (CMainFrame* frame = wxGetApp().MainFrame())
+            if (CProjectPane* pane = frame->ProjectPane())
+                pane->RebuildLabels();
+    });
 }

@@ -20,8 +20,10 @@ public:
     void CloseAllDocuments() override;
     void ProjectChanged() override;
     void ReportNotLoaded(const std::vector<std::string>& lines) override;
+    void LabelsChanged(const std::string& name) override;
 
 private:
     template <typename Match> CSourceView* FindView(Match match);
     wxDocManager*& m_docManager;
+    bool m_labelsPending = false;
 };

@@ -19,7 +19,9 @@
 #include "panes/COpPane.h"
 #include "panes/CScopePane.h"
 #include "panes/COutputPane.h"
+#include "project/CBuildCommands.h"
 #include "project/CProjectCommands.h"
+#include "project/CProjectPane.h"
 #include "ui/CDockPanes.h"
 #include "ui/CPaneCommands.h"
 #include "util/OutputLog.h"
@@ -89,12 +91,14 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     m_debugCommands = new CDebugCommands(wxGetApp().Session(), link);
     m_paneCommands = new CPaneCommands(this, *m_panes, wxGetApp().Session());
     m_helpCommands = new CHelpCommands;
+    m_buildCommands = new CBuildCommands(wxGetApp().Project(), link);
     for (wxEvtHandler* handler :
          {static_cast<wxEvtHandler*>(m_unavailableCommands),
           static_cast<wxEvtHandler*>(m_projectCommands),
           static_cast<wxEvtHandler*>(m_controllerCommands),
           static_cast<wxEvtHandler*>(m_debugCommands), static_cast<wxEvtHandler*>(m_paneCommands),
-          static_cast<wxEvtHandler*>(m_helpCommands)}) {
+          static_cast<wxEvtHandler*>(m_helpCommands),
+          static_cast<wxEvtHandler*>(m_buildCommands)}) {
         PushEventHandler(handler);
         ++m_pushedHandlers;
     }
@@ -170,6 +174,8 @@ wxWindow* CMainFrame::CreatePaneWindow(const PaneSpec& paneDef) {
         return new COpPane(this, link);
     case ID_PANE_SCOPE:
         return new CScopePane(this, link);
+    case ID_PANE_PROJECT:
+        return m_projectPane = new CProjectPane(this, wxGetApp().Project());
     default:
         return new CEmptyPane(this);
     }

@@ -14,7 +14,9 @@ class CDockPanes;
 class CHelpCommands;
 class COutputPane;
 class CPaneCommands;
+class CBuildCommands;
 class CProjectCommands;
+class CProjectPane;
 class CTaskPane;
 class CUnavailableCommands;
 struct PaneSpec;
@@ -46,6 +48,9 @@ public:
     CControllerCommands& ControllerCommands() { return *m_controllerCommands; }
     CDebugCommands& DebugCommands() { return *m_debugCommands; }
     CHelpCommands& HelpCommands() { return *m_helpCommands; }
+    CProjectCommands& ProjectCommands() { return *m_projectCommands; }
+    CBuildCommands& BuildCommands() { return *m_buildCommands; }
+    CProjectPane* ProjectPane() const { return m_projectPane; }
 
 private:
     void CreateToolBarButtons();
@@ -62,6 +67,8 @@ private:
     std::unique_ptr<CDockPanes> m_panes;
     COutputPane* m_outputPane = nullptr;
     CTaskPane* m_taskPane = nullptr;
+    CProjectPane* m_projectPane = nullptr;
+    CBuildCommands* m_buildCommands = nullptr;
     CProjectCommands* m_projectCommands = nullptr;
     CControllerCommands* m_controllerCommands = nullptr;
     CDebugCommands* m_debugCommands = nullptr;

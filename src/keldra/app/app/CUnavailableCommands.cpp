@@ -8,10 +8,6 @@
 namespace {
 
 const int kUnavailable[] = {
-    // project (settings dialog, packs, adding files)
-    ID_PROJECT_SETTINGS,
-    ID_PROJECT_MAKE_PACK,
-    ID_PROJECT_ADD,
     // breakpoints
     ID_BREAK_KILL_ALL,
     ID_BREAK_EDIT,

@@ -26,20 +26,12 @@ namespace {
 constexpr long kSimulatorStartMs = 5000;
 constexpr long kSimulatorRetryMs = 100;
 
-// The download worker and the compare dialog come with their own areas;
-// until then these commands stay disabled, with their rules in place.
-constexpr bool kDownloadAvailable = false;
-constexpr bool kCompareAvailable = false;
-
 const int kCommandIds[] = {ID_CONNECT,
                            ID_CONNECT_SIMULATOR,
                            ID_DISCONNECT,
                            ID_CONTROLLER_STATE,
                            ID_CONTROLLER_RESET,
                            ID_EMERGENCY_STOP,
-                           ID_DOWNLOAD_RAM,
-                           ID_DOWNLOAD_ROM,
-                           ID_COMPARE_PROJECT,
                            ID_LOCK,
                            ID_UNLOCK};
 
@@ -75,12 +67,6 @@ bool CControllerCommands::IsEnabled(int id) const {
         return connected && !m_link.IsLocked();
     case ID_UNLOCK:
         return connected && m_link.IsLocked();
-    case ID_DOWNLOAD_RAM:
-        return kDownloadAvailable && connected && m_project.IsOpen() && m_link.AllowsRamDownload();
-    case ID_DOWNLOAD_ROM:
-        return kDownloadAvailable && connected && m_project.IsOpen();
-    case ID_COMPARE_PROJECT:
-        return kCompareAvailable && connected && !m_link.IsLocked();
     default:
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The controller commands of the main window: connect (dialog or the
 // simulator), disconnect, state report, reset, emergency stop, lock and
-// unlock, and the download and compare commands. Pushed onto the frame's
+// unlock (downloads and compare are CBuildCommands'). Pushed onto the frame's
 // handler chain; the update handlers ask the connection small questions.
 
 #include <wx/event.h>

@@ -5,7 +5,7 @@
 #include "debugger/CDebugSession.h"
 
 namespace {
-const int kCommandIds[] = {ID_COMPILE_ALL,     ID_DEBUG_START_STOP,    ID_DEBUG_GO,
+const int kCommandIds[] = {ID_DEBUG_START_STOP,    ID_DEBUG_GO,
                            ID_DEBUG_PAUSE,     ID_DEBUG_RESET_PROGRAM, ID_DEBUG_STEP_INTO,
                            ID_DEBUG_STEP_OVER, ID_DEBUG_STEP_OUT};
 
@@ -25,8 +25,6 @@ bool CDebugCommands::IsEnabled(int id) const {
     bool connected = m_link.IsConnected();
     bool debugging = m_session.IsDebugging();
     switch (id) {
-    case ID_COMPILE_ALL:
-        return false; // shown but never enabled
     case ID_DEBUG_PAUSE:
         return connected && m_link.GetState() == kStateRunning && debugging;
     case ID_DEBUG_START_STOP:

@@ -17,6 +17,7 @@ CGridListCtrl::CGridListCtrl(wxWindow* parent, wxWindowID id, long extraStyle)
     rows->Bind(wxEVT_LEFT_DOWN, &CGridListCtrl::OnLeftDown, this);
     rows->Bind(wxEVT_LEFT_DCLICK, &CGridListCtrl::OnLeftDoubleClick, this);
     rows->Bind(wxEVT_CHAR, &CGridListCtrl::OnChar, this);
+    rows->Bind(wxEVT_MOTION, &CGridListCtrl::OnMotion, this);
     rows->Bind(wxEVT_MOUSEWHEEL, &CGridListCtrl::OnScrollOrWheel, this);
     for (wxEventType type :
          {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
@@ -232,6 +233,21 @@ void CGridListCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
     }
     // Not an edit: the list's own activation (opening a row) goes ahead.
     event.Skip();
+}
+
+void CGridListCtrl::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    int row = 0, column = 0;
+    wxString tip;
+    if (CellAt(event.GetPosition(), row, column))
+        tip = GetCell(row, column).tip;
+    wxWindow* rows = EventWindow();
+    if (tip.empty()) {
+        if (rows->GetToolTip())
+            rows->UnsetToolTip();
+    } else if (rows->GetToolTipText() != tip) {
+        rows->SetToolTip(tip);
+    }
 }
 
 void CGridListCtrl::OnScrollOrWheel(wxEvent& event) {

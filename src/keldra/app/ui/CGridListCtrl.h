@@ -54,6 +54,7 @@ protected:
 private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
+    // The tip of the cell under the mouse, when it has one.
     void OnMotion(wxMouseEvent& event);
     void OnScrollOrWheel(wxEvent& event);
     void OnChar(wxKeyEvent& event);

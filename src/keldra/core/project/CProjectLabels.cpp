@@ -78,6 +78,8 @@ bool CProject::ScanFile(const std::string& name) {
         // The room kept for growth takes no memory until it is used.
         LargeBlock::GiveBack(labels.data() + labels.size(), labels.data() + labels.capacity());
     }
+    if (m_host)
+        m_host->LabelsChanged(name);
     return true;
 }
 

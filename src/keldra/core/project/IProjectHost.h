@@ -48,4 +48,6 @@ public:
     virtual void ProjectChanged() = 0;
     // Tells the user what the project file held that was not loaded, and why.
     virtual void ReportNotLoaded(const std::vector<std::string>& lines) = 0;
+    // The label index of a project file was rebuilt: the label view follows.
+    virtual void LabelsChanged(const std::string& name) {}
 };
