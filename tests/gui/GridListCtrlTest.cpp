@@ -61,6 +61,8 @@ public:
             if (!e.IsCancelled())
                 values[e.Row()] = e.Text().utf8_string();
         });
+        grid->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+                   [this](wxListEvent& e) { activated.push_back(e.GetIndex()); });
         grid->Bind(EVT_GRID_CELLCLICK, [this](CGridEvent& e) {
             clicks.push_back({e.Row(), e.Column(), false, ""});
         });
@@ -110,6 +112,7 @@ public:
     std::string offeredText;
     std::vector<EditRecord> ends;
     std::vector<EditRecord> clicks;
+    std::vector<long> activated;
 };
 
 TEST_F(GridFixture, EveryWayOfEndingAnEditNotifiesOnce) {
@@ -143,8 +146,7 @@ TEST_F(GridFixture, EveryWayOfEndingAnEditNotifiesOnce) {
         {"mouse wheel",
          [](GridFixture& f, CGridEdit*) { f.SendMouse(wxEVT_MOUSEWHEEL, f.CellCentre(0, 0)); },
          false},
-        {"another edit begins",
-         [](GridFixture& f, CGridEdit*) { f.grid->BeginEdit(3, 1); }, false},
+        {"another edit begins", [](GridFixture& f, CGridEdit*) { f.grid->BeginEdit(3, 1); }, false},
         {"EndEdit", [](GridFixture& f, CGridEdit*) { f.grid->EndEdit(); }, false},
     };
     for (const Case& c : cases) {
@@ -176,18 +178,21 @@ TEST_F(GridFixture, DoubleClickEditsOnlyEditableCellsThePaneAccepts) {
         bool veto;
         int expectedBegins;
         bool opens;
+        bool activates; // the row is opened instead
     };
     const Case cases[] = {
-        {"editable cell", 1, false, 1, true},
-        {"cell not editable", 0, false, 0, false},
-        {"pane refuses", 1, true, 1, false},
+        {"editable cell", 1, false, 1, true, false},
+        {"cell not editable", 0, false, 0, false, true},
+        {"pane refuses", 1, true, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         begins = 0;
+        activated.clear();
         vetoBegin = c.veto;
         SendMouse(wxEVT_LEFT_DCLICK, CellCentre(1, c.column));
         EXPECT_EQ(begins, c.expectedBegins);
+        EXPECT_EQ(activated, c.activates ? std::vector<long>{1} : std::vector<long>{});
         CGridEdit* editor = grid->ActiveEditor();
         EXPECT_EQ(editor != nullptr, c.opens);
         if (editor) {
@@ -250,15 +255,14 @@ TEST_F(GridFixture, TypingSelectsTheNextRowStartingWithTheLetters) {
         int expected;
     };
     const Step steps[] = {
-        {'b', 10000, 1},  // "Beta", case ignored
-        {'b', 10100, 2},  // same letter again: the next one, "bravo"
-        {'b', 10200, 1},  // wraps round to "Beta"
-        {'c', 20000, 3},  // after a pause a new prefix
-        {'a', 30000, 0},  // wraps from the last row to the first
-        {'l', 30100, 0},  // "al" still "alpha"
-        {'z', 40000, 0},  // no match leaves the selection
-        {'B', 50000, 1},
-        {'r', 50100, 2},  // "Br" finds "bravo"
+        {'b', 10000, 1},                  // "Beta", case ignored
+        {'b', 10100, 2},                  // same letter again: the next one, "bravo"
+        {'b', 10200, 1},                  // wraps round to "Beta"
+        {'c', 20000, 3},                  // after a pause a new prefix
+        {'a', 30000, 0},                  // wraps from the last row to the first
+        {'l', 30100, 0},                  // "al" still "alpha"
+        {'z', 40000, 0},                  // no match leaves the selection
+        {'B', 50000, 1}, {'r', 50100, 2}, // "Br" finds "bravo"
     };
     for (const Step& s : steps) {
         grid->TypeAhead(s.c, s.ms);

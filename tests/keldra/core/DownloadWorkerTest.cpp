@@ -18,9 +18,9 @@ TEST(PackProgressTest, FileBeingSentAtAFraction) {
         double fraction;
         int file;
     };
-    const Case cases[] = {{0.0, -1}, {100.0 / 636, -1}, {132.0 / 636, 0}, {231.0 / 636, 0},
-                          {233.0 / 636, 1}, {631.0 / 636, 1}, {632.0 / 636, 2}, {1.0, 2},
-                          {1.5, 2}, {-1, -1}};
+    const Case cases[] = {{0.0, -1},        {100.0 / 636, -1}, {132.0 / 636, 0}, {231.0 / 636, 0},
+                          {233.0 / 636, 1}, {631.0 / 636, 1},  {632.0 / 636, 2}, {1.0, 2},
+                          {1.5, 2},         {-1, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(progress.FileAt(c.fraction), c.file) << c.fraction;
     EXPECT_EQ(PackProgress().FileAt(0.5), -1);

@@ -20,16 +20,16 @@ TEST(GridTypeAheadTest, FindsFromStartRowIgnoringCaseAndWrapping) {
         int expected;
     };
     const Case cases[] = {
-        {0, "b", 1},       // case ignored
-        {2, "B", 2},       // the start row itself counts
-        {3, "beta", 4},    // further down
-        {4, "a", 0},       // wraps from the last row to the first
-        {4, "bet", 4},     // longer prefix, whole text differs in case
-        {99, "c", 3},      // start past the end begins at row 0
-        {-5, "alpha", 0},  // negative start begins at row 0
+        {0, "b", 1},         // case ignored
+        {2, "B", 2},         // the start row itself counts
+        {3, "beta", 4},      // further down
+        {4, "a", 0},         // wraps from the last row to the first
+        {4, "bet", 4},       // longer prefix, whole text differs in case
+        {99, "c", 3},        // start past the end begins at row 0
+        {-5, "alpha", 0},    // negative start begins at row 0
         {0, "alphabet", -1}, // longer than every text
-        {1, "z", -1},      // nothing matches: back at the start row
-        {0, "", -1},       // nothing typed
+        {1, "z", -1},        // nothing matches: back at the start row
+        {0, "", -1},         // nothing typed
     };
     for (const Case& c : cases)
         EXPECT_EQ(Find(c.start, c.typed), c.expected) << c.start << " '" << c.typed << "'";

@@ -25,8 +25,8 @@ TEST(ProjectCompilerTest, EveryErrorOfEveryFileWithItsLine) {
                             "PRINT (1 +\r\n" // line 1
                             "PRINT 2\r\n");
     dir.Write("logo.bmp", "not compiled");
-    auto report = ProjectCompiler::Compile({File(dir, "main.bas"), File(dir, "motion.bas"),
-                                            File(dir, "logo.bmp", FileTypeBmp)});
+    auto report = ProjectCompiler::Compile(
+        {File(dir, "main.bas"), File(dir, "motion.bas"), File(dir, "logo.bmp", FileTypeBmp)});
     EXPECT_TRUE(report.missing.empty());
     ASSERT_EQ(report.errors.size(), 3u);
     std::vector<std::pair<std::string, int>> places;

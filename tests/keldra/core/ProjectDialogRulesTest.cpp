@@ -1,5 +1,5 @@
-#include "project/CProject.h"
 #include "project/ProjectDialogRules.h"
+#include "project/CProject.h"
 
 #include "FakeProjectHost.h"
 #include "TempDir.h"
@@ -17,12 +17,10 @@ TEST(ProjectDialogRulesTest, TypeChoiceForAProjectsType) {
         size_t entries;
     };
     const Case cases[] = {
-        {"", -1, 5},
-        {"RHX300", 1, 5},
-        {"rhx1", 3, 5},   // the search starts after the first entry: RHX100
-        {"RHX100R", 4, 5},
-        {"RHX2", 0, 5},   // wraps to the first entry
-        {"TVL106", 5, 6}, // no entry: added and selected
+        {"", -1, 5},       {"RHX300", 1, 5},
+        {"rhx1", 3, 5},                    // the search starts after the first entry: RHX100
+        {"RHX100R", 4, 5}, {"RHX2", 0, 5}, // wraps to the first entry
+        {"TVL106", 5, 6},                  // no entry: added and selected
     };
     for (const Case& c : cases) {
         TypeChoice choice = ChooseType(c.type);
@@ -56,12 +54,12 @@ TEST_F(SettingTest, OkChangesOnlyWhatDiffers) {
         bool modified;
     };
     const Case cases[] = {
-        {"RHX1", "1.0", true, "RHX1", "1.0", false},            // nothing changed
-        {"", "1.0", true, "RHX1", "1.0", false},                // no entry chosen
-        {"RHX100", "1.0", true, "RHX100", "1.0", true},         // the chosen entry
+        {"RHX1", "1.0", true, "RHX1", "1.0", false},    // nothing changed
+        {"", "1.0", true, "RHX1", "1.0", false},        // no entry chosen
+        {"RHX100", "1.0", true, "RHX100", "1.0", true}, // the chosen entry
         {"RHX1", "2.0b", true, "RHX1", "2.0b", true},
-        {"rhx1", "1.0", true, "rhx1", "1.0", true},             // compared with case
-        {"RHX300", "123456789", false, "RHX1", "1.0", false},   // nine characters refused
+        {"rhx1", "1.0", true, "rhx1", "1.0", true},           // compared with case
+        {"RHX300", "123456789", false, "RHX1", "1.0", false}, // nine characters refused
         {"RHX300", "12345678", true, "RHX300", "12345678", true},
     };
     for (const Case& c : cases) {
@@ -120,8 +118,11 @@ TEST(CompareRowsTest, RowsForEachSide) {
                                      {"logo.bmp", 21, 2, 30, 333}, // autorun differs
                                      {"old.bas", 1, 3, 7, 7}});    // only in the controller
     std::vector<std::string> expected = {
-        "main.bas|0|MAIN.BAS|0|Yes", "Lib.tvb||lib.tvb||No", "logo.bmp||logo.bmp|2|No",
-        "new.bas|1|||No",            "||old.bas|3|No",
+        "main.bas|0|MAIN.BAS|0|Yes",
+        "Lib.tvb||lib.tvb||No",
+        "logo.bmp||logo.bmp|2|No",
+        "new.bas|1|||No",
+        "||old.bas|3|No",
     };
     EXPECT_EQ(Flat(CompareRows(&pc, &controller)), expected);
 }

@@ -1,5 +1,5 @@
-#include "project/LabelScanner.h"
 #include "project/ProjectPaneRules.h"
+#include "project/LabelScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ TEST(ProjectPaneRulesTest, TypedAutoRunNumbers) {
         int expected;
     };
     const Case cases[] = {
-        {"3", 3},    {"", -1},    {"abc", 0},  {"2.7", 2},    {"-4", -1},  {"  5", 5},
-        {"-0.5", 0}, {"1e1", 10}, {"+7", 7},   {"12abc", 12}, {"nan", 0},  {"1e30", 2147483647},
+        {"3", 3},    {"", -1},    {"abc", 0}, {"2.7", 2},    {"-4", -1}, {"  5", 5},
+        {"-0.5", 0}, {"1e1", 10}, {"+7", 7},  {"12abc", 12}, {"nan", 0}, {"1e30", 2147483647},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseAutoRun(c.text), c.expected) << "'" << c.text << "'";
@@ -45,16 +45,16 @@ LabelIndex Scan(const std::string& text) {
 }
 
 TEST(ProjectPaneRulesTest, LabelRowsShowSubsAndLabelsOnly) {
-    std::string text = "DIM a, b(3)\n"                   // 0
-                       "start:\n"                        // 1
-                       "GLOBAL x\n"                      // 2
-                       "GLOBAL SUB move(x1, y1)\n"       // 3
-                       "  LOCAL i\n"                     // 4
-                       "END SUB\n"                       // 5
-                       "SUB idle()\n"                    // 6
-                       "END SUB\n"                       // 7
-                       "GSUB g(a, b)\n"                  // 8
-                       "END SUB\n";                      // 9
+    std::string text = "DIM a, b(3)\n"             // 0
+                       "start:\n"                  // 1
+                       "GLOBAL x\n"                // 2
+                       "GLOBAL SUB move(x1, y1)\n" // 3
+                       "  LOCAL i\n"               // 4
+                       "END SUB\n"                 // 5
+                       "SUB idle()\n"              // 6
+                       "END SUB\n"                 // 7
+                       "GSUB g(a, b)\n"            // 8
+                       "END SUB\n";                // 9
     std::vector<LabelRow> rows = LabelRows(Scan(text));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].text, "start:");
@@ -72,10 +72,9 @@ TEST(ProjectPaneRulesTest, TheLabelACaretLineBelongsTo) {
         int row;
     };
     const Case cases[] = {
-        {0, 0},  // above the first: the first
-        {2, 0},  {4, 0}, {5, 1}, {7, 1},
-        {10, 2}, // on the last
-        {11, -1}, // below the last: nothing changes
+        {0, 0},                                    // above the first: the first
+        {2, 0},   {4, 0}, {5, 1}, {7, 1}, {10, 2}, // on the last
+        {11, -1},                                  // below the last: nothing changes
     };
     for (const Case& c : cases)
         EXPECT_EQ(RowOfLine(rows, c.line), c.row) << c.line;
@@ -111,9 +110,9 @@ TEST(ProjectFileAdderTest, AddsCopiesAndRefusesWithReasons) {
     elsewhere.Write(longName, "");
 
     std::vector<std::string> problems = ProjectFileAdder::AddPaths(
-        project, {projectDir.File("main.bas"), elsewhere.File("motion.bas"),
-                  elsewhere.File("taken.bas"), elsewhere.File(longName),
-                  projectDir.File("main.bas")});
+        project,
+        {projectDir.File("main.bas"), elsewhere.File("motion.bas"), elsewhere.File("taken.bas"),
+         elsewhere.File(longName), projectDir.File("main.bas")});
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0], "taken.bas copy failed.");
     EXPECT_NE(problems[1].find(longName), std::string::npos);

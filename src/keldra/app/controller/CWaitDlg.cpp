@@ -13,8 +13,8 @@ CWaitDlg::CWaitDlg(wxWindow* parent, PackProgress pack, std::function<float()> p
     : wxDialog(parent, wxID_ANY, LangToWx(wxGetApp().Lang().DialogText("DownloadFile"))),
       m_pack(std::move(pack)), m_progress(std::move(progress)), m_sending(std::move(sending)),
       m_timer(this) {
-    m_message = new wxStaticText(this, kMessageId,
-                                 LangToWx(wxGetApp().Lang().ControlText("WaitDlgDown")));
+    m_message =
+        new wxStaticText(this, kMessageId, LangToWx(wxGetApp().Lang().ControlText("WaitDlgDown")));
     m_file = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(360, -1),
                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
     m_gauge = new wxGauge(this, kGaugeId, 100, wxDefaultPosition, wxSize(360, -1));
@@ -27,7 +27,8 @@ CWaitDlg::CWaitDlg(wxWindow* parent, PackProgress pack, std::function<float()> p
     column->Add(cancel, 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(column);
     wxGetApp().Lang().TranslateDialog(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); }, m_timer.GetId());
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); }, m_timer.GetId());
     Bind(wxEVT_CHAR_HOOK, &CWaitDlg::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CWaitDlg::OnClose, this);
     Poll();

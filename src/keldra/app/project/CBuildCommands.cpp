@@ -21,8 +21,8 @@
 
 namespace {
 
-const int kCommandIds[] = {ID_PROJECT_ADD,  ID_PROJECT_SETTINGS, ID_PROJECT_MAKE_PACK,
-                           ID_COMPILE_ALL,  ID_DOWNLOAD_RAM,     ID_DOWNLOAD_ROM,
+const int kCommandIds[] = {ID_PROJECT_ADD,    ID_PROJECT_SETTINGS, ID_PROJECT_MAKE_PACK,
+                           ID_COMPILE_ALL,    ID_DOWNLOAD_RAM,     ID_DOWNLOAD_ROM,
                            ID_COMPARE_PROJECT};
 
 const char kAddFilter[] =

@@ -11,8 +11,7 @@
 
 CMakePackDlg::CMakePackDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "MakeTpk") {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, "Tpk File"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-             6);
+    row->Add(new wxStaticText(this, wxID_ANY, "Tpk File"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_path = new wxTextCtrl(this, kPathId, wxEmptyString, wxDefaultPosition, wxSize(320, -1));
     row->Add(m_path, 1, wxEXPAND | wxRIGHT, 6);
     row->Add(new wxButton(this, kBrowseId, "Browse"));
@@ -26,7 +25,8 @@ CMakePackDlg::CMakePackDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "MakeT
     SetSizerAndFit(column);
     wxGetApp().Lang().TranslateDialog(this);
     Bind(wxEVT_BUTTON, &CMakePackDlg::OnOk, this, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, kBrowseId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, kBrowseId);
     CentreOnParent();
 }
 

@@ -48,9 +48,9 @@ CProjectSettingDlg::CProjectSettingDlg(wxWindow* parent, CProject& project)
 bool CProjectSettingDlg::Apply() {
     std::string version = WxToLang(m_version->GetValue());
     if (version.size() > static_cast<size_t>(CProject::kMaxVersionLength)) {
-        UserMessages::Show(wxString::Format("Enter no more than %d characters.",
-                                            CProject::kMaxVersionLength),
-                           wxOK | wxICON_EXCLAMATION, this);
+        UserMessages::Show(
+            wxString::Format("Enter no more than %d characters.", CProject::kMaxVersionLength),
+            wxOK | wxICON_EXCLAMATION, this);
         m_version->SetFocus();
         return false;
     }

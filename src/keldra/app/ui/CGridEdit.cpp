@@ -5,8 +5,7 @@
 #include <wx/app.h>
 
 CGridEdit::CGridEdit(CGridListCtrl* list, wxWindow* parent, int row, int column,
-                     const wxString& text, const wxRect& rect, long alignStyle,
-                     bool endOnFocusLoss)
+                     const wxString& text, const wxRect& rect, long alignStyle, bool endOnFocusLoss)
     : wxTextCtrl(parent, kControlId, text, rect.GetPosition(), rect.GetSize(),
                  alignStyle | wxTE_PROCESS_ENTER | wxBORDER_SIMPLE),
       m_list(list), m_row(row), m_column(column), m_initialText(text),

@@ -231,8 +231,18 @@ void CGridListCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
             return;
         }
     }
-    // Not an edit: the list's own activation (opening a row) goes ahead.
-    event.Skip();
+    if (!CellAt(event.GetPosition(), row, column)) {
+        event.Skip();
+        return;
+    }
+    // Not an edit: the row is selected and activated (the pane opens it).
+    SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, GetId());
+    activated.SetEventObject(this);
+    activated.m_itemIndex = row;
+    activated.m_col = column;
+    ProcessWindowEvent(activated);
 }
 
 void CGridListCtrl::OnMotion(wxMouseEvent& event) {

@@ -5,8 +5,8 @@
 // editing); a cell marked editable can be edited in place with a CGridEdit.
 // See CGridEvent.h for the events.
 
-#include "ui/GridTypeAhead.h"
 #include "ui/GridCellInfo.h"
+#include "ui/GridTypeAhead.h"
 
 #include <wx/listctrl.h>
 

@@ -8,7 +8,7 @@
 
 struct GridCellInfo {
     wxString text;
-    wxString tip; // shown as the tool tip while the mouse is over the cell
+    wxString tip;          // shown as the tool tip while the mouse is over the cell
     bool plain = false;    // drawn as unselected even when its row is selected
     bool editable = false; // may be edited in place
     bool bold = false;

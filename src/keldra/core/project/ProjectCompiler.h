@@ -34,7 +34,6 @@ bool IsProgramFile(int fileType);
 // Files that are named by the project but cannot be read, in project order.
 std::vector<std::string> MissingFiles(const std::vector<ProjectFile>& files);
 
-ProjectCompileReport Compile(const std::vector<ProjectFile>& files,
-                             size_t maxErrors = kMaxErrors);
+ProjectCompileReport Compile(const std::vector<ProjectFile>& files, size_t maxErrors = kMaxErrors);
 
 } // namespace ProjectCompiler

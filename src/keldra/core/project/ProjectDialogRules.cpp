@@ -73,8 +73,8 @@ std::vector<CompareRow> CompareRows(const ProjectImage* pc, const ProjectImage* 
     for (unsigned j = 0; j < controllerCount; ++j) {
         if (matched[j])
             continue;
-        rows.push_back({"", "", controller->EntryName(j),
-                        AutoRunText(controller->EntryAutoRun(j)), "No"});
+        rows.push_back(
+            {"", "", controller->EntryName(j), AutoRunText(controller->EntryAutoRun(j)), "No"});
     }
     return rows;
 }

@@ -4,7 +4,6 @@
 
 namespace GridTypeAhead {
 
-
 int FindRow(int rowCount, int start, std::string_view typed,
             const std::function<std::string(int)>& textOf) {
     if (rowCount <= 0 || typed.empty())
