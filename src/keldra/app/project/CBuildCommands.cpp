@@ -134,7 +134,8 @@ void CBuildCommands::ExportPack(const wxString& packPath) {
         Log(wxString::Format("Make Tvj error:%d!\r\n", code));
         return;
     }
-    if (int code = m_link.MakePack(*m_project.Image(), m_project.GetDir(), WxToLang(packPath));
+    if (int code = m_link.MakePack(m_project.Image()->Bytes().data(), m_project.GetDir(),
+                                    WxToLang(packPath), "");
         code != 0) {
         Log(wxString::Format("Make Tpk error:%d!\r\n", code));
         m_link.ReportError(code);
@@ -199,7 +200,8 @@ bool CBuildCommands::Download(DownloadOperation operation) {
     job.projectDir = m_project.GetDir();
     CControllerLink* link = &m_link;
     job.send = [link](DownloadOperation op, const ProjectImage& image, const std::string& dir) {
-        return link->DownloadProject(op, image, dir);
+        return link->Download(image.Bytes().data(), dir,
+                              op == kDownloadToRom ? DownloadTarget::Rom : DownloadTarget::Ram);
     };
     std::vector<std::string> names;
     std::vector<uint64_t> sizes;
@@ -241,10 +243,11 @@ void CBuildCommands::OnDownloadFinished() {
     }
     Log(outcome.operation == kDownloadToRom ? "Down to Controller Rom Success.\r\n"
                                             : "Down to Controller Ram Success.\r\n");
-    if (m_link.IsDebugging()) {
+    CDebugSession& session = wxGetApp().Session();
+    if (session.IsDebugging()) {
         m_link.ReadControllerImage();
-        m_link.ResendBreaks();
-        m_link.SetAttached(false);
+        session.ResendBreaks();
+        session.SetAttached(false);
     }
     m_link.Resume();
 }

@@ -57,7 +57,7 @@ void CCompareDlg::Fill(CProject& project, CControllerLink& link) {
         // Failures leave what the image holds; the rows show it.
         project.BuildImage();
         if (ProjectImage* image = project.Image()) {
-            link.MakeRealImage(*image, project.GetDir());
+            link.MakeRealImage(project.GetDir(), image->Bytes().data());
             pc = image;
         }
         m_pcVersion->SetValue(LangToWx(project.GetUserVersion()));

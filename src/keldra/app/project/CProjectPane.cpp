@@ -10,7 +10,7 @@
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
 #include "ui/UserMessages.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <filesystem>
 #include <wx/dnd.h>

@@ -1,6 +1,6 @@
 #include "project/ProjectCompiler.h"
 
-#include "util/AtomicFile.h"
+#include "common/WholeFile.h"
 
 #include "tvbasic/Program.h"
 
@@ -59,7 +59,7 @@ ProjectCompileReport Compile(const std::vector<ProjectFile>& files, size_t maxEr
         source.type =
             file.type == FileTypeLibrary ? tvbasic::FileType::Library : tvbasic::FileType::Basic;
         source.autorun = file.autoRun;
-        if (!AtomicFile::Read(file.path, source.text)) {
+        if (!WholeFile::Read(file.path, source.text)) {
             report.missing.push_back(file.name);
             continue;
         }

@@ -2,7 +2,7 @@
 
 #include "project/CProject.h"
 #include "project/ProjectPaneRules.h"
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "ui/GridTypeAhead.h"
 
-#include "util/TextUtil.h"
+#include "common/TextUtil.h"
 
 namespace GridTypeAhead {
 
