@@ -340,6 +340,7 @@ CompileResult Compile(const std::vector<SourceFile>& files) {
             result.error = Err(ge.code, files[i].name, ge.line, ge.detail);
             return result;
         }
+        asts[i] = FileAst{}; // done with: the memory serves the next file
         if (!VerifyUnit(units[i])) {
             result.error = Err(kErrSyntax, files[i].name, 0, "program too complex");
             return result;
