@@ -31,7 +31,12 @@ done
 [ -n "$simulator" ] || { echo "the IDE started no simulator at $address"; exit 1; }
 echo "simulator $simulator started by the IDE at $address"
 
-reply=$("$tvctl" --eth "$address" exec '?1+2')
+# The process may be found before it listens: ask again for a few seconds.
+reply=""
+for _ in $(seq 1 50); do
+  reply=$("$tvctl" --eth "$address" exec '?1+2' 2>/dev/null) && break
+  sleep 0.1
+done
 [ "$reply" = "3" ] || { echo "simulator replied '$reply'"; exit 1; }
 
 kill "$pid"
