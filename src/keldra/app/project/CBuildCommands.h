@@ -26,6 +26,8 @@ public:
     bool Download(DownloadOperation operation);
     void ExportPack(const wxString& packPath);
     bool IsDownloading() const { return m_worker.IsBusy(); }
+    // The pack is on its way (the program compiled cleanly).
+    bool IsSending() const { return m_worker.CurrentPhase() == CDownloadWorker::Phase::Sending; }
     // The progress dialog of the running download, or null.
     CWaitDlg* WaitDialog() const { return m_waitDlg; }
 
