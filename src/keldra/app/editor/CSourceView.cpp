@@ -5,11 +5,13 @@
 #include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
+#include "common/TextUtil.h"
 #include "editor/CSourceDoc.h"
 #include "editor/CSourcePrintout.h"
 #include "editor/SourceEncoding.h"
 #include "editor/SourceWords.h"
 #include "lang/LangWx.h"
+#include "project/CProjectPane.h"
 #include "tvsyntax.h"
 #include "ui/UserMessages.h"
 
@@ -280,6 +282,10 @@ void CSourceView::OnZoom() {
 
 void CSourceView::OnUpdateUI() {
     ShowStatusText();
+    // The Project pane's label view follows the caret of the active view.
+    CMainFrame* main = wxGetApp().MainFrame();
+    if (main && main->ProjectPane() && wxGetApp().DocManager()->GetCurrentView() == this)
+        main->ProjectPane()->SelectLabel(TextUtil::NamePart(DocumentPath()), CaretLine());
 }
 
 void CSourceView::ShowStatusText() {
