@@ -77,7 +77,8 @@ std::string OpenedPath(int fd) {
 } // namespace
 
 std::string FileOutsideProjectFolder(int fd, const std::string& projectDir) {
-    char* real = ::realpath(projectDir.c_str(), nullptr);
+    // An empty folder is the current one (a project opened by a relative path).
+    char* real = ::realpath(projectDir.empty() ? "." : projectDir.c_str(), nullptr);
     std::string dir = real != nullptr ? real : "";
     std::free(real);
     std::string opened = OpenedPath(fd);

@@ -140,6 +140,20 @@ TEST(PackFormat, LinksThatLeaveTheProjectFolderAreRefusedAndNamed) {
     EXPECT_EQ(pack.files[1].bytes, "project notes");
 }
 
+TEST(PackFormat, AnEmptyProjectFolderIsTheCurrentOne) {
+    TempDir dir;
+    dir.Write("main.bas", "print 1\n");
+    auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    std::string bytes;
+    PackView pack;
+    auto image = BuildImage({{"main.bas", 1, 0}});
+    int32_t code = ReadPack(image.data(), "", bytes, pack);
+    std::filesystem::current_path(before);
+    ASSERT_EQ(code, 0) << TVL_GetErrcodeDescription(code);
+    EXPECT_EQ(pack.files[0].bytes, "print 1\n");
+}
+
 TEST(PackFormat, PacksWithBadEntryNamesAreRefusedAsDamaged) {
     TempDir dir;
     dir.Write("main.bas", "print 1\n");

@@ -3,6 +3,7 @@
 #include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
+#include "app/CommandRegistry.h"
 #include "lang/LangWx.h"
 #include "project/CProject.h"
 #include "project/ProjectFileAdder.h"
@@ -161,9 +162,10 @@ void CProjectPane::OnListKey(wxKeyEvent& event) {
 
 void CProjectPane::OnContextMenu(wxListEvent&) {
     wxMenu menu;
-    menu.Append(ID_PROJECT_ADD, "&Add to project");
-    menu.Append(ID_PROJECT_SETTINGS, "&Settings");
-    menu.Append(ID_PROJECT_MAKE_PACK, "&Export Tpkfile");
+    // The items read as in the main window's Project menu.
+    for (int id : {ID_PROJECT_ADD, ID_PROJECT_SETTINGS, ID_PROJECT_MAKE_PACK})
+        if (const CommandSpec* spec = CommandById(id))
+            menu.Append(id, wxString::FromUTF8(spec->text));
     wxGetApp().Lang().TranslateMenu(&menu);
     PopupMenu(&menu);
 }
