@@ -18,6 +18,21 @@
 
 wxIMPLEMENT_APP_NO_MAIN(CKeldraApp);
 
+namespace {
+
+// The find history's profile section through wxConfig.
+struct FindHistoryStore {
+    std::string GetString(const char* section, const std::string& key, const char* fallback) const {
+        return WxToLang(wxConfigBase::Get()->Read(wxString("/") + section + "/" + key, fallback));
+    }
+    void DeleteSection(const char* section) { wxConfigBase::Get()->DeleteGroup(wxString("/") + section); }
+    void WriteString(const char* section, const std::string& key, const std::string& value) {
+        wxConfigBase::Get()->Write(wxString("/") + section + "/" + key, LangToWx(value));
+    }
+};
+
+} // namespace
+
 wxBEGIN_EVENT_TABLE(CKeldraApp, wxApp) EVT_MENU(wxID_ABOUT, CKeldraApp::OnAbout)
     EVT_MENU(ID_LANG_ENGLISH, CKeldraApp::OnEnglish)
         EVT_MENU(ID_LANG_CHINESE, CKeldraApp::OnChinese)
@@ -60,6 +75,7 @@ bool CKeldraApp::OnInit() {
     wxInitAllImageHandlers(); // the help books hold PNG pictures
     // Start-up goes on with the texts in English when the file cannot be read.
     m_lang.Load(WxToLang(m_languageFilePath));
+    m_findState.LoadHistory(FindHistoryStore());
     InstallLangMessageBoxes(m_lang);
 
     // The editing component must be available before any source window opens.
@@ -124,6 +140,10 @@ int CKeldraApp::OnExit() {
         m_docManager = nullptr;
     }
     m_project.SetHost(nullptr);
+    {
+        FindHistoryStore store;
+        m_findState.SaveHistory(store);
+    }
     delete wxConfigBase::Set(nullptr);
     return wxApp::OnExit();
 }

@@ -8,6 +8,7 @@
 #include "controller/CControllerLink.h"
 #include "controller/CSimulatorProcess.h"
 #include "debugger/CDebugSession.h"
+#include "editor/CFindState.h"
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
 
@@ -33,6 +34,8 @@ public:
     bool SaveAllModified();
 
     CProject& Project() { return m_project; }
+    // The search texts and options shared by every source view.
+    CFindState& FindState() { return m_findState; }
     CLangTable& Lang() { return m_lang; }
     CControllerLink& Link() { return m_link; }
     CDebugSession& Session() { return m_session; }
@@ -63,6 +66,7 @@ private:
     CMainFrame* m_mainFrame = nullptr;
     CLangTable m_lang;
     CProject m_project;
+    CFindState m_findState;
     AppProjectHost m_projectHost;
     AppControllerHost m_controllerHost;
     CControllerLink m_link{m_project, m_lang, &m_controllerHost};

@@ -3,6 +3,7 @@
 #include "app/CommandIds.h"
 
 #include <algorithm>
+#include <wx/docview.h>
 #include <iterator>
 
 namespace {
@@ -49,11 +50,28 @@ bool CUnavailableCommands::IsUnavailable(int id) {
            std::end(kUnavailable);
 }
 
+namespace {
+
+// The commands of a source window reach the frame's handlers before the
+// document manager passes them on: the active view answers them first.
+bool ActiveViewHandles(wxEvent& event) {
+    wxDocManager* docs = wxDocManager::GetDocumentManager();
+    wxView* view = docs ? docs->GetCurrentView() : nullptr;
+    return view && view->ProcessEventLocally(event);
+}
+
+} // namespace
+
 CUnavailableCommands::CUnavailableCommands() {
     for (int id : kUnavailable) {
         Bind(
-            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+            wxEVT_UPDATE_UI,
+            [](wxUpdateUIEvent& event) {
+                if (!ActiveViewHandles(event))
+                    event.Enable(false);
+            },
+            id);
         Bind(
-            wxEVT_MENU, [](wxCommandEvent&) {}, id);
+            wxEVT_MENU, [](wxCommandEvent& event) { ActiveViewHandles(event); }, id);
     }
 }

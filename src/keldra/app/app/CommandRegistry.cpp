@@ -96,6 +96,8 @@ const std::vector<CommandSpec> kCommands = {
     {ID_DEBUG_PAUSE, A::None, "", "", "Pause the Program", "Pause", I::Pause},
     {ID_GO_BACK, A::None, "", "", "Go back to the previous position", "Go Back", I::Back},
     {ID_GO_FORWARD, A::None, "", "", "Go forward to the next position", "Go Forward", I::Forward},
+    // the context menu's "Go to define of", also on a key
+    {ID_GO_TO_DEFINE, A::None, "", "F12", "", ""},
     // Window
     {wxID_MDI_WINDOW_CASCADE, A::Window, "&Cascade", "", "", "Cascade"},
     {wxID_MDI_WINDOW_TILE_HORZ, A::Window, "&Tile", "", "", "Tile"},

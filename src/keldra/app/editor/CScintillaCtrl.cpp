@@ -434,6 +434,21 @@ void CScintillaCtrl::SetTarget(int start, int end) {
     stc->SetTargetEnd(end);
 }
 
+int CScintillaCtrl::PositionAfter(int position) const {
+    STC_OR(position);
+    return stc->PositionAfter(position);
+}
+
+void CScintillaCtrl::BeginUndoAction() {
+    STC_OR();
+    stc->BeginUndoAction();
+}
+
+void CScintillaCtrl::EndUndoAction() {
+    STC_OR();
+    stc->EndUndoAction();
+}
+
 // --- lexer, keywords, styles ---
 
 void CScintillaCtrl::SetBasicLexer() {

@@ -142,6 +142,9 @@ public:
     // references are expanded when regex is set. Returns the new target end.
     int ReplaceTarget(const std::string& utf8, bool regex);
     void SetTarget(int start, int end);
+    int PositionAfter(int position) const;
+    void BeginUndoAction();
+    void EndUndoAction();
 
     // --- lexer, keywords, styles ---
     void SetBasicLexer();

@@ -6,7 +6,9 @@
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "common/TextUtil.h"
+#include "editor/CFindCommands.h"
 #include "editor/CSourceDoc.h"
+#include "editor/CSourceFindDlg.h"
 #include "editor/CSourcePrintout.h"
 #include "editor/SourceEncoding.h"
 #include "editor/SourceWords.h"
@@ -41,7 +43,8 @@ const int kViewCommands[] = {
     wxID_REDO,        wxID_CUT,               wxID_COPY,             wxID_PASTE,
     wxID_CLEAR,       wxID_SELECTALL,         ID_DEBUG_TOGGLE_BREAKPOINT,
     ID_DEBUG_RUN_TO_CURSOR, ID_DEBUG_ADD_WATCH, ID_GO_TO_DEFINE,     ID_GO_BACK,
-    ID_GO_FORWARD,    ID_FILE_MAKE_LIB,
+    ID_GO_FORWARD,    ID_FILE_MAKE_LIB,       wxID_FIND,             wxID_REPLACE,
+    ID_EDIT_FIND_LAST, ID_EDIT_FIND_NEXT,
 };
 
 } // namespace
@@ -179,6 +182,13 @@ bool CSourceView::OnClose(bool deleteWindow) {
     if (!wxView::OnClose(deleteWindow))
         return false;
     m_rescanTimer.Stop();
+    // The find dialog goes with the last source window.
+    bool othersRemain = false;
+    for (wxDocument* doc : wxGetApp().DocManager()->GetDocumentsVector())
+        for (wxView* view : doc->GetViewsVector())
+            othersRemain |= view != this && wxDynamicCast(view, CSourceView) != nullptr;
+    if (!othersRemain)
+        CSourceFindDlg::CloseCurrent();
     wxView::Activate(false);
     if (deleteWindow && GetFrame()) {
         GetFrame()->Destroy();
@@ -398,6 +408,11 @@ bool CSourceView::IsCommandEnabled(int id) const {
         return wxGetApp().Link().IsConnected() && wxGetApp().Session().IsDebugging();
     case ID_GO_TO_DEFINE:
         return !DefinitionWordAtCaret().empty();
+    case wxID_FIND:
+    case wxID_REPLACE:
+    case ID_EDIT_FIND_LAST:
+    case ID_EDIT_FIND_NEXT:
+        return e.GetLength() != 0;
     case ID_GO_BACK:
         return history.CanGoBack();
     case ID_GO_FORWARD:
@@ -480,6 +495,14 @@ void CSourceView::OnCommand(wxCommandEvent& event) {
     case ID_FILE_MAKE_LIB:
         if (CSourceDoc* doc = Doc())
             doc->MakeLib();
+        break;
+    case wxID_FIND:
+    case wxID_REPLACE:
+        CFindCommands::OpenDialog(*this, event.GetId() == wxID_FIND);
+        break;
+    case ID_EDIT_FIND_LAST:
+    case ID_EDIT_FIND_NEXT:
+        CFindCommands::FindAgain(*this, event.GetId() == ID_EDIT_FIND_NEXT);
         break;
     default:
         event.Skip();
