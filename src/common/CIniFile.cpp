@@ -278,6 +278,34 @@ bool CIniFile::IsWritable() const {
     return (st.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
 }
 
+bool CIniFile::Read() {
+    std::string text;
+    bool read = !m_path.empty() && WholeFile::Read(m_path, text);
+    m_doc = std::make_unique<Document>();
+    m_doc->Parse(text);
+    return read;
+}
+
+std::vector<CIniFile::NumberedSection> CIniFile::GetAllSections() const {
+    std::vector<NumberedSection> out;
+    int number = 0;
+    for (const Document::Section& s : Doc().sections) {
+        NumberedSection& section = out.emplace_back();
+        section.name = s.name;
+        if (&s != &Doc().sections.front())
+            section.number = ++number;
+        for (const std::string& line : s.lines) {
+            ++number;
+            std::string_view t = Trim(line);
+            if (t.empty() || t.front() == ';' || t.front() == '#')
+                continue;
+            section.lines.push_back(
+                {number, std::string(t), std::string(KeyOf(t)), std::string(ValueOf(t))});
+        }
+    }
+    return out;
+}
+
 void CIniFile::BeginUpdate() {
     ++m_batchDepth;
 }

@@ -61,6 +61,26 @@ public:
     // False when the file exists but may not be written (read-only).
     bool IsWritable() const;
 
+    // Reads the file now; false when it cannot be read (the other calls take a
+    // file that cannot be read as empty).
+    bool Read();
+
+    // Every section in file order, repeated names included, for files whose
+    // sections repeat (one per item) and whose readers name the line they
+    // refuse. The lines before the first header come first, with an empty name.
+    // Blank lines and comments (";" or "#") are left out; a line without '='
+    // has an empty key.
+    struct NumberedLine {
+        int number = 0; // 1-based line in the file
+        std::string text, key, value;
+    };
+    struct NumberedSection {
+        std::string name;
+        int number = 0; // the header's line; 0 for the lines before the first
+        std::vector<NumberedLine> lines;
+    };
+    std::vector<NumberedSection> GetAllSections() const;
+
 private:
     struct Document;
     Document& Doc() const;

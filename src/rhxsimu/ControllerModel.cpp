@@ -1,10 +1,10 @@
 #include "ControllerModel.h"
 
-#include "common/WholeFile.h"
+#include "common/CIniFile.h"
+#include "common/TextUtil.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <functional>
 #include <map>
 
@@ -49,12 +49,6 @@ uint32_t ControllerModel::AxisFeatures(int axis) const {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r");
-    size_t b = s.find_last_not_of(" \t\r");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 bool ParseNumber(const std::string& text, long long low, long long high, long long& out) {
     if (text.empty())
         return false;
@@ -69,12 +63,11 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
 } // namespace
 
 bool LoadModelFile(const std::string& path, ControllerModel& model, std::string& error) {
-    std::string text;
-    if (!WholeFile::Read(path, text)) {
+    CIniFile ini(path);
+    if (!ini.Read()) {
         error = "cannot read model file " + path;
         return false;
     }
-    std::istringstream in(text);
     using Setter = std::function<bool(const std::string&)>;
     auto integer = [](auto& field, long long low, long long high) -> Setter {
         return [&field, low, high](const std::string& v) {
@@ -156,42 +149,37 @@ bool LoadModelFile(const std::string& path, ControllerModel& model, std::string&
         {"axes", [&](const std::string& v) { return integer(card->axes, 0, 255)(v); }},
     };
     bool cardsReplaced = false;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::string t = Trim(line);
-        if (t.empty() || t[0] == '#' || t[0] == ';')
-            continue;
-        auto where = [&] { return path + ":" + std::to_string(number) + ": "; };
-        if (t == "[card]") {
+    for (const CIniFile::NumberedSection& section : ini.GetAllSections()) {
+        auto where = [&](int number) { return path + ":" + std::to_string(number) + ": "; };
+        // Keys before any header, and under [controller], describe the controller; each
+        // [card] adds a card, and the first replaces the default ones.
+        if (TextUtil::EqualNoCase(section.name, "card")) {
             if (!cardsReplaced) {
                 model.cards.clear();
                 cardsReplaced = true;
             }
-            model.cards.emplace_back();
-            card = &model.cards.back();
-            continue;
-        }
-        if (t == "[controller]") {
+            card = &model.cards.emplace_back();
+        } else if (section.number == 0 || TextUtil::EqualNoCase(section.name, "controller")) {
             card = nullptr;
-            continue;
-        }
-        size_t eq = t.find('=');
-        if (eq == std::string::npos) {
-            error = where() + "expected key = value";
+        } else {
+            error = where(section.number) + "unknown section " + section.name;
             return false;
         }
-        std::string key = Trim(t.substr(0, eq)), value = Trim(t.substr(eq + 1));
         auto& table = card != nullptr ? cardKeys : keys;
-        auto found = table.find(key);
-        if (found == table.end()) {
-            error = where() + "unknown key " + key;
-            return false;
-        }
-        if (!found->second(value)) {
-            error = where() + "bad value for " + key;
-            return false;
+        for (const CIniFile::NumberedLine& line : section.lines) {
+            if (line.key.empty()) {
+                error = where(line.number) + "expected key = value";
+                return false;
+            }
+            auto found = table.find(line.key);
+            if (found == table.end()) {
+                error = where(line.number) + "unknown key " + line.key;
+                return false;
+            }
+            if (!found->second(line.value)) {
+                error = where(line.number) + "bad value for " + line.key;
+                return false;
+            }
         }
     }
     if (model.realAxes > model.virtualAxes)

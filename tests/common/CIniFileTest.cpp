@@ -118,3 +118,32 @@ TEST_F(CIniFileTest, BatchSavesOnceAtCommit) {
     EXPECT_TRUE(ini.Commit());
     EXPECT_EQ(dir.Read("a.ini"), "[S]\r\na=1\r\nb=2\r\n");
 }
+
+TEST_F(CIniFileTest, AllSectionsKeepRepeatsOrderAndLineNumbers) {
+    dir.Write("a.ini", "top = 1\r\n; note\r\n[Item]\r\n\r\n# note\r\nk = a\r\nbare\r\n[item]\r\nk=b\r\n");
+    CIniFile ini(path);
+    ASSERT_TRUE(ini.Read());
+    auto sections = ini.GetAllSections();
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0].name, "");
+    EXPECT_EQ(sections[0].number, 0);
+    ASSERT_EQ(sections[0].lines.size(), 1u);
+    EXPECT_EQ(sections[0].lines[0].number, 1);
+    EXPECT_EQ(sections[0].lines[0].key, "top");
+    EXPECT_EQ(sections[1].name, "Item");
+    EXPECT_EQ(sections[1].number, 3);
+    ASSERT_EQ(sections[1].lines.size(), 2u);
+    EXPECT_EQ(sections[1].lines[0].number, 6);
+    EXPECT_EQ(sections[1].lines[0].value, "a");
+    EXPECT_EQ(sections[1].lines[1].number, 7);
+    EXPECT_EQ(sections[1].lines[1].key, "");
+    EXPECT_EQ(sections[1].lines[1].text, "bare");
+    EXPECT_EQ(sections[2].number, 8);
+    ASSERT_EQ(sections[2].lines.size(), 1u);
+    EXPECT_EQ(sections[2].lines[0].number, 9);
+    EXPECT_EQ(sections[2].lines[0].value, "b");
+
+    CIniFile missing(dir.File("none.ini"));
+    EXPECT_FALSE(missing.Read());
+    EXPECT_EQ(missing.GetAllSections().size(), 1u);
+}

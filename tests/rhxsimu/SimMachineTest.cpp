@@ -61,21 +61,27 @@ TEST(SimMachine, DposAppearsAsFloatsInTheRegisterImage) {
 
 TEST(ControllerModel, ReadsKeysAndCardsAndNamesTheBadLine) {
     TempDir dir;
-    dir.Write("good.ini", "virtual_axes = 2\nreal_axes = 6\n[card]\ncan_id = 5\ninputs = 8\n");
+    dir.Write("good.ini", "virtual_axes = 2\n[card]\ncan_id = 5\ninputs = 8\n[controller]\n"
+                          "real_axes = 6\n[card]\ncan_id = 2\n");
     ControllerModel m = DefaultModel();
     std::string error;
     ASSERT_TRUE(LoadModelFile(dir.File("good.ini"), m, error)) << error;
     EXPECT_EQ(m.virtualAxes, 2);
     EXPECT_EQ(m.realAxes, 2); // never more real axes than axes
-    ASSERT_EQ(m.cards.size(), 1u);
-    EXPECT_EQ(m.cards[0].canId, 5);
+    ASSERT_EQ(m.cards.size(), 2u); // the file's cards replace the default one, by CAN id
+    EXPECT_EQ(m.cards[0].canId, 2);
+    EXPECT_EQ(m.cards[1].canId, 5);
+    EXPECT_EQ(m.cards[1].inputs, 8);
     struct Case {
         const char* text;
         const char* message;
     } cases[] = {{"colour = red\n", "good.ini:1: unknown key colour"},
                  {"\n\ntask_slots = 1\n", ":3: bad value for task_slots"},
                  {"task_slots = 4x\n", "bad value"},
-                 {"just words\n", "expected key = value"}};
+                 {"just words\n", "expected key = value"},
+                 {"# axes\r\n[axes]\r\ncount = 2\r\n", "good.ini:2: unknown section axes"},
+                 {"[card]\ncan_id = 1\n\n[Card]\ncan_id = 300\n", ":5: bad value for can_id"},
+                 {"[card]\nvirtual_axes = 2\n", ":2: unknown key virtual_axes"}};
     for (const Case& c : cases) {
         dir.Write("good.ini", c.text);
         ControllerModel other = DefaultModel();
