@@ -4,11 +4,9 @@
 // on its own thread, so that a slow or silent one holds up nobody else.
 #pragma once
 
+#include "ClientDoor.h"
 #include "Controller.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -34,20 +32,15 @@ public:
     static constexpr int kMaxClients = 32;
 
 private:
-    void AcceptLoop();
     void ServeClient(int fd);
 
     Controller& m_controller;
     int m_listenFd = -1;
-    int m_wakePipe[2] = {-1, -1};
     uint16_t m_port = 0;
     int m_idleMs = 60000;
     int m_partialMs = 5000;
-    std::atomic<bool> m_stop{false};
+    ClientDoor m_door;
     std::thread m_acceptThread;
-    std::mutex m_clientsLock;
-    std::condition_variable m_clientsGone;
-    int m_clients = 0;
 };
 
 } // namespace rhxsimu

@@ -13,7 +13,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -95,8 +94,6 @@ bool Server::OpenSerial(const std::string& path, std::string& error) {
 }
 
 void Server::Run() {
-    if (::pipe2(m_wakePipe, O_CLOEXEC) != 0)
-        m_wakePipe[0] = m_wakePipe[1] = -1;
     std::lock_guard guard(m_threadsLock);
     if (m_listenFd >= 0)
         m_threads.emplace_back([this] { AcceptLoop(); });
@@ -107,12 +104,8 @@ void Server::Run() {
 }
 
 void Server::Stop() {
-    if (m_stop.exchange(true))
+    if (!m_door.Stop())
         return;
-    if (m_wakePipe[1] >= 0) {
-        char c = 1;
-        (void)!::write(m_wakePipe[1], &c, 1);
-    }
     std::vector<std::thread> threads;
     {
         std::lock_guard guard(m_threadsLock);
@@ -121,11 +114,8 @@ void Server::Stop() {
     for (auto& t : threads)
         if (t.joinable())
             t.join();
-    {
-        std::unique_lock guard(m_threadsLock);
-        m_clientsGone.wait(guard, [this] { return m_clients == 0 && m_refusing == 0; });
-    }
-    for (int* fd : {&m_listenFd, &m_udpFd, &m_serialFd, &m_wakePipe[0], &m_wakePipe[1]}) {
+    m_door.WaitForClients();
+    for (int* fd : {&m_listenFd, &m_udpFd, &m_serialFd}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
@@ -133,47 +123,11 @@ void Server::Stop() {
 }
 
 void Server::AcceptLoop() {
-    while (!m_stop) {
-        pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0 && errno != EINTR)
-            break;
-        if (m_stop || (p[1].revents & POLLIN))
-            break;
-        if (!(p[0].revents & POLLIN))
-            continue;
-        int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        PrepareClientSocket(fd);
-        std::lock_guard guard(m_threadsLock);
-        if (m_clients >= m_limits.maxClients) {
-            // Every slot is taken: this one is told so (when not too many are being told
-            // already), the others stay.
-            if (m_refusing >= kMaxRefusing) {
-                ::close(fd);
-                continue;
-            }
-            ++m_refusing;
-            std::thread([this, fd] {
-                RefuseBusy(fd);
-                ::close(fd);
-                std::lock_guard guard(m_threadsLock);
-                --m_refusing;
-                m_clientsGone.notify_all();
-            }).detach();
-            continue;
-        }
-        ++m_clients;
-        // Detached, so that clients coming and going leave nothing behind; Stop waits for
-        // the count to drop to zero.
-        std::thread([this, fd] {
-            ServeStream(fd, false);
-            ::close(fd);
-            std::lock_guard guard(m_threadsLock);
-            --m_clients;
-            m_clientsGone.notify_all();
-        }).detach();
-    }
+    // A client that finds every slot taken is told so (when not too many are being told
+    // already); the others stay.
+    m_door.AcceptLoop(
+        m_listenFd, m_limits.maxClients, [this](int fd) { ServeStream(fd, false); },
+        [this](int fd) { RefuseBusy(fd); }, kMaxRefusing);
 }
 
 void Server::RefuseBusy(int fd) {
@@ -181,7 +135,7 @@ void Server::RefuseBusy(int fd) {
     FrameDecoder decoder;
     auto deadline = Clock::now() + std::chrono::milliseconds(kRefusalWaitMs);
     FrameView frame;
-    while (!m_stop) {
+    while (!m_door.Stopping()) {
         auto result = decoder.Next(frame);
         if (result == FrameDecoder::Result::Error)
             return;
@@ -194,7 +148,7 @@ void Server::RefuseBusy(int fd) {
             WriteAll(fd, reply);
             return;
         }
-        if (!WaitReadable(fd, deadline))
+        if (!m_door.WaitReadable(fd, deadline))
             return;
         constexpr size_t kReadSize = 4096;
         ssize_t n = ::read(fd, decoder.Space(kReadSize), kReadSize);
@@ -204,30 +158,9 @@ void Server::RefuseBusy(int fd) {
     }
 }
 
-bool Server::WaitReadable(int fd, Clock::time_point deadline) {
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || m_stop)
-            return false;
-        pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        int ready = ::poll(p, 2, int(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0 || (p[1].revents & POLLIN))
-            return false;
-        if (p[0].revents & (POLLIN | POLLHUP | POLLERR))
-            return true;
-    }
-}
-
 void Server::DiscoveryLoop() {
     std::string answer = std::string(kDiscoverAnswer) + m_host + ":" + std::to_string(m_port);
-    while (!m_stop) {
-        pollfd p[2] = {{m_udpFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0 && errno != EINTR)
-            break;
-        if (m_stop || (p[1].revents & POLLIN))
-            break;
+    while (m_door.WaitReadable(m_udpFd)) {
         char buffer[64];
         sockaddr_storage from{};
         socklen_t len = sizeof from;
@@ -250,21 +183,16 @@ void Server::ServeStream(int fd, bool serial) {
     // A TCP client must greet soon, then keep asking now and then, and finish each frame it
     // begins in time: one that does not holds a slot for nothing. A serial line waits.
     auto lastFrame = Clock::now(), frameStart = lastFrame;
-    while (!m_stop) {
+    while (!m_door.Stopping()) {
         if (serial) {
-            pollfd p[2] = {{fd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-            if (::poll(p, 2, -1) < 0 && errno != EINTR)
+            if (!m_door.WaitReadable(fd))
                 return;
-            if (m_stop || (p[1].revents & POLLIN))
-                return;
-            if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
         } else {
             int limit = decoder.Buffered() > 0 ? m_limits.partialFrameMs
                         : session.greeted      ? m_limits.idleMs
                                                : m_limits.greetingMs;
             auto since = decoder.Buffered() > 0 ? frameStart : lastFrame;
-            if (!WaitReadable(fd, since + std::chrono::milliseconds(limit)))
+            if (!m_door.WaitReadable(fd, since + std::chrono::milliseconds(limit)))
                 return;
         }
         ssize_t n = ::read(fd, decoder.Space(kReadSize), kReadSize);

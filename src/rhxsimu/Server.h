@@ -3,11 +3,10 @@
 // client sends ends the server.
 #pragma once
 
+#include "ClientDoor.h"
 #include "Controller.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,22 +48,16 @@ private:
     void ServeStream(int fd, bool serial);
     // Tells a client turned away that the controller is busy, in reply to its greeting.
     void RefuseBusy(int fd);
-    // Waits until fd has input; false at the deadline or on Stop.
-    bool WaitReadable(int fd, Clock::time_point deadline);
 
     Controller& m_controller;
     ServerLimits m_limits;
     int m_listenFd = -1;
     int m_udpFd = -1;
     int m_serialFd = -1;
-    int m_wakePipe[2] = {-1, -1};
     uint16_t m_port = 0;
     std::string m_host;
-    std::atomic<bool> m_stop{false};
-    int m_clients = 0;  // under m_threadsLock
-    int m_refusing = 0; // under m_threadsLock
+    ClientDoor m_door;
     std::mutex m_threadsLock;
-    std::condition_variable m_clientsGone;
     std::vector<std::thread> m_threads;
 };
 
