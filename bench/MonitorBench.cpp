@@ -1,10 +1,11 @@
 // The monitoring panes and the scope against their peers, measured in the same run:
 //  - drawing data: a million samples reduced to the lowest and highest of each of 1000 pixel
 //    columns vs one plain min/max pass over the same samples (the frame budget is 16 ms);
-//  - a long move in virtual time with the four panes and an 8-channel scope polling it vs the
-//    same move with nobody watching (goal: at most 5 % slower);
+//  - a 3 s move in real time with the four panes and an 8-channel scope polling it at their
+//    periods vs the same move with nobody watching (goal: at most 5 % slower);
 //  - an 8-channel trace at every 1 ms tick over 10 minutes of virtual time, every sample
-//    fetched without a gap, vs the same 10 minutes untraced.
+//    fetched without a gap (the counter "lost" must be 0), vs the same 10 minutes untraced:
+//    virtual time then runs as fast as the samples can be fetched.
 #include "RatioReporter.h"
 #include "SimulatorProcess.h"
 #include "controller/CControllerLink.h"
@@ -62,11 +63,15 @@ void BM_MinMaxPassPeer(benchmark::State& state) {
 BENCHMARK(BM_MinMaxPassPeer)->Unit(benchmark::kMillisecond);
 
 struct Connected {
-    SimulatorProcess sim{{"--virtual-time"}};
+    SimulatorProcess sim;
     CProject project;
     CLangTable lang;
     CControllerLink link{project, lang};
-    Connected() { link.OpenEth(sim.Address()); }
+    explicit Connected(bool virtualTime = true)
+        : sim(virtualTime ? std::vector<std::string>{"--virtual-time"}
+                          : std::vector<std::string>{}) {
+        link.OpenEth(sim.Address());
+    }
 };
 
 // Moves axis 0 by distance at SPEED 100 and waits until it stands.
@@ -82,10 +87,12 @@ double TimeMove(CControllerLink& link, double distance) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-constexpr double kMoveDistance = 20000; // 200 s of virtual time
+// Real time: 3 s of motion at SPEED 100 with its 1 ms servo tick, which the panes' and the
+// scope's requests must not delay.
+constexpr double kMoveDistance = 300;
 
 void BM_MoveWatchedByPanesAndScope(benchmark::State& state) {
-    Connected c;
+    Connected c(false);
     for (auto _ : state) {
         // The panes and the scope on a connection of their own, at their own periods.
         std::atomic<bool> done{false};
@@ -134,7 +141,7 @@ void BM_MoveWatchedByPanesAndScope(benchmark::State& state) {
 BENCHMARK(BM_MoveWatchedByPanesAndScope)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_MoveUnwatchedPeer(benchmark::State& state) {
-    Connected c;
+    Connected c(false);
     for (auto _ : state)
         state.SetIterationTime(TimeMove(c.link, kMoveDistance));
 }

@@ -6,6 +6,7 @@
 #include "tarvel.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace rhxsimu {
 
@@ -178,8 +179,13 @@ std::string Controller::DispatchTrace(uint16_t op, std::string_view payload,
             .U64(block.trigger)
             .U32(block.count)
             .U8(uint8_t(it->second.Setup().channels.size()));
-        for (double v : block.values)
-            out.F64(v);
+        // The doubles as they lie in memory on a little-endian host: one copy, not a loop.
+        if constexpr (std::endian::native == std::endian::little) {
+            out.Raw(block.values.data(), block.values.size() * sizeof(double));
+        } else {
+            for (double v : block.values)
+                out.F64(v);
+        }
         return out.Take();
     }
     case Op::TraceStop:

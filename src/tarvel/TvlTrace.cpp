@@ -1,6 +1,9 @@
 // Traces: the controller samples channels at its servo tick; blocks of samples are read back.
 #include "ApiSupport.h"
 
+#include <bit>
+#include <cstring>
+
 using namespace tarvel;
 using wire::Op;
 
@@ -68,8 +71,13 @@ int32_t TVL_CALL TVL_TraceRead(TVL_HANDLE handle, uint64_t from, uint32_t maxSam
     if (!in.Ok() || got.samples > maxSamples || got.channels > TVL_TRACE_MAX_CHANNELS ||
         reply.size() - (1 + 8 + 8 + 8 + 4 + 1) != size_t(got.samples) * got.channels * 8)
         return TVL_ERR_BAD_REPLY;
-    for (size_t i = 0; i < size_t(got.samples) * got.channels; ++i)
-        values[i] = in.F64();
+    size_t count = size_t(got.samples) * got.channels;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(values, reply.data() + (reply.size() - count * 8), count * 8);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            values[i] = in.F64();
+    }
     *block = got;
     return 0;
 }

@@ -20,20 +20,22 @@ void ReduceToColumns(const TraceCapture& capture, size_t channel, double t0, dou
     out.assign(size_t(std::max(columns, 0)), ColumnRange{});
     if (columns <= 0 || !(t1 > t0) || channel >= capture.Channels().size())
         return;
-    double perColumn = double(columns) / (t1 - t0);
-    size_t end = FirstSampleAt(capture, t1);
-    for (size_t i = FirstSampleAt(capture, t0); i < end; ++i) {
-        auto column = size_t((capture.TimeMs(i) - t0) * perColumn);
-        if (column >= out.size())
-            column = out.size() - 1;
-        double v = capture.Value(i, channel);
-        ColumnRange& c = out[column];
-        if (!c.any) {
-            c.low = c.high = v;
-            c.any = true;
-        } else {
-            c.low = std::min(c.low, v);
-            c.high = std::max(c.high, v);
+    // Samples are in time order: each column's samples are found by a search for its start,
+    // then one plain min/max pass over them.
+    double perColumn = (t1 - t0) / double(columns);
+    size_t next = FirstSampleAt(capture, t0);
+    for (size_t x = 0; x < out.size(); ++x) {
+        size_t end = x + 1 == out.size() ? FirstSampleAt(capture, t1)
+                                         : FirstSampleAt(capture, t0 + perColumn * double(x + 1));
+        if (end <= next)
+            continue;
+        double low = capture.Value(next, channel), high = low;
+        for (size_t i = next + 1; i < end; ++i) {
+            double v = capture.Value(i, channel);
+            low = std::min(low, v);
+            high = std::max(high, v);
         }
+        out[x] = ColumnRange{low, high, true};
+        next = end;
     }
 }
