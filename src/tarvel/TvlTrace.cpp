@@ -72,8 +72,11 @@ int32_t TVL_CALL TVL_TraceRead(TVL_HANDLE handle, uint64_t from, uint32_t maxSam
         reply.size() - (1 + 8 + 8 + 8 + 4 + 1) != size_t(got.samples) * got.channels * 8)
         return TVL_ERR_BAD_REPLY;
     size_t count = size_t(got.samples) * got.channels;
+    // The doubles as they lie in memory on a little-endian host: one copy. (With no sample,
+    // values may be null.)
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(values, reply.data() + (reply.size() - count * 8), count * 8);
+        if (count > 0)
+            std::memcpy(values, reply.data() + (reply.size() - count * 8), count * 8);
     } else {
         for (size_t i = 0; i < count; ++i)
             values[i] = in.F64();
