@@ -55,6 +55,11 @@ TEST_F(StartupTest, OpeningTheDemoProjectTitlesTheWindowAndReopensItsFiles) {
     EXPECT_EQ(wxGetApp().MainFrame()->GetTitle(), "demo.tvp - Keldra V1.7");
     EXPECT_EQ(OpenDocumentNames(), std::vector<std::string>{"main.bas"});
     EXPECT_EQ(Docs()->GetFileHistory()->GetHistoryFile(0), dir.File("demo.tvp"));
+    // The recent list keeps four projects, each entry with its status prompt.
+    EXPECT_EQ(Docs()->GetFileHistory()->GetMaxFiles(), 4);
+    wxMenuItem* recent = wxGetApp().MainFrame()->GetMenuBar()->FindItem(wxID_FILE1);
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->GetHelp(), "Open this project");
 
     ASSERT_TRUE(wxGetApp().Project().CloseProject());
     EXPECT_EQ(wxGetApp().MainFrame()->GetTitle(), "Keldra V1.7");

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+class CFindState;
 struct PaneSizes;
 
 namespace AppSettings {
@@ -14,6 +15,12 @@ inline constexpr const char* kAppName = "Keldra";
 
 // Creates the settings store and makes it the global wxConfig.
 void Install();
+// The file that holds the settings.
+wxString StoragePath();
+
+// The find history, "Find"/"Find1" to "Find10".
+void LoadFindHistory(CFindState& find);
+void SaveFindHistory(const CFindState& find);
 
 enum Language { English = 1, Chinese = 2 };
 // "View"/"Language" with the given default.

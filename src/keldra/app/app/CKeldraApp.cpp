@@ -9,6 +9,7 @@
 #include "lang/LangWx.h"
 #include "ui/UserMessages.h"
 
+#include <csignal>
 #include <wx/cmdline.h>
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -58,6 +59,7 @@ bool CKeldraApp::OnInit() {
     SetVendorName(AppSettings::kVendorName);
     SetAppName(AppSettings::kAppName);
     AppSettings::Install();
+    AppSettings::LoadFindHistory(m_findState);
 
     m_modulePath = wxStandardPaths::Get().GetExecutablePath();
     m_programDir = wxFileName(m_modulePath).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
@@ -93,7 +95,7 @@ bool CKeldraApp::OnInit() {
     m_project.SetHost(&m_projectHost);
     new wxDocTemplate(m_docManager, "Basic Files", "*.bas;*.tvb", "", "bas", "Basic Document",
                       "Basic View", CLASSINFO(CSourceDoc), CLASSINFO(CSourceView));
-    // The recent list holds projects only (4 entries).
+    // The recent list holds projects only (4 entries, "Recent File List").
     m_docManager->FileHistoryLoad(*wxConfigBase::Get());
 
     m_mainFrame = new CMainFrame(m_docManager, CMainFrame::ProductTitle());
@@ -122,12 +124,19 @@ bool CKeldraApp::OnInit() {
                     source->CheckOutsideChange();
         event.Skip();
     });
+    // A polite end (logout, kill): the window closes as if the user closed it,
+    // so the settings are saved on the way out.
+    SetSignalHandler(SIGTERM, [](int) {
+        if (CMainFrame* frame = wxGetApp().MainFrame())
+            frame->Close();
+    });
     if (m_connectSimulatorAtStart)
         m_mainFrame->ConnectSimulator();
     return true;
 }
 
 int CKeldraApp::OnExit() {
+    AppSettings::SaveFindHistory(m_findState);
     // A main window still waiting for deletion goes before the document
     // manager it refers to.
     DeletePendingObjects();

@@ -1,6 +1,7 @@
 #include "app/CKeldraDocManager.h"
 
 #include "app/CKeldraApp.h"
+#include "app/CRecentProjects.h"
 
 wxDocument* CKeldraDocManager::CreateDocument(const wxString& path, long flags) {
     if (path.empty() || (flags & wxDOC_NEW))
@@ -17,4 +18,8 @@ wxDocument* CKeldraDocManager::CreateSourceDocument(const wxString& path) {
 void CKeldraDocManager::AddFileToHistory(const wxString& file) {
     if (file.Right(4).Lower() == ".tvp")
         wxDocManager::AddFileToHistory(file);
+}
+
+wxFileHistory* CKeldraDocManager::OnCreateFileHistory() {
+    return new CRecentProjects;
 }
