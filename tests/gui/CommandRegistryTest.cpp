@@ -6,6 +6,7 @@
 #include "app/MainMenus.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "ui/CDockPanes.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -164,6 +165,19 @@ TEST(CommandRegistry, EveryKeyIsBoundOnceAndShownAsWritten) {
     EXPECT_EQ(ID_CONNECT_SIMULATOR, CommandOfKey('s', wxMOD_CONTROL | wxMOD_ALT));
     EXPECT_EQ(ID_CONNECT, CommandOfKey('C', wxMOD_CONTROL | wxMOD_ALT));
     EXPECT_EQ(0, CommandOfKey('Q', wxMOD_CONTROL | wxMOD_ALT));
+}
+
+} // namespace
+
+namespace {
+
+// The other tables of interface texts: the panes' titles.
+TEST(InterfaceTables, EveryPaneTitleIsTranslatedByBothLanguageFiles) {
+    for (const char* file : kLanguageFiles) {
+        std::set<std::string> dialog = Keys(Loaded(file), CLangTable::Dialog);
+        for (const PaneSpec& pane : CDockPanes::Specs())
+            EXPECT_TRUE(dialog.count(pane.title)) << file << " lacks [Dialog] " << pane.title;
+    }
 }
 
 } // namespace

@@ -139,3 +139,28 @@ TEST_F(StartupTest, CancellingTheSaveQuestionKeepsTheWindowOpenAndEverythingWork
 }
 
 } // namespace
+
+#include "app/CAboutDlg.h"
+#include "lang/CLangTable.h"
+
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+namespace {
+
+TEST(AboutBox, ShowsTheProductLineAndTheProgramsIconInTheInterfacesLanguage) {
+    CLangTable chinese;
+    ASSERT_TRUE(chinese.Load(std::string(KELDRA_DATA_DIR) + "/tvlang2.dat"));
+    CAboutDlg dialog(wxGetApp().MainFrame(), chinese);
+    EXPECT_EQ(dialog.ProductLine()->GetLabel(),
+              wxString::FromUTF8(
+                  "Tarvel \xe5\xbc\x80\xe5\x8f\x91\xe5\xb7\xa5\xe5\x85\xb7 V1.7")); // 开发工具
+    EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8(chinese.DialogText("About Keldra")));
+    EXPECT_NE(dialog.GetTitle(), "About Keldra");
+    auto* icon = wxDynamicCast(dialog.FindWindow(1005), wxStaticBitmap);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->GetBitmap().IsOk());
+    EXPECT_GE(icon->GetBitmap().GetWidth(), 32);
+}
+
+} // namespace

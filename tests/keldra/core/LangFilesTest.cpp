@@ -66,6 +66,24 @@ std::vector<LookedUp> LookupsInSources() {
     return found;
 }
 
+// Literal texts shown in message boxes straight, past the language table.
+std::vector<LookedUp> MessagesShownStraight() {
+    static const std::regex call(R"re(UserMessages::Show\s*\(\s*"((?:[^"\\]|\\.)*)")re");
+    std::vector<LookedUp> found;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(KELDRA_SOURCE_DIR "/src/keldra")) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+            found.push_back(
+                {CLangTable::Dialog, Unescape((*it)[1]), entry.path().filename().string()});
+    }
+    return found;
+}
+
 class LangFiles : public ::testing::Test {
 protected:
     void SetUp() override { SetSystemCodePage(kCodePageUtf8); }
@@ -103,6 +121,17 @@ TEST_F(LangFiles, BothFilesTranslateEveryTextLookedUpInTheSources) {
                 << file << " lacks [" << CLangTable::SectionName(l.table) << "] " << l.english
                 << " (looked up in " << l.where << ")";
     }
+}
+
+TEST_F(LangFiles, OnlyStartUpFailuresAndForeignFilesAreShownUntranslated) {
+    // These are shown before the language table can help or name a file the
+    // program does not handle; every other message goes through the table.
+    const std::set<std::string> straight = {"The editing component cannot be created.",
+                                            "not supported file type."};
+    for (const LookedUp& message : MessagesShownStraight())
+        EXPECT_TRUE(straight.count(message.english))
+            << "\"" << message.english << "\" in " << message.where
+            << " bypasses the language table (use CLangTable::ShowMessage)";
 }
 
 TEST_F(LangFiles, FilesListTheSameKeys) {

@@ -4,8 +4,10 @@
 #include "app/CMainFrame.h"
 #include "editor/CSourceView.h"
 #include "project/CProjectPane.h"
-#include "ui/UserMessages.h"
 #include "common/TextUtil.h"
+#include "lang/CLangTable.h"
+#include "lang/LangWx.h"
+#include "ui/UserMessages.h"
 #include "util/OutputLog.h"
 
 #include <wx/docview.h>
@@ -40,9 +42,10 @@ IProjectView* AppProjectHost::ActiveView() {
 }
 
 SaveAnswer AppProjectHost::AskSaveChanges(const std::string& fileName) {
-    int answer =
-        UserMessages::Show(wxString::Format("Save changes to %s?", wxString::FromUTF8(fileName)),
-                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    // The question is in the Dialog table with %1 standing for the name.
+    wxString question = LangToWx(wxGetApp().Lang().DialogText("Save changes to %1?"));
+    question.Replace("%1", wxString::FromUTF8(fileName));
+    int answer = UserMessages::Show(question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     if (answer == wxYES)
         return SaveAnswer::Yes;
     if (answer == wxNO)

@@ -1,6 +1,7 @@
 #include "app/CKeldraApp.h"
 
 #include "app/AppSettings.h"
+#include "app/CAboutDlg.h"
 #include "app/CKeldraDocManager.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
@@ -197,7 +198,8 @@ bool CKeldraApp::SaveAllModified() {
 }
 
 void CKeldraApp::OnAbout(wxCommandEvent&) {
-    UserMessages::Show("Tarvel Development Tools V1.7", wxOK | wxICON_INFORMATION);
+    CAboutDlg dialog(m_mainFrame, m_lang);
+    dialog.ShowModal();
 }
 
 int CKeldraApp::ChosenLanguage() const {

@@ -4,11 +4,11 @@
 #include "app/CommandIds.h"
 #include "controller/CConnectDlg.h"
 #include "controller/CControllerLink.h"
-#include "debugger/CDebugSession.h"
 #include "controller/CControllerStateDlg.h"
 #include "controller/CLockDlg.h"
 #include "controller/CSimulatorProcess.h"
 #include "controller/CUnlockDlg.h"
+#include "debugger/CDebugSession.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
 #include "project/CProject.h"
@@ -149,16 +149,21 @@ void CControllerCommands::Lock(const wxString& password) {
 void CControllerCommands::Unlock(const wxString& password) {
     if (!m_link.IsConnected())
         return;
-    m_link.Unlock(WxToLang(password));
+    const int code = m_link.Unlock(WxToLang(password));
     m_link.ReadSpecification();
     if (!m_link.IsLocked()) {
         ReportLockState("Controller unlocked.");
         return;
     }
-    // The controller keeps its lock when the password is wrong: say so.
-    ReportLockState("Wrong password: the controller stays locked.");
-    wxGetApp().Lang().ShowMessage("Wrong password: the controller stays locked.",
-                                  kMbOk | kMbIconWarning);
+    // The controller keeps its lock when the password is wrong, and after
+    // wrong passwords makes the next try wait: say which.
+    const char* why = "Wrong password: the controller stays locked.";
+    if (code == TVL_ERR_UNLOCK_DELAYED) {
+        m_link.ReportError(code); // with the seconds left
+        why = "The controller waits after wrong passwords: try again later.";
+    }
+    ReportLockState(why);
+    wxGetApp().Lang().ShowMessage(why, kMbOk | kMbIconWarning);
 }
 
 void CControllerCommands::ReportLockState(const char* english) {

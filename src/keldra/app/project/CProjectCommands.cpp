@@ -26,11 +26,11 @@ wxBEGIN_EVENT_TABLE(CProjectCommands, wxEvtHandler)
 bool CProjectCommands::NewProject(const wxString& path) {
     wxFileName name(path);
     if (name.GetExt().Lower() != "tvp") {
-        UserMessages::Show("Select error file type!", wxOK | wxICON_ERROR);
+        wxGetApp().Lang().ShowMessage("Select error file type!", kMbOk | kMbIconError);
         return false;
     }
     if (name.FileExists() && !wxRemoveFile(path)) {
-        UserMessages::Show("File write error!", wxOK | wxICON_ERROR);
+        wxGetApp().Lang().ShowMessage("File write error!", kMbOk | kMbIconError);
         return false;
     }
     if (!wxGetApp().OpenDocumentFile(path))
