@@ -164,3 +164,25 @@ TEST(AboutBox, ShowsTheProductLineAndTheProgramsIconInTheInterfacesLanguage) {
 }
 
 } // namespace
+
+#include <cstdio>
+
+namespace {
+
+TEST(EditorFont, TheDefaultFaceHasChineseGlyphs) {
+    wxConfigBase::Get()->DeleteEntry("/Font/Face");
+    const std::string face = AppSettings::ReadFontFace().utf8_string();
+    // The faces fontconfig knows to cover Chinese.
+    std::string families;
+    if (FILE* list = popen("fc-list :lang=zh family", "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, list))
+            families += buffer;
+        pclose(list);
+    }
+    EXPECT_NE(families.find(face), std::string::npos)
+        << face << " has no Chinese glyphs; faces that have them:\n"
+        << families;
+}
+
+} // namespace

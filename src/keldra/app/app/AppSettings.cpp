@@ -150,8 +150,10 @@ void WriteWordWrap(bool on) {
 namespace {
 wxString DefaultFontFace() {
     // Monospaced faces that also carry Chinese glyphs, best first.
-    static const char* const kPreferred[] = {"Noto Sans Mono CJK SC", "WenQuanYi Zen Hei Mono",
-                                             "AR PL UMing CN", "Sarasa Mono SC"};
+    // scripts/setup installs the WenQuanYi Micro Hei fonts.
+    static const char* const kPreferred[] = {"Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono",
+                                             "WenQuanYi Zen Hei Mono", "AR PL UMing CN",
+                                             "Sarasa Mono SC"};
     static wxString chosen = [] {
         for (const char* face : kPreferred)
             if (wxFontEnumerator::IsValidFacename(face))
