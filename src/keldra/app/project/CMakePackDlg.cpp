@@ -1,6 +1,8 @@
 #include "project/CMakePackDlg.h"
 
 #include "app/CKeldraApp.h"
+#include "lang/CLangTable.h"
+#include "lang/LangWx.h"
 #include "ui/UserMessages.h"
 
 #include <wx/button.h>
@@ -43,7 +45,8 @@ bool CMakePackDlg::Accept() {
     // A path typed into the field counts as much as one chosen with Browse.
     m_packPath = m_path->GetValue().Trim().Trim(false);
     if (m_packPath.empty()) {
-        UserMessages::Show("Please Select Tpk file!", wxOK | wxICON_EXCLAMATION, this);
+        UserMessages::Show(LangToWx(wxGetApp().Lang().DialogText("Please Select Tpk file!")),
+                           wxOK | wxICON_EXCLAMATION, this);
         return false;
     }
     return true;
