@@ -9,32 +9,10 @@
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
 
-#include "editor/CFindState.h"
-
 #include "ui/PaneSizes.h"
 
 namespace AppSettings {
 
-namespace {
-// The settings store as the core's profile users ask for it.
-struct ConfigStore {
-    static wxString Path(const std::string& section, const std::string& key) {
-        return "/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key);
-    }
-    std::string GetString(const std::string& section, const std::string& key,
-                          const std::string& defaultValue) const {
-        return wxConfigBase::Get()
-            ->Read(Path(section, key), wxString::FromUTF8(defaultValue))
-            .utf8_string();
-    }
-    void DeleteSection(const std::string& section) {
-        wxConfigBase::Get()->DeleteGroup("/" + wxString::FromUTF8(section));
-    }
-    void WriteString(const std::string& section, const std::string& key, const std::string& value) {
-        wxConfigBase::Get()->Write(Path(section, key), wxString::FromUTF8(value));
-    }
-};
-} // namespace
 
 wxString StoragePath() {
     // The XDG config folder ($XDG_CONFIG_HOME, by default ~/.config), not a
@@ -53,15 +31,6 @@ void Install() {
                                    wxCONFIG_USE_LOCAL_FILE));
 }
 
-void LoadFindHistory(CFindState& find) {
-    find.LoadHistory(ConfigStore());
-}
-
-void SaveFindHistory(const CFindState& find) {
-    ConfigStore store;
-    find.SaveHistory(store);
-    wxConfigBase::Get()->Flush();
-}
 
 int ReadLanguage(int defaultValue) {
     return static_cast<int>(wxConfigBase::Get()->ReadLong("View/Language", defaultValue));

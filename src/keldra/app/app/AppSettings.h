@@ -5,7 +5,6 @@
 
 #include <wx/string.h>
 
-class CFindState;
 struct PaneSizes;
 
 namespace AppSettings {
@@ -18,9 +17,6 @@ void Install();
 // The file that holds the settings.
 wxString StoragePath();
 
-// The find history, "Find"/"Find1" to "Find10".
-void LoadFindHistory(CFindState& find);
-void SaveFindHistory(const CFindState& find);
 
 enum Language { English = 1, Chinese = 2 };
 // "View"/"Language" with the given default.

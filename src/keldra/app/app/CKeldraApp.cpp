@@ -60,7 +60,6 @@ bool CKeldraApp::OnInit() {
     SetVendorName(AppSettings::kVendorName);
     SetAppName(AppSettings::kAppName);
     AppSettings::Install();
-    AppSettings::LoadFindHistory(m_findState);
 
     m_modulePath = wxStandardPaths::Get().GetExecutablePath();
     m_programDir = wxFileName(m_modulePath).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
@@ -137,7 +136,6 @@ bool CKeldraApp::OnInit() {
 }
 
 int CKeldraApp::OnExit() {
-    AppSettings::SaveFindHistory(m_findState);
     // A main window still waiting for deletion goes before the document
     // manager it refers to.
     DeletePendingObjects();

@@ -39,9 +39,6 @@ public:
     CLangTable& Lang() { return m_lang; }
     CControllerLink& Link() { return m_link; }
     CDebugSession& Session() { return m_session; }
-    // The find state shared by every source view, with its history of ten texts
-    // (loaded at start, saved at exit).
-    CFindState& FindState() { return m_findState; }
     // The simulator the IDE started, stopped at exit at the latest.
     CSimulatorProcess& Simulator() { return m_simulator; }
     // The simulator's address: --simulator-address for this run, else the setting.
@@ -76,7 +73,6 @@ private:
     // Takes the project's watch list and breakpoint mirror for its lifetime.
     CDebugSession m_session{m_link, m_project, m_lang, &m_controllerHost};
     CSimulatorProcess m_simulator;
-    CFindState m_findState;
     wxString m_modulePath;
     wxString m_programDir;
     wxString m_languageFilePath;
