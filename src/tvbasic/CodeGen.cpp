@@ -75,6 +75,7 @@ public:
     int nextSlot = 0;
     int maxSlot = 0;
     bool inSub = false;
+    int calls = 0; // SUB calls generated
     int subIndex = -1; // unit sub index for label scoping
     std::function<int(const std::string&, int line, int& sub)> findLabel; // label index
     std::vector<std::pair<int, int>> labelFixups; // (operand pos, label index)
@@ -173,6 +174,7 @@ private:
         for (const auto& a : e.args) {
             Expression(*a);
         }
+        ++calls;
         W(OP_CALL);
         R(f.ref, false);
         W(static_cast<int32_t>(e.args.size()));
@@ -1357,6 +1359,21 @@ private:
     std::vector<std::string>& strings_;
 };
 
+// The names of the SUB whose frame a command or condition borrows.
+void SeeSubLocals(Gen& g, const CommandContext& ctx) {
+    if (ctx.program && ctx.sub >= 0 && ctx.sub < static_cast<int>(ctx.program->subs.size())) {
+        const SubInfo& si = ctx.program->subs[ctx.sub];
+        for (size_t i = 0; i < si.localNames.size(); ++i) {
+            g.locals[si.localNames[i]] = Gen::Local{si.localSlots[i], 0};
+        }
+        for (const auto& a : si.localArrays) {
+            g.locals[a.name] = Gen::Local{a.slot, a.size};
+        }
+        g.nextSlot = g.maxSlot = si.frameSize;
+        g.inSub = false;
+    }
+}
+
 } // namespace
 
 bool GenerateCommand(const FileAst& ast, const CommandContext& ctx, std::vector<int32_t>& code,
@@ -1372,17 +1389,7 @@ bool GenerateCommand(const FileAst& ast, const CommandContext& ctx, std::vector<
             }
         }
         Gen g(scope, code, &relocs, nullptr);
-        if (ctx.program && ctx.sub >= 0 && ctx.sub < static_cast<int>(ctx.program->subs.size())) {
-            const SubInfo& si = ctx.program->subs[ctx.sub];
-            for (size_t i = 0; i < si.localNames.size(); ++i) {
-                g.locals[si.localNames[i]] = Gen::Local{si.localSlots[i], 0};
-            }
-            for (const auto& a : si.localArrays) {
-                g.locals[a.name] = Gen::Local{a.slot, a.size};
-            }
-            g.nextSlot = g.maxSlot = si.frameSize;
-            g.inSub = false;
-        }
+        SeeSubLocals(g, ctx);
         g.findLabel = [&](const std::string& n, int, int& sub) {
             sub = -1;
             if (ctx.file >= 0) {
@@ -1404,6 +1411,29 @@ bool GenerateCommand(const FileAst& ast, const CommandContext& ctx, std::vector<
         }
         if (g.maxSlot > (ctx.sub >= 0 ? ctx.program->subs[ctx.sub].frameSize : 0)) {
             throw Fail{kErrUnknownStatement, 0, "FOR not allowed in a command"};
+        }
+    } catch (const Fail& f) {
+        error = {f.code, f.line, f.detail};
+        return false;
+    }
+    return true;
+}
+
+bool GenerateCondition(const Expr& expr, const CommandContext& ctx, std::vector<int32_t>& code,
+                       std::vector<std::string>& strings, GenError& error) {
+    ProgramScope scope(ctx, strings);
+    std::vector<Reloc> relocs;
+    try {
+        Gen g(scope, code, &relocs, nullptr);
+        SeeSubLocals(g, ctx);
+        g.Expression(expr);
+        code.push_back(OP_HALT);
+        if (!g.unknownReads.empty()) {
+            throw Fail{kErrUnknownWord, 0, g.unknownReads.front().second};
+        }
+        // A SUB could wait, loop or change variables: a condition only reads.
+        if (g.calls || !relocs.empty()) {
+            throw Fail{kErrUnknownStatement, 0, "SUB calls not allowed in a condition"};
         }
     } catch (const Fail& f) {
         error = {f.code, f.line, f.detail};

@@ -57,6 +57,11 @@ struct CommandContext {
 bool GenerateCommand(const FileAst& ast, const CommandContext& ctx, std::vector<int32_t>& code,
                      std::vector<std::string>& strings, GenError& error);
 
+// Compiles a breakpoint condition: the expression's code, its value left
+// on the stack, then OP_HALT. SUB calls are refused.
+bool GenerateCondition(const Expr& expr, const CommandContext& ctx, std::vector<int32_t>& code,
+                       std::vector<std::string>& strings, GenError& error);
+
 // Name of a file without its ".bas" extension, upper case, for lookups.
 std::string FileKey(const std::string& name);
 

@@ -68,6 +68,11 @@ void Vm::Load(std::shared_ptr<const Program> program) {
     impl_->patched.clear();
     impl_->currentFile = 0;
     impl_->ApplyBreakpoints();
+    // Conditions are read against the new program's names.
+    for (auto& b : impl_->breakpoints) {
+        std::string ignored;
+        impl_->CompileCondition(b, ignored);
+    }
 }
 
 bool Vm::HasProgram() const {

@@ -23,7 +23,7 @@ int Vm::AddBreakpoint(std::string_view file, int line) {
     if (static_cast<int>(I.breakpoints.size()) >= I.cfg.maxBreakpoints) {
         return kErrBreakpointsFull;
     }
-    I.breakpoints.push_back(Impl::Breakpoint{key, line});
+    I.breakpoints.push_back(Impl::Breakpoint{key, line, {}, 0, 0, {}});
     I.ApplyBreakpoints();
     return kOk;
 }
@@ -41,6 +41,140 @@ int Vm::DeleteBreakpoint(std::string_view file, int line) {
 void Vm::ClearBreakpoints() {
     impl_->breakpoints.clear();
     impl_->ApplyBreakpoints();
+}
+
+int Vm::SetBreakpointCondition(std::string_view file, int line, std::string_view condition,
+                               int hitCount, std::string* message) {
+    auto& I = *impl_;
+    std::string key = FileKey(std::string(file));
+    Impl::Breakpoint candidate{key, line, {}, 0, 0, {}};
+    candidate.condition = Trim(condition);
+    candidate.hitCount = std::max(hitCount, 0);
+    std::string text;
+    int rc = I.CompileCondition(candidate, text);
+    if (rc) {
+        if (message) {
+            *message = text;
+        }
+        return rc;
+    }
+    for (auto& b : I.breakpoints) {
+        if (b.file == key && b.line == line) {
+            b = std::move(candidate);
+            return kOk;
+        }
+    }
+    if (static_cast<int>(I.breakpoints.size()) >= I.cfg.maxBreakpoints) {
+        return kErrBreakpointsFull;
+    }
+    I.breakpoints.push_back(std::move(candidate));
+    I.ApplyBreakpoints();
+    return kOk;
+}
+
+int Vm::Impl::CompileCondition(Breakpoint& b, std::string& message) {
+    b.compiled = BreakCondition{};
+    b.hits = 0;
+    if (b.condition.empty()) {
+        return kOk;
+    }
+    int file = -1;
+    for (size_t i = 0; prog && i < prog->files.size(); ++i) {
+        if (FileKey(prog->files[i].name) == b.file) {
+            file = static_cast<int>(i);
+        }
+    }
+    auto refuse = [&](int code, const std::string& detail) {
+        CompileError e{code, file >= 0 ? prog->files[file].name : b.file + ".bas", b.line, detail};
+        message = e.Message();
+        return code;
+    };
+    ExprPtr expr;
+    ParseError pe;
+    if (!ParseExpression(b.condition, expr, pe)) {
+        return refuse(pe.code, pe.detail);
+    }
+    if (file < 0) {
+        // No program holds the file yet: compiled when one is loaded.
+        b.compiled.error = "file not in the program";
+        return kOk;
+    }
+    // The SUB holding the line: the last one of the file starting above it.
+    int sub = -1;
+    for (size_t i = 0; i < prog->subs.size(); ++i) {
+        const SubInfo& s = prog->subs[i];
+        if (s.file == file && s.line <= b.line && (sub < 0 || s.line >= prog->subs[sub].line)) {
+            sub = static_cast<int>(i);
+        }
+    }
+    CommandContext ctx;
+    ctx.program = prog.get();
+    ctx.file = file;
+    ctx.sub = sub;
+    auto code = std::make_shared<std::vector<int32_t>>();
+    GenError ge;
+    if (!GenerateCondition(*expr, ctx, *code, b.compiled.strings, ge)) {
+        b.compiled.strings.clear();
+        return refuse(ge.code, ge.detail);
+    }
+    b.compiled.code = std::move(code);
+    b.compiled.file = file;
+    b.compiled.sub = sub;
+    return kOk;
+}
+
+bool Vm::Impl::BreakStops(int ti, int pos) {
+    auto at = std::find(patched.begin(), patched.end(), pos);
+    if (at == patched.end()) {
+        return true;
+    }
+    Breakpoint& b = breakpoints[patchedBp[at - patched.begin()]];
+    if (!b.condition.empty()) {
+        const BreakCondition& c = b.compiled;
+        const Task& t = tasks[ti];
+        const Frame& f = t.frames[t.depth - 1];
+        int err = 0;
+        if (!c.code || f.sub != c.sub) {
+            err = kErrUnknownWord; // not compiled against this program, or read elsewhere
+        } else {
+            Task& ct = condTask;
+            if (ct.stack.empty()) {
+                ct.stack.resize(kTaskStackSize);
+            }
+            ResetTask(ct);
+            ct.active = true;
+            ct.ownStrings = c.strings;
+            ct.sp = ct.stack.data() + 1;
+            ct.frames[0] = Frame{nullptr, c.sub >= 0 ? f.base : ct.stack.data(), c.sub, c.file};
+            ct.depth = 1;
+            ct.pc = c.code->data();
+            condError = 0;
+            // Without calls a condition has no loop: the budget is a guard.
+            Exit e = Run(kCondTask, 1000);
+            bool holds = false;
+            if (e == Exit::Halt) {
+                holds = ct.sp[-1] != 0;
+            } else {
+                err = condError ? condError : kErrRuntime;
+            }
+            ResetTask(ct);
+            if (!err && !holds) {
+                return false;
+            }
+        }
+        if (err) {
+            // Stop and say why: a condition that cannot be read must not
+            // let the program run past its breakpoint unnoticed.
+            std::string msg = "breakpoint condition failed: " + ErrorText(err) + ", file:\"" +
+                              b.file + "\" line:" + std::to_string(b.line + 1) + "\n";
+            sink.Print(ti, msg);
+            return true;
+        }
+    }
+    if (b.hitCount > 0) {
+        return ++b.hits == b.hitCount;
+    }
+    return true;
 }
 
 int Vm::Step(int task, int mode, int fileIndex, int line) {

@@ -42,6 +42,15 @@ inline std::string Trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+// A breakpoint condition compiled against the loaded program.
+struct BreakCondition {
+    std::shared_ptr<std::vector<int32_t>> code; // null: none, or not compiled
+    std::vector<std::string> strings;
+    int file = -1;
+    int sub = -1; // SUB whose frame the condition reads, -1 for main code
+    std::string error; // why it could not be compiled against the program
+};
+
 } // namespace vmdetail
 using namespace vmdetail;
 struct Vm::Impl {
@@ -66,9 +75,21 @@ struct Vm::Impl {
     struct Breakpoint {
         std::string file; // key: upper case, no ".BAS"
         int line;
+        // A condition and a hit count make the breakpoint stop only when the
+        // condition holds and on the hitCount-th such pass.
+        std::string condition; // TvBasic expression, empty for none
+        int hitCount = 0;      // 0: every pass
+        int hits = 0;          // passes counted since set or loaded
+        BreakCondition compiled;
     };
     std::vector<Breakpoint> breakpoints;
-    std::vector<int> patched; // code positions turned into OP_STMTBP
+    std::vector<int> patched;   // code positions turned into OP_STMTBP
+    std::vector<int> patchedBp; // the breakpoint of each patched position
+    // Evaluates breakpoint conditions: never one of the slots, so a
+    // condition cannot be seen, paused or stopped as a task.
+    Task condTask;
+    static constexpr int kCondTask = -2;
+    int condError = 0;
 
     int CommandTask() const { return cfg.taskSlots - 1; }
 
@@ -100,6 +121,7 @@ struct Vm::Impl {
             code[pos] = OP_STMT;
         }
         patched.clear();
+        patchedBp.clear();
         if (!prog || breakpoints.empty()) {
             return; // a program's load must not walk its line table for nothing
         }
@@ -113,10 +135,12 @@ struct Vm::Impl {
                 continue;
             }
             const std::string& key = fileKeys[prog->lineFile[i]];
-            for (const auto& b : breakpoints) {
+            for (size_t bi = 0; bi < breakpoints.size(); ++bi) {
+                const auto& b = breakpoints[bi];
                 if (b.line == e.line && b.file == key && code[e.pc] == OP_STMT) {
                     code[e.pc] = OP_STMTBP;
                     patched.push_back(e.pc);
+                    patchedBp.push_back(static_cast<int>(bi));
                     break;
                 }
             }
@@ -136,6 +160,9 @@ struct Vm::Impl {
     }
 
     void FlushOutput(int ti) {
+        if (ti == kCondTask) {
+            return;
+        }
         Task& t = tasks[ti];
         if (t.out.empty()) {
             return;
@@ -312,6 +339,14 @@ struct Vm::Impl {
             t.stepMode = 0;
         }
     }
+
+    // Compiles a breakpoint's condition against the loaded program (the
+    // names of the SUB holding its line are visible). Returns 0 or a code,
+    // with the compiler's message.
+    int CompileCondition(Breakpoint& b, std::string& message);
+    // At a breakpoint reached by task ti at code position pos: counts the
+    // pass and tells whether the task stops there.
+    bool BreakStops(int ti, int pos);
 
     Exit Run(int ti, int budget);
     bool Tick();

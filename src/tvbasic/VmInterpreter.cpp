@@ -17,7 +17,7 @@ namespace tvbasic {
 // The interpreter.
 
 Exit Vm::Impl::Run(int ti, int budget) {
-    Task& t = tasks[ti];
+    Task& t = ti == kCondTask ? condTask : tasks[ti];
     t.wait = Wait::None;
     const int32_t* pc = t.pc;
     // The breakpoint a task stopped at is passed once when it goes on; a
@@ -90,7 +90,8 @@ L_STMT:
     NEXT();
 L_STMTBP:
     // Commands (watch expressions calling a SUB) never stop at breakpoints.
-    if (pc - 1 == t.skipBreakAt || ti == CommandTask()) {
+    if (pc - 1 == t.skipBreakAt || ti == CommandTask() ||
+        !BreakStops(ti, static_cast<int>(pc - 1 - code.data()))) {
         t.skipBreakAt = nullptr;
         if (UNLIKELY(stepping)) {
             goto step_stmt;
@@ -860,6 +861,10 @@ L_MULVL:
 
 fail:
     SAVE();
+    if (ti == kCondTask) {
+        condError = err; // the breakpoint reports it
+        return Exit::Error;
+    }
     RuntimeError(ti, err, errAt);
     return Exit::Error;
 #undef NEXT

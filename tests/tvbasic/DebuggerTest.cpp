@@ -490,5 +490,130 @@ TEST_F(Debugger, StepModeOutOfRangeIsRefused) {
     EXPECT_EQ(kErrBadTask, vm.Step(99, kStepInto));
 }
 
+// Conditions and hit counts: the values of i at each stop of a loop of eight
+// passes, the breakpoint on the loop's body (line 3) or in the SUB (line 9).
+const char* kLoop = "DIM total\n"              // 0
+                    "DIM arr(3)\n"             // 1
+                    "FOR i = 1 TO 8\n"         // 2
+                    "  total = total + i\n"    // 3
+                    "  total = twice(i)\n"     // 4
+                    "NEXT\n"                   // 5
+                    "END\n"                    // 6
+                    "SUB twice(a)\n"           // 7
+                    "  LOCAL b\n"              // 8
+                    "  b = a * 2\n"            // 9
+                    "  RETURN b\n"             // 10
+                    "END SUB\n";               // 11
+
+struct ConditionCase {
+    const char* name;
+    int line;
+    const char* condition;
+    int hitCount;
+    std::vector<double> stopsAt; // i at each stop
+};
+
+class ConditionalBreakpoints : public VmFixture,
+                               public ::testing::WithParamInterface<ConditionCase> {};
+
+TEST_P(ConditionalBreakpoints, StopOnlyWhereConditionAndCountAgree) {
+    const ConditionCase& c = GetParam();
+    Load({{"main.bas", kLoop}});
+    std::string message;
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", c.line, c.condition, c.hitCount, &message))
+        << message;
+    std::vector<double> stops;
+    for (int guard = 0; guard < 20; ++guard) {
+        RunUntilPausedOrDone();
+        if (vm.GetControllerState() != kStatePaused) {
+            break;
+        }
+        EXPECT_EQ(c.line, Line(0));
+        double i = 0;
+        vm.Execute("file_port=0", message);
+        // i is a file variable: read it globally also from inside the SUB.
+        ASSERT_EQ(0, vm.Evaluate("i", i));
+        stops.push_back(i);
+        vm.ResumeAll();
+    }
+    EXPECT_EQ(c.stopsAt, stops);
+    EXPECT_FALSE(vm.AnyTaskActive());
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Debugger, ConditionalBreakpoints,
+    ::testing::Values(ConditionCase{"FifthPassByCondition", 3, "i = 5", 0, {5}},
+                      ConditionCase{"FifthPassByHitCount", 3, "", 5, {5}},
+                      ConditionCase{"ConditionTrueTwice", 3, "i > 6", 0, {7, 8}},
+                      ConditionCase{"CountOfPassesWhereItHolds", 3, "i > 2", 3, {5}},
+                      ConditionCase{"LocalsOfTheSub", 9, "a * 10 + b = 30", 0, {3}},
+                      ConditionCase{"NeverTrue", 3, "total < 0", 0, {}},
+                      ConditionCase{"CountBeyondThePasses", 3, "", 9, {}},
+                      ConditionCase{"NoConditionNoCount", 4, "", 0, {1, 2, 3, 4, 5, 6, 7, 8}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadConditionCase {
+    const char* name;
+    const char* condition;
+    int code;
+    const char* messageHas;
+};
+
+class BadConditions : public VmFixture, public ::testing::WithParamInterface<BadConditionCase> {};
+
+TEST_P(BadConditions, AreRefusedWithTheCompilersMessageAndChangeNothing) {
+    const BadConditionCase& c = GetParam();
+    Load({{"main.bas", kLoop}}, false);
+    ASSERT_EQ(0, vm.AddBreakpoint("main", 3));
+    std::string message;
+    EXPECT_EQ(c.code, vm.SetBreakpointCondition("main", 3, c.condition, 0, &message));
+    EXPECT_NE(std::string::npos, message.find(c.messageHas)) << message;
+    EXPECT_NE(std::string::npos, message.find("file:\"main.bas\" line:4")) << message;
+    // The breakpoint stays as it was: it stops on the first pass.
+    ASSERT_EQ(0, vm.RunFile(0, 0));
+    RunUntilPausedOrDone();
+    EXPECT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(3, Line(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Debugger, BadConditions,
+    ::testing::Values(BadConditionCase{"Syntax", "i = = 5", kErrSyntax, "ERROR 2"},
+                      BadConditionCase{"UnknownName", "nosuch > 1", kErrUnknownWord, "NOSUCH"},
+                      BadConditionCase{"SubCall", "twice(i) > 4", kErrUnknownStatement,
+                                       "SUB calls not allowed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Debugger, AConditionFailingAtRunTimeStopsAndSaysWhyWithoutAnError) {
+    Load({{"main.bas", kLoop}});
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", 3, "arr(i) > 0", 0));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(3, Line(0));
+    double i = 0;
+    ASSERT_EQ(0, vm.Evaluate("i", i));
+    EXPECT_EQ(3, i) << "arr(1) and arr(2) read fine and were 0";
+    EXPECT_NE(std::string::npos, sink.printed.find("breakpoint condition failed: ERROR 3012"))
+        << sink.printed;
+    EXPECT_TRUE(sink.errors.empty());
+    vm.ClearBreakpoints();
+    vm.ResumeAll();
+    RunUntilPausedOrDone();
+    EXPECT_FALSE(vm.AnyTaskActive());
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST_F(Debugger, AConditionSetBeforeTheProgramIsCompiledWhenItLoads) {
+    std::string message;
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main.bas", 3, "i = 2", 0, &message)) << message;
+    Load({{"main.bas", kLoop}});
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    double i = 0;
+    ASSERT_EQ(0, vm.Evaluate("i", i));
+    EXPECT_EQ(2, i);
+}
+
 } // namespace
 } // namespace tvbasic::test

@@ -130,6 +130,14 @@ public:
     int AddBreakpoint(std::string_view file, int line);
     int DeleteBreakpoint(std::string_view file, int line);
     void ClearBreakpoints();
+    // Gives a breakpoint (added when absent) a condition, a TvBasic
+    // expression read in the scope of its line, and a hit count: it stops
+    // only on passes where the condition is not 0 (an empty condition always
+    // holds) and, with a hit count n > 0, on the n-th such pass only. The
+    // pass count restarts here and when a program is loaded. SUB calls are
+    // refused. Returns 0, or a code with the compiler's message.
+    int SetBreakpointCondition(std::string_view file, int line, std::string_view condition,
+                               int hitCount, std::string* message = nullptr);
     // Runs the paused `task` in step mode 1-4 while the others stay paused;
     // mode 4 runs to (fileIndex, line). Returns 0 or a code.
     int Step(int task, int mode, int fileIndex = -1, int line = -1);
