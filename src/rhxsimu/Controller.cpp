@@ -620,6 +620,27 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
                                           : m_vm->DeleteBreakpoint(file, int(line));
         return Status(code);
     }
+    case Op::BreakCondition: {
+        // A client that greeted with an older version has not agreed to this request.
+        if (session.version < tarvel::wire::kBreakConditionVersion)
+            return Status(TVL_ERR_PROTOCOL_VERSION);
+        std::string file = in.Bytes(256);
+        uint32_t line = in.U32(), hitCount = in.U32();
+        std::string condition = in.Bytes(tarvel::wire::kMaxBreakCondition);
+        if (!in.Ok() || line > 10000000 || hitCount > 0x7fffffff)
+            return bad();
+        if (Locked())
+            return Status(TVL_ERR_LOCKED);
+        std::string message;
+        int code = m_vm->SetBreakpointCondition(file, int(line), condition, int(hitCount),
+                                                &message);
+        if (code != 0) {
+            Writer failed;
+            failed.I32(code).Bytes(message);
+            return failed.Take();
+        }
+        return ok();
+    }
     case Op::BreakClear:
         if (Locked())
             return Status(TVL_ERR_LOCKED);

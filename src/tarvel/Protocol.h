@@ -11,8 +11,12 @@ constexpr uint8_t kMagic1 = 'V';
 constexpr uint8_t kFrameVersion = 1;
 // Version 2: on TCP, frames after the greeting carry a zero trailer instead of a CRC-32.
 // Version 3: the trace requests.
-constexpr uint16_t kProtocolVersion = 3;
+// Version 4: breakpoint conditions and hit counts.
+constexpr uint16_t kProtocolVersion = 4;
 constexpr uint16_t kTraceVersion = 3;
+constexpr uint16_t kBreakConditionVersion = 4;
+// The longest breakpoint condition, in bytes.
+constexpr size_t kMaxBreakCondition = 1000;
 constexpr uint16_t kLowestProtocolVersion = 1;
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kTrailerSize = 4;
@@ -70,6 +74,7 @@ enum class Op : uint16_t {
     GetStoppedTask,
     GetStringType,
     UploadImage,
+    BreakCondition = 80,
     DownloadBegin = 90,
     DownloadChunk,
     DownloadEnd,

@@ -18,6 +18,32 @@ int32_t TVL_CALL TVL_BreakDel(TVL_HANDLE handle, const char* file, uint32_t line
     return Request(handle, Op::BreakDel, wire::Writer().Bytes(file).U32(line).Take());
 }
 
+int32_t TVL_CALL TVL_BreakSetCondition(TVL_HANDLE handle, const char* file, uint32_t line,
+                                       const char* condition, uint32_t hitCount, char* message,
+                                       uint32_t size) {
+    CopyText({}, message, size);
+    if (file == nullptr || file[0] == '\0' || std::strlen(file) > 255 || condition == nullptr ||
+        std::strlen(condition) > wire::kMaxBreakCondition || hitCount > 0x7fffffff)
+        return TVL_ERR_BAD_ARGUMENT;
+    auto connection = FindConnection(handle);
+    if (!connection)
+        return TVL_ERR_BAD_HANDLE;
+    if (connection->Version() < wire::kBreakConditionVersion)
+        return TVL_ERR_PROTOCOL_VERSION;
+    std::string reply;
+    int32_t code = connection->Call(
+        Op::BreakCondition,
+        wire::Writer().Bytes(file).U32(line).U32(hitCount).Bytes(condition).Take(), reply);
+    if (code != 0) {
+        // A refused condition brings the compiler's message.
+        wire::Reader r(reply);
+        std::string text = r.Bytes(4096);
+        if (r.Ok())
+            CopyText(text, message, size);
+    }
+    return code;
+}
+
 int32_t TVL_CALL TVL_StepRun(TVL_HANDLE handle, uint16_t task, uint32_t mode, uint32_t,
                              uint32_t fileIndex, uint32_t line) {
     return Request(handle, Op::StepRun,

@@ -229,6 +229,16 @@ TVL_API int32_t TVL_CALL TVL_Modbus_Get4x(TVL_HANDLE handle, uint16_t first, uin
 TVL_API int32_t TVL_CALL TVL_BreakAdd(TVL_HANDLE handle, const char* file, uint32_t line,
                                       uint32_t enable);
 TVL_API int32_t TVL_CALL TVL_BreakDel(TVL_HANDLE handle, const char* file, uint32_t line);
+/* Gives a breakpoint (set when absent) a condition and a hit count. condition: a TvBasic
+   expression read where the line runs, its SUB's locals included (empty: none; at most 1000
+   bytes; SUB calls are refused); the breakpoint stops only on passes where it is not 0.
+   hitCount n > 0 stops on the n-th such pass only (0: every one). The pass count restarts with
+   this call and with each download. The controller compiles the condition: a refused one
+   returns the compiler's code, with its message in message (size bytes; may be NULL).
+   Needs protocol version 4: an older controller gives TVL_ERR_PROTOCOL_VERSION. */
+TVL_API int32_t TVL_CALL TVL_BreakSetCondition(TVL_HANDLE handle, const char* file, uint32_t line,
+                                               const char* condition, uint32_t hitCount,
+                                               char* message, uint32_t size);
 /* mode TVL_STEP_*; fileIndex and line are used by TVL_STEP_RUN_TO only. */
 TVL_API int32_t TVL_CALL TVL_StepRun(TVL_HANDLE handle, uint16_t task, uint32_t mode, uint32_t flag,
                                      uint32_t fileIndex, uint32_t line);

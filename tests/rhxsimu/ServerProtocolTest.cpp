@@ -107,7 +107,7 @@ TEST_F(ServerProtocolTest, VersionTwoGoesWithoutTheChecksumAfterTheGreeting) {
 }
 
 TEST_F(ServerProtocolTest, NoCommonVersionIsRefused) {
-    for (auto [low, high] : {std::pair{4, 5}, std::pair{2, 1}, std::pair{0, 0}})
+    for (auto [low, high] : {std::pair{5, 6}, std::pair{2, 1}, std::pair{0, 0}})
         ExpectReply(Exchange(Op::Hello, Hello(uint16_t(low), uint16_t(high)), true), true,
                     TVL_ERR_PROTOCOL_VERSION, "hello");
 }
@@ -139,5 +139,13 @@ TEST_F(ServerProtocolTest, TraceRequestsNeedTheVersionThatBroughtThem) {
     ExpectReply(Exchange(Op::Hello, Hello(1, 2), true), true, 0, "hello");
     ExpectReply(Exchange(Op::TraceRead, Writer().U64(0).U32(10).Take(), false), false,
                 TVL_ERR_PROTOCOL_VERSION, "trace read at version 2");
+    ExpectReply(Exchange(Op::GetState, {}, false), false, 0, "the connection goes on");
+}
+
+TEST_F(ServerProtocolTest, BreakpointConditionsNeedTheVersionThatBroughtThem) {
+    ExpectReply(Exchange(Op::Hello, Hello(1, 3), true), true, 0, "hello");
+    ExpectReply(Exchange(Op::BreakCondition,
+                         Writer().Bytes("main").U32(3).U32(5).Bytes("").Take(), false),
+                false, TVL_ERR_PROTOCOL_VERSION, "break condition at version 3");
     ExpectReply(Exchange(Op::GetState, {}, false), false, 0, "the connection goes on");
 }

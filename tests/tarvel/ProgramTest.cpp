@@ -211,6 +211,68 @@ TEST_F(ProgramTest, BreakpointPausesThenTasksStackLocalsAndSteps) {
     EXPECT_EQ(Messages(), "42\n");
 }
 
+// Conditions and hit counts are read by the controller: the loop never waits on the client.
+TEST_F(ProgramTest, ConditionalBreakpointsAndHitCountsStopOnTheFifthPass) {
+    StartSimulator();
+    const char* source = "DIM total\n"            // 0
+                         "FOR i = 1 TO 8\n"       // 1
+                         "  total = total + i\n"  // 2
+                         "  total = total - 1\n"  // 3
+                         "NEXT\n"                 // 4
+                         "PRINT total\n";         // 5
+    struct Case {
+        const char* condition;
+        uint32_t hitCount;
+    };
+    for (Case c : {Case{"i = 5", 0}, Case{"", 5}, Case{"i >= 3", 3}}) {
+        SCOPED_TRACE(std::string("condition \"") + c.condition + "\" hit count " +
+                     std::to_string(c.hitCount));
+        ASSERT_EQ(Download({{"main.bas", source, 0}}, false, false), 0);
+        char message[256] = "x";
+        ASSERT_EQ(TVL_BreakSetCondition(m_handle, "main", 2, c.condition, c.hitCount, message,
+                                        sizeof message),
+                  0);
+        EXPECT_STREQ(message, "");
+        ASSERT_EQ(TVL_Resume(m_handle), 0);
+        ASSERT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
+        char reply[64] = {};
+        ASSERT_EQ(TVL_Execute(m_handle, "?i", 1000, reply, sizeof reply), 0);
+        EXPECT_EQ(std::string(reply), "5\n");
+        // Passes stop no more: the count was reached, or the condition stays false after i = 5
+        // for the first two; the third holds again, so it goes.
+        ASSERT_EQ(TVL_BreakClear(m_handle), 0);
+        ASSERT_EQ(TVL_Resume(m_handle), 0);
+        ASSERT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+        EXPECT_EQ(Messages(), "28\n");
+    }
+}
+
+TEST_F(ProgramTest, AnInvalidConditionIsRefusedWithTheCompilersMessage) {
+    StartSimulator();
+    ASSERT_EQ(Download({{"main.bas", "DIM total\nFOR i = 1 TO 3\n  total = i\nNEXT\n", 0}},
+                       false, false),
+              0);
+    struct Case {
+        const char* condition;
+        int32_t code;
+        const char* messageHas;
+    };
+    for (Case c : {Case{"i = = 1", 2000, "ERROR 2000"}, Case{"nosuch > 1", 3017, "NOSUCH"}}) {
+        char message[256] = {};
+        EXPECT_EQ(TVL_BreakSetCondition(m_handle, "main", 2, c.condition, 0, message,
+                                        sizeof message),
+                  c.code);
+        EXPECT_NE(std::string(message).find(c.messageHas), std::string::npos) << message;
+        EXPECT_NE(std::string(message).find("line:3"), std::string::npos) << message;
+    }
+    std::string tooLong(1001, '1');
+    EXPECT_EQ(TVL_BreakSetCondition(m_handle, "main", 2, tooLong.c_str(), 0, nullptr, 0),
+              TVL_ERR_BAD_ARGUMENT);
+    // Nothing was set: the program runs through.
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+}
+
 TEST_F(ProgramTest, RomSurvivesARestartAndRunsAtPowerUpWhileRamDoesNot) {
     StartSimulator({}, true);
     ASSERT_EQ(Download({{"main.bas", "VR(1) = VR(1) + 1\nPRINT \"boot \"; VR(1)\n", 0}}, true), 0);
