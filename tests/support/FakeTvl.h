@@ -205,6 +205,17 @@ public:
         api.BreakAdd = [](TVL_HANDLE, const char* file, uint32_t line, uint32_t) {
             return current->Call("BreakAdd " + std::string(file) + " " + std::to_string(line));
         };
+        api.BreakSetCondition = [](TVL_HANDLE, const char* file, uint32_t line,
+                                   const char* condition, uint32_t hitCount, char* message,
+                                   uint32_t size) {
+            int code = current->Call("BreakSetCondition " + std::string(file) + " " +
+                                     std::to_string(line) + " [" + condition + "] " +
+                                     std::to_string(hitCount));
+            std::string text = code ? current->conditionMessage : std::string();
+            if (message && size)
+                std::snprintf(message, size, "%s", text.c_str());
+            return code;
+        };
         api.BreakDel = [](TVL_HANDLE, const char* file, uint32_t line) {
             return current->Call("BreakDel " + std::string(file) + " " + std::to_string(line));
         };
@@ -276,6 +287,7 @@ public:
     std::map<std::string, std::pair<uint16_t, double>> words;
     std::string password;
     uint8_t stoppedTask = 0xFF;
+    std::string conditionMessage; // a refused BreakSetCondition's message
 
 private:
     int Call(const std::string& what) {

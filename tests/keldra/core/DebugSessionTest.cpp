@@ -116,6 +116,47 @@ TEST_F(DebugSessionTest, TheProjectSendsBreakpointsOnlyWhileDebugging) {
     EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakAdd main 7", "BreakDel main 3"}));
 }
 
+TEST_F(DebugSessionTest, ConditionsGoToTheControllerWithTheirBreakpointAndRefusalsChangeNothing) {
+    session.ToggleBreakpoint(dir.File("main.bas"), 3);
+    session.ToggleBreakpoint(dir.File("main.bas"), 5);
+    std::string error;
+    // Outside debug mode the project keeps it; the controller hears of it when debugging starts.
+    ASSERT_TRUE(session.SetBreakpointCondition(dir.File("main.bas"), 3, "i = 5", 0, error));
+    EXPECT_FALSE(session.SetBreakpointCondition(dir.File("main.bas"), 4, "i = 5", 0, error))
+        << "no breakpoint there";
+    Connect();
+    tvl.calls.clear();
+    ASSERT_TRUE(session.Enter());
+    session.ResendBreaks();
+    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd main 3",
+                                                   "BreakSetCondition main 3 [i = 5] 0",
+                                                   "BreakAdd main 5"}));
+
+    tvl.calls.clear();
+    ASSERT_TRUE(session.SetBreakpointCondition(dir.File("main.bas"), 5, "", 5, error));
+    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakSetCondition main 5 [] 5"}));
+    EXPECT_EQ(project.Breakpoints()[1].hitCount, 5);
+
+    tvl.fail = {{"BreakSetCondition", 2000}};
+    tvl.conditionMessage = "ERROR 2000: syntax error, file:\"main.bas\" line:4";
+    EXPECT_FALSE(session.SetBreakpointCondition(dir.File("main.bas"), 3, "i = = 5", 0, error));
+    EXPECT_EQ(error, tvl.conditionMessage);
+    EXPECT_EQ(project.Breakpoints()[0].condition, "i = 5");
+
+    // Re-enabling a disabled breakpoint sends its condition again; an older controller's
+    // refusal leaves a plain breakpoint and says so.
+    session.EnableBreakpoint(dir.File("main.bas"), 3, false);
+    tvl.fail = {{"BreakSetCondition", TVL_ERR_PROTOCOL_VERSION}};
+    tvl.conditionMessage.clear();
+    host.log.clear();
+    tvl.calls.clear();
+    session.EnableBreakpoint(dir.File("main.bas"), 3, true);
+    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakAdd main 3",
+                                                   "BreakSetCondition main 3 [i = 5] 0"}));
+    EXPECT_NE(host.log.find("line:4 condition refused: Error:1008,"), std::string::npos)
+        << host.log;
+}
+
 TEST_F(DebugSessionTest, ThereIsOneWatchListAndTheProjectSavesIt) {
     EXPECT_TRUE(session.AddWatch("speed"));
     EXPECT_FALSE(project.AddWatch("SPEED"));

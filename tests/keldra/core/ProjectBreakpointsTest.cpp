@@ -89,7 +89,7 @@ TEST_F(ProjectBreakpointsTest, ClearAndReplace) {
     EXPECT_FALSE(project.IsModified()); // empty list: nothing changed
     project.ToggleBreakpoint(mainBas, 1);
     controller.debugging = true;
-    project.ReplaceBreakpoints({{mainBas, 5, 0}, {mainBas, 6, 1}});
+    project.ReplaceBreakpoints({{mainBas, 5, 0, {}, 0}, {mainBas, 6, 1, {}, 0}});
     ASSERT_EQ(project.Breakpoints().size(), 2u);
     EXPECT_EQ(project.Breakpoints()[0].enabled, 0);
     EXPECT_EQ(controller.calls, (std::vector<std::string>{"clear", "resend"}));

@@ -168,6 +168,41 @@ TEST_F(ProjectFileFormatTest, EntriesNotLoadedAreReportedAndKeptBySaving) {
     EXPECT_EQ(reread.NotLoadedReport().size(), 6u) << reread.NotLoadedReport().front();
 }
 
+TEST_F(ProjectFileFormatTest, BreakpointConditionsAndHitCountsRoundTripUnderTheirOwnKeys) {
+    ASSERT_TRUE(project.OpenProject(dir.File("demo.tvp")));
+    project.AddFile("a.bas");
+    project.ToggleBreakpoint(dir.File("a.bas"), 2);
+    project.ToggleBreakpoint(dir.File("a.bas"), 6);
+    project.ToggleBreakpoint(dir.File("a.bas"), 9);
+    ASSERT_TRUE(project.SetBreakpointCondition(dir.File("a.bas"), 2, "i = 5\nAND j > 0", 0));
+    ASSERT_TRUE(project.SetBreakpointCondition(dir.File("a.bas"), 6, "", 5));
+    EXPECT_FALSE(project.SetBreakpointCondition(dir.File("a.bas"), 3, "x", 1));
+    ASSERT_TRUE(project.SaveProject());
+    std::string text = dir.Read("demo.tvp");
+    // The keys a reader without conditions knows are as before; the new ones sit beside them.
+    EXPECT_NE(text.find("BreakFile1=a.bas\r\nBreakLine1=2\r\nBreakValid1=1\r\n"
+                        "BreakCondition1=i = 5 AND j > 0\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("BreakValid2=1\r\nBreakHitCount2=5\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("BreakCondition3"), std::string::npos) << "plain breakpoints add no key";
+
+    CProject reread;
+    ASSERT_TRUE(reread.OpenProject(dir.File("demo.tvp")));
+    ASSERT_EQ(reread.Breakpoints().size(), 3u);
+    EXPECT_EQ(reread.Breakpoints()[0].condition, "i = 5 AND j > 0");
+    EXPECT_EQ(reread.Breakpoints()[0].hitCount, 0);
+    EXPECT_EQ(reread.Breakpoints()[1].condition, "");
+    EXPECT_EQ(reread.Breakpoints()[1].hitCount, 5);
+    EXPECT_EQ(reread.Breakpoints()[2].hitCount, 0);
+
+    // A negative count in a hand-edited file reads as none.
+    OpenWith("[Controller]\nFiles=1\nBreaks=1\n[FileList]\nFile1=a.bas\n[BreakList]\n"
+             "BreakFile1=a.bas\nBreakLine1=1\nBreakValid1=1\nBreakHitCount1=-4\n");
+    ASSERT_EQ(project.Breakpoints().size(), 1u);
+    EXPECT_EQ(project.Breakpoints()[0].hitCount, 0);
+}
+
 TEST_F(ProjectFileFormatTest, ExtensionDecidesTheStoredType) {
     OpenWith("[Controller]\nFiles=1\n[FileList]\nFile1=main.bas\nFileType1=7\n");
     ASSERT_EQ(project.Files().size(), 1u);

@@ -343,6 +343,25 @@ int CControllerLink::BreakDel(const std::string& file, int line) {
     return m_api.BreakDel(m_handle, file.c_str(), static_cast<uint32_t>(line));
 }
 
+int CControllerLink::BreakSetCondition(const std::string& file, int line,
+                                       const std::string& condition, int hitCount,
+                                       std::string& message) {
+    message.clear();
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    char text[1024] = {};
+    int code = m_api.BreakSetCondition(m_handle, file.c_str(), static_cast<uint32_t>(line),
+                                       condition.c_str(),
+                                       static_cast<uint32_t>(hitCount < 0 ? 0 : hitCount), text,
+                                       sizeof text);
+    message = text;
+    if (code != 0 && message.empty()) {
+        const char* description = m_api.GetErrcodeDescription(code);
+        message = Format("Error:%d,", code) + (description ? description : "Operate Failed!");
+    }
+    return code;
+}
+
 int CControllerLink::BreakClear() {
     return m_handle ? m_api.BreakClear(m_handle) : TVL_ERR_BAD_HANDLE;
 }

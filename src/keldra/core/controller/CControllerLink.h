@@ -137,6 +137,10 @@ public:
     // --- debugging ---
     int BreakAdd(const std::string& file, int line);
     int BreakDel(const std::string& file, int line);
+    // A refused condition's message in message: the controller's compiler's,
+    // else the code's description (an older controller, a lost link).
+    int BreakSetCondition(const std::string& file, int line, const std::string& condition,
+                          int hitCount, std::string& message);
     int BreakClear();
     int StepRun(int task, int mode, int fileIndex, int line);
     int ReadTaskState(int task, TaskStateRecord& record);

@@ -9,6 +9,7 @@ struct TvlApi {
     decltype(&::TVL_BreakAdd) BreakAdd = &::TVL_BreakAdd;
     decltype(&::TVL_BreakClear) BreakClear = &::TVL_BreakClear;
     decltype(&::TVL_BreakDel) BreakDel = &::TVL_BreakDel;
+    decltype(&::TVL_BreakSetCondition) BreakSetCondition = &::TVL_BreakSetCondition;
     decltype(&::TVL_Close) Close = &::TVL_Close;
     decltype(&::TVL_DirectCommand) DirectCommand = &::TVL_DirectCommand;
     decltype(&::TVL_EnumChildCard) EnumChildCard = &::TVL_EnumChildCard;

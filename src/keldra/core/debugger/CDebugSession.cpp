@@ -219,7 +219,37 @@ int CDebugSession::AddBreak(const std::string& path, int line) {
         Log("file:" + m_project.RelativeName(path) + " line:" + std::to_string(line + 1) +
             " add break failed:" + std::to_string(code) + ".\r\n");
     }
+    int index = m_project.FindBreakpoint(path, line);
+    if (code == 0 && index >= 0) {
+        const Breakpoint& bp = m_project.Breakpoints()[index];
+        if (!bp.condition.empty() || bp.hitCount > 0) {
+            // A condition refused now (the program changed under it) leaves a
+            // plain breakpoint: say why in the output.
+            std::string message;
+            int refused = m_link.BreakSetCondition(name, line, bp.condition, bp.hitCount, message);
+            if (refused != 0)
+                Log("file:" + m_project.RelativeName(path) + " line:" + std::to_string(line + 1) +
+                    " condition refused: " + (message.empty() ? std::to_string(refused) : message) +
+                    "\r\n");
+        }
+    }
     return code;
+}
+
+bool CDebugSession::SetBreakpointCondition(const std::string& path, int line,
+                                           const std::string& condition, int hitCount,
+                                           std::string& error) {
+    error.clear();
+    int index = m_project.FindBreakpoint(path, line);
+    if (index < 0)
+        return false;
+    std::string name = BreakFileName(path);
+    if (IsDebugging() && m_project.Breakpoints()[index].enabled && !name.empty()) {
+        int code = m_link.BreakSetCondition(name, line, condition, hitCount, error);
+        if (code != 0)
+            return false;
+    }
+    return m_project.SetBreakpointCondition(path, line, condition, hitCount);
 }
 
 int CDebugSession::DeleteBreak(const std::string& path, int line) {

@@ -80,6 +80,13 @@ public:
     bool ToggleBreakpoint(const std::string& path, int line);
     bool EnableBreakpoint(const std::string& path, int line, bool enabled);
     bool ClearBreakpoints();
+    // A breakpoint's condition (TvBasic, read by the controller; empty: none)
+    // and hit count (stop on the n-th pass where it holds; 0: every one).
+    // While debugging an enabled breakpoint is changed on the controller
+    // first: a refused condition leaves the project as it was and error
+    // holds the controller's message. False too when no breakpoint is there.
+    bool SetBreakpointCondition(const std::string& path, int line, const std::string& condition,
+                                int hitCount, std::string& error);
     // The name under which the controller knows a file; empty for files
     // outside the project folder.
     std::string BreakFileName(const std::string& path) const;

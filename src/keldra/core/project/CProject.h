@@ -118,6 +118,10 @@ public:
     bool ToggleBreakpoint(const std::string& path, int line);
     bool RemoveBreakpoint(const std::string& path, int line);
     bool SetBreakpointEnabled(const std::string& path, int line, bool enabled);
+    // Stores a breakpoint's condition and hit count (the debug session checks
+    // them on the controller first); false when absent.
+    bool SetBreakpointCondition(const std::string& path, int line, const std::string& condition,
+                                int hitCount);
     bool RemoveFileBreakpoints(const std::string& path);
     bool ClearBreakpoints();
     // Replaces the list as the Edit Breakpoints dialog hands it back: no
@@ -150,7 +154,7 @@ private:
     CWatchList* m_watches = &m_ownWatches;
     // Entries of the project file not loaded, written back as they stood.
     std::vector<ProjectFileList::SkippedEntry> m_skippedFiles;
-    std::vector<std::array<std::string, 3>> m_skippedBreaks; // file, line, valid
+    std::vector<std::array<std::string, 5>> m_skippedBreaks; // file, line, valid, condition, hit count
     std::vector<std::string> m_skippedWatches;
     std::unique_ptr<ProjectImage> m_pImage;
     int m_bIfUpload = 0;

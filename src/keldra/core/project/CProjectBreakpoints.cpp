@@ -37,7 +37,7 @@ const Breakpoint* CProject::NextBreakpoint(const std::string& path, int start, i
 bool CProject::ToggleBreakpoint(const std::string& path, int line) {
     if (FindBreakpoint(path, line) >= 0)
         return RemoveBreakpoint(path, line);
-    m_breakpoints.push_back({path, line, 1});
+    m_breakpoints.push_back({path, line, 1, {}, 0});
     if (IsBasicFile(path))
         SetModified();
     if (IsMirroring())
@@ -71,6 +71,25 @@ bool CProject::SetBreakpointEnabled(const std::string& path, int line, bool enab
             m_controller->AddBreak(path, line);
         else
             m_controller->DeleteBreak(path, line);
+    }
+    return true;
+}
+
+bool CProject::SetBreakpointCondition(const std::string& path, int line,
+                                      const std::string& condition, int hitCount) {
+    int index = FindBreakpoint(path, line);
+    if (index < 0)
+        return false;
+    Breakpoint& bp = m_breakpoints[index];
+    hitCount = hitCount < 0 ? 0 : hitCount;
+    std::string oneLine = condition; // kept as one value of the project file
+    for (char& c : oneLine)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    if (bp.condition != oneLine || bp.hitCount != hitCount) {
+        bp.condition = oneLine;
+        bp.hitCount = hitCount;
+        SetModified();
     }
     return true;
 }

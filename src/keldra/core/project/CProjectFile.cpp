@@ -13,6 +13,11 @@ namespace {
 const char kController[] = "Controller";
 const char kFileList[] = "FileList";
 const char kBreakList[] = "BreakList";
+// Keys of a breakpoint's condition and hit count: readers that do not know
+// them pass them by and keep the breakpoint plain.
+const char kBreakCondition[] = "BreakCondition";
+const char kBreakHitCount[] = "BreakHitCount";
+constexpr size_t kMaxBreakConditionLength = 1000;
 const char kOpenList[] = "OpenList";
 const char kWatchList[] = "WatchList";
 
@@ -76,7 +81,9 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
         if ((known && m_breakpoints.size() >= static_cast<size_t>(kMaxListedBreakpoints)) ||
             (!raw.empty() && skippedFile(raw))) {
             m_skippedBreaks.push_back({raw, ini.GetString(kBreakList, Indexed("BreakLine", i), ""),
-                                       ini.GetString(kBreakList, Indexed("BreakValid", i), "")});
+                                       ini.GetString(kBreakList, Indexed("BreakValid", i), ""),
+                                       ini.GetString(kBreakList, Indexed(kBreakCondition, i), ""),
+                                       ini.GetString(kBreakList, Indexed(kBreakHitCount, i), "")});
             continue;
         }
         if (!known)
@@ -85,6 +92,9 @@ bool CProject::ReadProjectFile(const std::string& path, std::vector<std::string>
         bp.path = m_strDir + name;
         bp.line = ReadInt(ini, kBreakList, Indexed("BreakLine", i), "-1");
         bp.enabled = ReadInt(ini, kBreakList, Indexed("BreakValid", i), "0");
+        bp.condition = ini.GetString(kBreakList, Indexed(kBreakCondition, i), "")
+                           .substr(0, kMaxBreakConditionLength);
+        bp.hitCount = std::max(0, ReadInt(ini, kBreakList, Indexed(kBreakHitCount, i), "0"));
         m_breakpoints.push_back(std::move(bp));
     }
 
@@ -180,11 +190,16 @@ bool CProject::WriteProjectFile(const std::string& path) {
         ini.WriteString(kBreakList, Indexed("BreakFile", n), TextUtil::NamePart(bp.path));
         ini.WriteString(kBreakList, Indexed("BreakLine", n), std::to_string(bp.line));
         ini.WriteString(kBreakList, Indexed("BreakValid", n), bp.enabled ? "1" : "0");
+        if (!bp.condition.empty())
+            ini.WriteString(kBreakList, Indexed(kBreakCondition, n), bp.condition);
+        if (bp.hitCount > 0)
+            ini.WriteString(kBreakList, Indexed(kBreakHitCount, n), std::to_string(bp.hitCount));
     }
     for (size_t i = 0; i < m_skippedBreaks.size(); ++i) {
         int n = static_cast<int>(m_breakpoints.size() + i) + 1;
-        const std::array<std::string, 3>& raw = m_skippedBreaks[i];
-        const char* keys[] = {"BreakFile", "BreakLine", "BreakValid"};
+        const std::array<std::string, 5>& raw = m_skippedBreaks[i];
+        const char* keys[] = {"BreakFile", "BreakLine", "BreakValid", kBreakCondition,
+                              kBreakHitCount};
         for (size_t k = 0; k < raw.size(); ++k)
             if (!raw[k].empty())
                 ini.WriteString(kBreakList, Indexed(keys[k], n), raw[k]);

@@ -19,4 +19,8 @@ struct Breakpoint {
     std::string path; // full path of the source file
     int line = 0;     // zero-based
     int enabled = 1;
+    // Read by the controller: stop only when the TvBasic condition holds
+    // (empty: always) and, with hitCount n > 0, on the n-th such pass.
+    std::string condition;
+    int hitCount = 0;
 };
