@@ -1,6 +1,9 @@
 // The cost of the debugger: the same loop run with no breakpoints and with
 // breakpoints set on lines it never reaches. Breakpoints patch only their own
-// line, so the goal is at most 10% slower.
+// line, so the goal is at most 10% slower. Then a control loop run plain and
+// with a breakpoint in its body whose condition never holds: the controller
+// reads the condition on every pass, and the goal is 0.9x the speed or better
+// (time at most 1/0.9 of the plain run's).
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
@@ -18,6 +21,17 @@ const char* kProgram = "x = 0\n"
                        "  PRINT 1\n"
                        "  PRINT 2\n"
                        "END SUB\n";
+
+// A loop of a few statements a pass, as a control program's cycle has.
+const char* kControlLoop = "x = 0\n"
+                           "FOR i = 1 TO 200000\n"
+                           "  a = i * 2\n" // 2: the conditional breakpoint
+                           "  b = a - 1\n"
+                           "  x = x + b\n"
+                           "  IF x > 1000000 THEN x = x - 1000000\n"
+                           "  c = x / 3\n"
+                           "NEXT\n"
+                           "END\n";
 
 class NullSink : public tvbasic::IMessageSink {
 public:
@@ -47,6 +61,42 @@ void RunLoop(benchmark::State& state, bool breakpoints) {
     }
 }
 
+void RunControlLoop(benchmark::State& state, bool falseCondition) {
+    auto compiled =
+        tvbasic::Compile({{"main.bas", tvbasic::FileType::Basic, kControlLoop, 0}});
+    if (!compiled.ok()) {
+        state.SkipWithError("compile failed");
+        return;
+    }
+    tvbasic::SimpleMachine machine;
+    NullSink sink;
+    tvbasic::Vm vm(machine, sink);
+    vm.Load(compiled.program);
+    if (falseCondition && vm.SetBreakpointCondition("main", 2, "i < 0 AND x > 5", 0) != 0) {
+        state.SkipWithError("condition refused");
+        return;
+    }
+    for (auto _ : state) {
+        vm.StartProgram();
+        while (vm.AnyTaskActive() && vm.GetControllerState() != tvbasic::kStatePaused) {
+            vm.Tick();
+        }
+        if (vm.GetControllerState() == tvbasic::kStatePaused) {
+            state.SkipWithError("the false condition stopped the program");
+            return;
+        }
+    }
+}
+
+void BM_ControlLoop_NoBreakpoint(benchmark::State& state) {
+    RunControlLoop(state, false);
+}
+void BM_ControlLoop_FalseCondition(benchmark::State& state) {
+    RunControlLoop(state, true);
+}
+BENCHMARK(BM_ControlLoop_NoBreakpoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlLoop_FalseCondition)->Unit(benchmark::kMillisecond);
+
 void BM_Loop_NoDebugger(benchmark::State& state) {
     RunLoop(state, false);
 }
@@ -63,6 +113,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_Loop_BreakpointsElsewhere", "BM_Loop_NoDebugger", 1.1);
+    reporter.PrintRatio("BM_ControlLoop_FalseCondition", "BM_ControlLoop_NoBreakpoint", 1 / 0.9);
     benchmark::Shutdown();
     return 0;
 }

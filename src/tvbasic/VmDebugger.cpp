@@ -137,13 +137,12 @@ bool Vm::Impl::BreakStops(int ti, int pos) {
         if (!c.code || f.sub != c.sub) {
             err = kErrUnknownWord; // not compiled against this program, or read elsewhere
         } else {
+            // Read on every pass of the line: only what an expression uses is set up.
             Task& ct = condTask;
             if (ct.stack.empty()) {
                 ct.stack.resize(kTaskStackSize);
             }
-            ResetTask(ct);
             ct.active = true;
-            ct.ownStrings = c.strings;
             ct.sp = ct.stack.data() + 1;
             ct.frames[0] = Frame{nullptr, c.sub >= 0 ? f.base : ct.stack.data(), c.sub, c.file};
             ct.depth = 1;
@@ -157,7 +156,7 @@ bool Vm::Impl::BreakStops(int ti, int pos) {
             } else {
                 err = condError ? condError : kErrRuntime;
             }
-            ResetTask(ct);
+            ct.active = false;
             if (!err && !holds) {
                 return false;
             }
