@@ -12,6 +12,9 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstdio>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CSourceDoc, wxDocument);
 
@@ -94,6 +97,10 @@ bool CSourceDoc::OpenSource(const wxString& file) {
     if (!m_readOnlyReason.empty())
         UserMessages::Show(file + "\n" + m_readOnlyReason, wxOK | wxICON_WARNING);
     m_hasStamp = ReadFileStamp(path, m_stamp);
+    // For the open-file benchmark: a line on stderr once the events queued behind the load,
+    // the first paint of the text among them, have been handled.
+    if (wxGetEnv("KELDRA_REPORT_OPENED", nullptr))
+        wxTheApp->CallAfter([path] { std::fprintf(stderr, "opened %s\n", path.c_str()); });
     return true;
 }
 
