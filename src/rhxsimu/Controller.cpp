@@ -210,7 +210,7 @@ bool Controller::RunUntilStopped(double timeoutSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto limit = std::chrono::duration<double>(timeoutSeconds);
-    ServoPace pace{start};
+    ServoPace pace{start, true};
     for (;;) {
         {
             std::lock_guard guard(m_lock);
@@ -330,6 +330,8 @@ void Controller::ServoStep(ServoPace& pace) {
         }
         for (int i = 0; i < 50 && m_waitingClients == 0 && !TraceWaitsForReader(); ++i)
             TickOnce();
+        if (pace.untilIdle && !m_vm->AnyTaskActive())
+            return;
         bool idleWait =
             m_vm->AllWaiting() && !m_machine.AnyAxisMoving() && m_vm->NextWakeTime() < 0;
         guard.unlock();
@@ -361,6 +363,11 @@ void Controller::ServoStep(ServoPace& pace) {
     while (more && !m_stop && Clock::now() < pace.next) {
         std::lock_guard guard(m_lock);
         more = m_tasksHaveMore = m_vm->Tick();
+    }
+    if (pace.untilIdle) {
+        std::lock_guard guard(m_lock);
+        if (!m_vm->AnyTaskActive())
+            return; // the program has ended: its caller need not wait for the next tick
     }
     std::this_thread::sleep_until(pace.next);
 }

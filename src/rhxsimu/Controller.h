@@ -102,6 +102,7 @@ private:
     void RuntimeError(int task, int code, std::string_view line) override;
     struct ServoPace {
         std::chrono::steady_clock::time_point next; // of the next real-time tick
+        bool untilIdle = false; // run mode: no sleep once every task has ended
     };
     void ServoLoop();
     void ServoStep(ServoPace& pace);
