@@ -50,11 +50,8 @@ typedef void* TVL_HANDLE;
 /* Default TCP port of controllers and of the simulator. */
 #define TVL_DEFAULT_PORT 5503
 
-/* Controller state bytes (TVL_GetState). */
-#define TVL_STATE_IDLE 0
-#define TVL_STATE_RUNNING 1
-#define TVL_STATE_PAUSED 3
-#define TVL_STATE_ERROR 100
+/* Controller state bytes (TVL_GetState): TVL_STATE_IDLE, _RUNNING, _PAUSED and _ERROR, in
+   the enum of codes below. */
 
 /* Connection types (TVL_GetConnectType). */
 #define TVL_CONNECT_SERIAL 1
@@ -358,65 +355,17 @@ TVL_API int32_t TVL_CALL TVL_TraceStop(TVL_HANDLE handle);
 
 /* ---- Codes ------------------------------------------------------------------------------ */
 
+/* Every code and state is declared once, in tarvel_codes.def, with its description. */
 enum {
-    TVL_OK = 0,
-    /* the library and the link */
-    TVL_ERR_BAD_HANDLE = 1001,
-    TVL_ERR_BAD_ARGUMENT = 1002,
-    TVL_ERR_BUFFER_TOO_SMALL = 1003,
-    TVL_ERR_TIMEOUT = 1004,
-    TVL_ERR_CONNECTION_LOST = 1005,
-    TVL_ERR_CONNECT_FAILED = 1006,
-    TVL_ERR_BAD_REPLY = 1007,
-    TVL_ERR_PROTOCOL_VERSION = 1008,
-    TVL_ERR_PORT_OPEN = 1009,
-    TVL_ERR_PORT_SETTINGS = 1010,
-    TVL_ERR_FILE_READ = 1011,
-    TVL_ERR_FILE_WRITE = 1012,
-    TVL_ERR_BAD_PACK = 1013,
-    TVL_ERR_BAD_LIBRARY = 1014,
-    TVL_ERR_BAD_IMAGE = 1015,
-    TVL_ERR_NO_MEMORY = 1016,
-    TVL_ERR_SEARCH = 1017,
-    TVL_ERR_BAD_ADDRESS = 1018,
-    TVL_ERR_FRAME_TOO_LARGE = 1019,
-    TVL_ERR_PROGRAM_TOO_LARGE = 1020,
-    /* the controller's debugger; 2003 as the language numbers it */
-    TVL_ERR_BREAK_TABLE_FULL = 2003,
-    TVL_ERR_BREAK_NO_FILE = 4030,
-    TVL_ERR_BREAK_NOT_FOUND = 4031,
-    TVL_ERR_NO_SUCH_TASK = 4032,
-    TVL_ERR_NO_SUCH_LEVEL = 4033,
-    TVL_ERR_NO_MORE_LOCALS = 4034,
-    TVL_ERR_NOT_PAUSED = 4035,
-    TVL_ERR_UNKNOWN_NAME = 4036,
-    TVL_ERR_BAD_STEP_MODE = 4037,
-    /* the controller; 3205 keeps the number the IDE relies on. 2000-3999 are the
-       language's codes (compile errors 2xxx, run-time errors 3xxx), described here too. */
-    TVL_ERR_LOCKED = 4001,
-    TVL_ERR_WRONG_PASSWORD = 4002,
-    TVL_ERR_RAM_DOWNLOAD_NOT_ALLOWED = 4003,
-    TVL_ERR_NO_PROGRAM = 4004,
-    TVL_ERR_NO_IP_ADDRESS = 3205,
-    TVL_ERR_NOT_LOCKED = 4006,
-    TVL_ERR_ALREADY_LOCKED = 4007,
-    TVL_ERR_BAD_AXIS = 4008,
-    TVL_ERR_BAD_MODBUS_ADDRESS = 4009,
-    TVL_ERR_COMMAND = 4010,
-    TVL_ERR_NO_MORE_CARDS = 4011,
-    TVL_ERR_BUSY = 4012,
-    TVL_ERR_ROM_WRITE = 4013,
-    TVL_ERR_NO_COMMAND_TASK = 4014,
-    TVL_ERR_UNLOCK_DELAYED = 4015, /* wrong passwords: the controller waits before the next try */
-    /* A program refused when it is checked before packing returns the language's own error
-       code (compile errors of TvBasic); its description names the place. TVL_ERR_PROGRAM is
-       used when the checker gives no code of its own. */
-    TVL_ERR_PROGRAM = 4100,
-    /* the IDE's own codes, described here so that every code has a text */
-    TVL_ERR_NO_PROJECT = 20002,
-    TVL_ERR_IMAGE_MEMORY = 20006,
-    TVL_ERR_IMAGE_NAME_TOO_LONG = 20013,
-    TVL_ERR_EMPTY_REPLY = 30000
+#define LIBRARY_CODE(name, number, description) TVL_##name = number,
+#define LANGUAGE_CODE(name, number, description)
+#define SHARED_CODE(name, languageName, number, description) TVL_##name = number,
+#define CONTROLLER_STATE(name, number, word) TVL_STATE_##name = number,
+#include "tarvel_codes.def"
+#undef LIBRARY_CODE
+#undef LANGUAGE_CODE
+#undef SHARED_CODE
+#undef CONTROLLER_STATE
 };
 
 #ifdef __cplusplus

@@ -1,4 +1,5 @@
 // tvctl: the command-line client of the controller library.
+#include "common/Codes.h"
 #include "controller/CControllerLink.h"
 #include "controller/CommandPolicy.h"
 #include "controller/StateReport.h"
@@ -249,11 +250,9 @@ int CommandState(Link& link) {
     uint8_t state = 0;
     if (int32_t code = TVL_GetState(link.handle, &state); code != 0)
         return Fail(code, "reading the state");
-    const char* word = state == 0     ? "Idle"
-                       : state == 1   ? "Running"
-                       : state == 3   ? "Paused"
-                       : state == 100 ? "Error"
-                                      : "Unknown";
+    const char* word = Codes::StateWord(state);
+    if (word == nullptr)
+        word = "Unknown";
     std::printf("%s (%d)\n", word, int(state));
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "ErrorTable.h"
 #include "tarvel.h"
+#include "common/Codes.h"
+#include "tvbasic/ErrorCodes.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 extern "C" int tarvel_header_is_c(void);
@@ -35,4 +38,34 @@ TEST(ErrorTable, DetailedTextReplacesTheFixedOneAndOutlivesLaterDetails) {
         tarvel::RecordDetail(TVL_ERR_BAD_LIBRARY, "lib");
     EXPECT_STREQ(TVL_GetErrcodeDescription(TVL_ERR_PROGRAM),
                  tarvel::FixedDescription(TVL_ERR_PROGRAM));
+}
+
+TEST(ErrorTable, EveryCodeIsDeclaredOnceAndDescribedTheSameEverywhere) {
+    std::set<int> numbers;
+    size_t count = 0;
+    for (const Codes::Entry* entry = Codes::begin(); entry != Codes::end(); ++entry, ++count) {
+        SCOPED_TRACE(entry->name);
+        EXPECT_TRUE(numbers.insert(entry->number).second) << "number " << entry->number;
+        ASSERT_NE(entry->description, nullptr);
+        EXPECT_GT(std::string(entry->description).size(), 3u);
+        EXPECT_STREQ(tarvel::FixedDescription(entry->number), entry->description);
+        EXPECT_EQ(tvbasic::ErrorText(entry->number),
+                  "ERROR " + std::to_string(entry->number) + ": " + entry->description);
+    }
+    EXPECT_GT(count, 90u);
+    // The language's codes and the library's meet in the shared ones.
+    EXPECT_EQ(int(tvbasic::kErrBreakpointsFull), int(TVL_ERR_BREAK_TABLE_FULL));
+    EXPECT_EQ(Codes::Description(987654), nullptr);
+}
+
+TEST(ErrorTable, EveryControllerStateHasItsWord) {
+    struct Case {
+        int state;
+        const char* word;
+    };
+    for (Case c : {Case{TVL_STATE_IDLE, "Idle"}, Case{TVL_STATE_RUNNING, "Running"},
+                   Case{TVL_STATE_PAUSED, "Paused"}, Case{TVL_STATE_ERROR, "Error"}})
+        EXPECT_STREQ(Codes::StateWord(c.state), c.word);
+    EXPECT_EQ(Codes::StateWord(2), nullptr);
+    EXPECT_EQ(Codes::StateWord(50), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "controller/CControllerLink.h"
 
 #include "lang/CLangTable.h"
+#include "common/Codes.h"
 #include "common/TextUtil.h"
 
 #include <algorithm>
@@ -139,23 +140,9 @@ int CControllerLink::PollState() {
 }
 
 std::string CControllerLink::BuildStateText() const {
-    const char* word = "UnConnected";
-    switch (m_state) {
-    case kStateIdle:
-        word = "Idle";
-        break;
-    case kStateRunning:
-        word = "Running";
-        break;
-    case kStatePaused:
-        word = "Paused";
-        break;
-    case kStateError:
-        word = "Error";
-        break;
-    default:
-        break;
-    }
+    const char* word = Codes::StateWord(m_state);
+    if (word == nullptr)
+        word = "UnConnected";
     std::string text;
     m_lang.LookupControl(word, text);
     if (m_handle)

@@ -12,11 +12,11 @@ static_assert(sizeof(ControllerSpec) == 60, "the specification record is 60 byte
 
 // Controller state bytes; 50 stands for "no controller".
 enum ControllerState : int {
-    kStateIdle = 0,
-    kStateRunning = 1,
-    kStatePaused = 3,
-    kStateNoController = 50,
-    kStateError = 100,
+    kStateIdle = TVL_STATE_IDLE,
+    kStateRunning = TVL_STATE_RUNNING,
+    kStatePaused = TVL_STATE_PAUSED,
+    kStateNoController = 50, // the IDE's own: no connection
+    kStateError = TVL_STATE_ERROR,
 };
 
 // One file of the program stored in the controller.
