@@ -4,22 +4,23 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "common/LexicalRules.h"
 #include "tvbasic/ErrorCodes.h"
 
 namespace tvbasic {
 
 namespace {
 bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return lexical::IsLetter(static_cast<unsigned char>(c));
 }
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return lexical::IsDigit(static_cast<unsigned char>(c));
 }
 bool IsWordChar(char c) {
-    return IsLetter(c) || IsDigit(c) || c == '_' || c == '$';
+    return lexical::IsWordChar(static_cast<unsigned char>(c));
 }
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return lexical::IsBlank(static_cast<unsigned char>(c));
 }
 bool IsHex(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
@@ -59,14 +60,14 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, LexError& error) {
             ++i;
             continue;
         }
-        if (c == '\'') {
+        if (c == lexical::kCommentMark) {
             skipComment();
             continue;
         }
-        if (c == '_') {
+        if (c == lexical::kContinuationMark) {
             // A "_" standing apart continues the statement on the next line.
             bool before = i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t' || s[i - 1] == '\n';
-            bool after = i + 1 >= n || IsBlank(s[i + 1]) || s[i + 1] == '\n' || s[i + 1] == '\'';
+            bool after = i + 1 >= n || lexical::ContinuesAfterMark(static_cast<unsigned char>(s[i + 1]));
             if (before && after) {
                 size_t j = i + 1;
                 while (j < n && IsBlank(s[j])) {
@@ -83,7 +84,7 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, LexError& error) {
                 }
             }
         }
-        if (IsLetter(c) || c == '_') {
+        if (lexical::IsNameStart(static_cast<unsigned char>(c))) {
             size_t b = i;
             while (i < n && IsWordChar(s[i])) {
                 ++i;

@@ -3,6 +3,8 @@
 // operators, statement separators and line ends. Handles comments, REM,
 // line continuation and the 17-character name limit.
 
+#include "common/LexicalRules.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +37,7 @@ struct LexError {
 // Tokenizes the whole text. On error returns false and fills `error`.
 bool Tokenize(std::string_view text, std::vector<Token>& out, LexError& error);
 
-constexpr int kMaxNameLength = 17;
-constexpr int kMaxStringLength = 255;
+constexpr int kMaxNameLength = lexical::kMaxNameLength;
+constexpr int kMaxStringLength = lexical::kMaxStringLength;
 
 } // namespace tvbasic

@@ -2,6 +2,7 @@
 // index of a file: its entries in the order found.
 #pragma once
 
+#include "common/LexicalRules.h"
 #include "util/LargeBlock.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 // memory, without a string allocation per name.
 class LabelName {
 public:
-    static constexpr std::size_t kMaxLength = 17;
+    static constexpr std::size_t kMaxLength = lexical::kMaxNameLength;
 
     LabelName() = default;
     // Keeps the first kMaxLength characters.

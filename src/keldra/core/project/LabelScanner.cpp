@@ -125,6 +125,13 @@ private:
         int r = ReadName(c_, name);
         if (r != kOk)
             return r;
+        // A SUB without parameters may leave out the parentheses.
+        int next = -1;
+        int peek = PeekTokenKind(c_, next);
+        if (peek == kErrEndOfText || (peek == kOk && next == kLineEnd)) {
+            Add(name.View(), gsub ? Kind::Gsub : Kind::Sub, global);
+            return kOk;
+        }
         if (ExpectToken(c_, kOpenParen) != kOk)
             return kErrMissingToken;
         SourceCursor parameters = c_;

@@ -227,12 +227,21 @@ int SkipBlanksSlow(SourceCursor& cursor) {
         if (p >= cursor.end)
             return kErrEndOfText;
         unsigned char ch = static_cast<unsigned char>(*p);
-        if (ch == '_') {
+        if (ch == lexical::kContinuationMark) {
             unsigned char next = CharAt(cursor, 1);
-            if (!(IsBlank(next) || next == '\n'))
+            if (!lexical::ContinuesAfterMark(next))
                 return kOk;
             continuation = true;
             ++cursor.pos;
+        } else if (ch == lexical::kCommentMark && continuation) {
+            // A comment after the mark: the statement goes on after the line end.
+            const void* nl =
+                std::memchr(p, '\n', static_cast<std::size_t>(cursor.end - cursor.pos));
+            if (nl == nullptr) {
+                cursor.pos = cursor.end;
+                return kErrEndOfText;
+            }
+            cursor.pos = static_cast<const char*>(nl);
         } else if (ch == '\n' && continuation) {
             CursorAdvance(cursor);
             continuation = false;

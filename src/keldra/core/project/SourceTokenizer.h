@@ -4,6 +4,8 @@
 // length or at its first zero byte, whichever comes first.
 #pragma once
 
+#include "common/LexicalRules.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -84,37 +86,11 @@ struct TokenText {
     std::string_view View() const { return {text, length}; }
 };
 
-// Character classes, one table lookup each in the scanner's inner loops.
-namespace detail {
-enum : unsigned char { kLetterClass = 1, kDigitClass = 2, kWordClass = 4, kBlankClass = 8 };
-inline constexpr struct CharClasses {
-    unsigned char of[256] = {};
-    constexpr CharClasses() {
-        for (int c = 0; c < 256; ++c) {
-            bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-            bool digit = c >= '0' && c <= '9';
-            of[c] = static_cast<unsigned char>(
-                (letter ? kLetterClass : 0) | (digit ? kDigitClass : 0) |
-                (letter || digit || c == '_' || c == '$' ? kWordClass : 0) |
-                (c == ' ' || c == '\t' || c == '\r' ? kBlankClass : 0));
-        }
-    }
-} kCharClasses;
-} // namespace detail
-
-inline bool IsLetter(unsigned char c) {
-    return detail::kCharClasses.of[c] & detail::kLetterClass;
-}
-inline bool IsDigit(unsigned char c) {
-    return detail::kCharClasses.of[c] & detail::kDigitClass;
-}
-inline bool IsWordChar(unsigned char c) {
-    return detail::kCharClasses.of[c] & detail::kWordClass;
-}
-// A blank, a tab or "\r" (which counts as a blank before a line end).
-inline bool IsBlank(unsigned char c) {
-    return detail::kCharClasses.of[c] & detail::kBlankClass;
-}
+// The language's character classes, as the compiler's lexer reads them.
+using lexical::IsBlank;
+using lexical::IsDigit;
+using lexical::IsLetter;
+using lexical::IsWordChar;
 
 // Position of the first byte at or after p that is not a blank, tab or "\r".
 const char* SkipSpaces(const char* p, const char* end);
