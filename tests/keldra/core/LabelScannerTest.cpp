@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     Statements, LabelScannerCases,
     ::testing::Values(
         ScanCase{"sub Foo(a, b)\n", {"S Foo@0", "l a@0", "l b@0"}, 0},
-        ScanCase{"Sub Foo\n", {}, 2060}, ScanCase{"SUB Foo(a, b\n", {}, 2031},
+        ScanCase{"Sub Foo\n", {"S Foo@0"}, 0}, ScanCase{"Sub Foo ' no parameters\n", {"S Foo@0"}, 0},
+        ScanCase{"SUB Foo a\n", {}, 2060}, ScanCase{"SUB Foo(a, b\n", {}, 2031},
         ScanCase{"SUB Foo(a b)\n", {"S Foo@0", "l a@0", "l b@0"}, 0},
         ScanCase{"SUB Foo(a; b)\n", {"S Foo@0", "l a@0"}, 2057},
         ScanCase{"GSUB g(ab)\n", {"G g@0"}, 2089},
@@ -91,7 +92,7 @@ TEST(LabelScanner, OnlyTheFirstStatementOfEachLineCounts) {
 }
 
 TEST(LabelScanner, ErrorsNameTheStatementLineAndTheScanGoesOn) {
-    std::string text = "Sub Foo\nGSUB g(ab)\nDIM ok\n";
+    std::string text = "Sub Foo a\nGSUB g(ab)\nDIM ok\n";
     LabelIndex labels;
     std::vector<LabelScanError> errors;
     ScanLabels(text.data(), text.size(), labels, &errors);
