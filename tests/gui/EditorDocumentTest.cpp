@@ -148,4 +148,37 @@ TEST_F(EditorDocumentTest, ANewDocumentCanBeSavedBeforeAnythingIsTyped) {
     EXPECT_TRUE(doc->IsModified());
 }
 
+// Types one character as the keyboard would deliver it to the editor.
+void Type(CSourceView* view, int code, bool ctrl, bool alt) {
+    wxWindow* window = view->Editor().Window();
+    wxKeyEvent event(wxEVT_CHAR);
+    event.m_keyCode = code;
+    event.m_uniChar = static_cast<wxChar>(code);
+    event.SetControlDown(ctrl);
+    event.SetAltDown(alt);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(EditorDocumentTest, ModifierChordsTypeNoControlCharactersIntoTheSavedFile) {
+    dir.Write("a.bas", "");
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    struct Key {
+        int code;
+        bool ctrl, alt;
+    };
+    const Key keys[] = {
+        {'a', false, false}, {0x13, true, true}, // Ctrl+Alt+S
+        {0x01, true, false}, {0x1B, false, true}, {0x00, true, true},
+        {'@', true, true}, // AltGr on many keyboards comes as Ctrl+Alt
+        {'\t', true, true}, {'b', false, false},
+    };
+    for (const Key& key : keys)
+        Type(view, key.code, key.ctrl, key.alt);
+    EXPECT_EQ(view->Editor().GetWholeText(), "a@\tb");
+    ASSERT_TRUE(view->GetDocument()->Save());
+    EXPECT_EQ(dir.Read("a.bas"), "a@\tb");
+}
+
 } // namespace

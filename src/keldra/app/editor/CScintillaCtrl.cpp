@@ -142,6 +142,16 @@ CScintillaCtrl::CScintillaCtrl(wxWindow* parent, IScintillaListener* listener)
             impl->stc = nullptr;
         event.Skip();
     });
+    // A chord with Ctrl or Alt that no accelerator took arrives as a control
+    // character (Ctrl+Alt+S as 0x13); the component would insert it, since it
+    // lets Ctrl+Alt through for AltGr keyboards. No source text holds one.
+    stc->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
+        const int code = e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : e.GetKeyCode();
+        const bool chord = e.ControlDown() || e.AltDown();
+        if (chord && code >= 0 && code < 0x20 && code != '\t' && code != '\r' && code != '\n')
+            return;
+        e.Skip();
+    });
     stc->Bind(wxEVT_STC_CHARADDED, [impl](wxStyledTextEvent& e) { if (impl->listener) impl->listener->OnCharAdded(e.GetKey()); });
     stc->Bind(wxEVT_STC_ROMODIFYATTEMPT,
               [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnModifyAttemptReadOnly(); });
