@@ -4,6 +4,10 @@
 #include "EditorFixture.h"
 
 #include <filesystem>
+#include <memory>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/print.h>
 
 namespace {
 
@@ -179,6 +183,57 @@ TEST_F(EditorDocumentTest, ModifierChordsTypeNoControlCharactersIntoTheSavedFile
     EXPECT_EQ(view->Editor().GetWholeText(), "a@\tb");
     ASSERT_TRUE(view->GetDocument()->Save());
     EXPECT_EQ(dir.Read("a.bas"), "a@\tb");
+}
+
+// The main window's toolbar and the source window's menu are asked in turn.
+bool FrameEnables(int id) {
+    wxWindow* frame = wxGetApp().MainFrame();
+    wxUpdateUIEvent event(id);
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+    return !event.GetSetEnabled() || event.GetEnabled();
+}
+
+TEST_F(EditorDocumentTest, PrintIsEnabledAlikeEverywhereAndThePreviewPageShowsTheText) {
+    std::string source;
+    for (int i = 0; i < 40; ++i)
+        source += "MOVEABS(" + std::to_string(i * 100) + ") AXIS(0)\n";
+    dir.Write("p.bas", source);
+    EXPECT_FALSE(FrameEnables(wxID_PRINT)); // nothing to print yet
+    CSourceView* view = Open("p.bas");
+    ASSERT_NE(view, nullptr);
+    for (int id : {wxID_PRINT, wxID_PREVIEW}) {
+        EXPECT_TRUE(Enabled(view, id)) << id;
+        EXPECT_TRUE(FrameEnables(id)) << id;
+    }
+
+    std::unique_ptr<wxPrintout> printout(view->OnCreatePrintout());
+    ASSERT_NE(printout, nullptr);
+    const wxSize size(850, 1100);
+    wxBitmap bitmap(size);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    printout->SetDC(&dc);
+    printout->SetPPIScreen(96, 96);
+    printout->SetPPIPrinter(96, 96);
+    printout->SetPageSizePixels(size.x, size.y);
+    printout->SetPaperRectPixels(wxRect(size));
+    printout->SetPageSizeMM(216, 279);
+    printout->OnPreparePrinting();
+    ASSERT_TRUE(printout->HasPage(1));
+    ASSERT_TRUE(printout->OnPrintPage(1));
+    dc.SelectObject(wxNullBitmap);
+
+    // The text's band, below the header line and above the footer: dark pixels there
+    // are the source itself.
+    wxImage image = bitmap.ConvertToImage();
+    int dark = 0;
+    for (int y = size.y / 8; y < size.y / 2; ++y)
+        for (int x = 0; x < size.x; ++x)
+            if (image.GetRed(x, y) < 128 && image.GetGreen(x, y) < 128 && image.GetBlue(x, y) < 128)
+                ++dark;
+    EXPECT_GT(dark, 500);
 }
 
 } // namespace

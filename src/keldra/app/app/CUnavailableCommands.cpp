@@ -30,8 +30,6 @@ const int kUnavailable[] = {
     wxID_PASTE,
     wxID_SELECTALL,
     wxID_CLEAR,
-    wxID_PRINT,
-    wxID_PREVIEW,
     // find and replace
     wxID_FIND,
     wxID_REPLACE,
