@@ -13,6 +13,7 @@
 #include <thread>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/panel.h>
 #include <wx/statusbr.h>
 
 namespace {
@@ -238,6 +239,70 @@ TEST_F(ShellCommandsTest, PaneSizesAreKeptAndSmallStoredSizesIgnored) {
     for (const char* key : PaneSizes::kKeys)
         EXPECT_TRUE(config->HasEntry(wxString("/Pos-SCBar-133/") + key)) << key;
     config->DeleteGroup("/Pos-SCBar-130");
+}
+
+// Puts back the settings a test of the pane layout changes.
+struct KeptSettings {
+    explicit KeptSettings(std::vector<wxString> keys) : keys(std::move(keys)) {
+        for (const wxString& key : this->keys)
+            values.push_back(wxConfigBase::Get()->Read(key, wxString()));
+    }
+    ~KeptSettings() {
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (values[i].empty())
+                wxConfigBase::Get()->DeleteEntry(keys[i]);
+            else
+                wxConfigBase::Get()->Write(keys[i], values[i]);
+    }
+    std::vector<wxString> keys;
+    std::vector<wxString> values;
+};
+
+TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
+    KeptSettings kept({"/View/PaneLayout", "/Pos-SCBar-125/sizeHorzCY", "/Pos-SCBar-126/sizeVertCX"});
+    CDockPanes& panes = Frame()->Panes();
+    const PaneSpec& output = Pane(ID_PANE_OUTPUT);
+    const PaneSpec& task = Pane(ID_PANE_TASK);
+    wxConfigBase* config = wxConfigBase::Get();
+    config->Write("/Pos-SCBar-125/sizeHorzCY", 455);
+    config->DeleteEntry("/View/PaneLayout");
+    panes.LoadSizes();
+    PumpEvents();
+    EXPECT_EQ(panes.Window(output)->GetSize().y, 455);
+
+    // Which panes were shown comes back with the layout.
+    // Which panes were shown comes back with the layout; the captions are
+    // those of the language in use, not those stored.
+    panes.Show(task, true);
+    const wxString caption = panes.Manager().GetPane("Task").caption;
+    panes.SaveSizes();
+    wxString layout = config->Read("/View/PaneLayout", wxString());
+    ASSERT_GT(layout.Replace("caption=" + caption + ";", "caption=Stale;"), 0u) << layout;
+    config->Write("/View/PaneLayout", layout);
+    panes.Show(task, false);
+    panes.LoadSizes();
+    EXPECT_TRUE(panes.IsShown(task));
+    EXPECT_EQ(panes.Manager().GetPane("Task").caption, caption);
+    panes.Show(task, false);
+}
+
+TEST_F(ShellCommandsTest, TheOutputPaneStartsAt250PixelsHigh) {
+    KeptSettings kept({"/View/PaneLayout", "/Pos-SCBar-125/sizeHorzCY", "/Pos-SCBar-125/sizeHorzCX"});
+    wxConfigBase::Get()->DeleteEntry("/View/PaneLayout");
+    wxConfigBase::Get()->DeleteGroup("/Pos-SCBar-125");
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "panes", wxDefaultPosition, wxSize(1024, 768));
+    {
+        CDockPanes panes(frame);
+        panes.SetCentre(new wxPanel(frame));
+        panes.Add(Pane(ID_PANE_OUTPUT), new wxPanel(frame));
+        panes.LoadSizes();
+        frame->Show();
+        PumpEvents();
+        EXPECT_EQ(panes.Window(Pane(ID_PANE_OUTPUT))->GetSize().y, 250);
+        panes.UnInit();
+    }
+    frame->Destroy();
+    PumpEvents();
 }
 
 TEST_F(ShellCommandsTest, EmergencyStopAndPauseReachTheController) {

@@ -65,6 +65,15 @@ void WritePaneSizes(int barId, const PaneSizes& sizes) {
     config->Flush();
 }
 
+wxString ReadPaneLayout() {
+    return wxConfigBase::Get()->Read("/View/PaneLayout", wxString());
+}
+
+void WritePaneLayout(const wxString& layout) {
+    wxConfigBase::Get()->Write("/View/PaneLayout", layout);
+    wxConfigBase::Get()->Flush();
+}
+
 wxString ReadSimulatorAddress() {
     return wxConfigBase::Get()->Read("/Settings/SimulatorAddress", kDefaultSimulatorAddress);
 }

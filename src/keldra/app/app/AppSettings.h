@@ -29,6 +29,9 @@ int SystemDefaultLanguage();
 // below the minimum keep the sizes passed in.
 void ReadPaneSizes(int barId, PaneSizes& sizes);
 void WritePaneSizes(int barId, const PaneSizes& sizes);
+// "View"/"PaneLayout": the docking manager's layout of the panes.
+wxString ReadPaneLayout();
+void WritePaneLayout(const wxString& layout);
 
 // "Settings"/"SimulatorAddress": where the IDE starts and finds the simulator.
 // Ports below 1024 need privileges here, so the default port is 5503.

@@ -16,6 +16,7 @@ namespace {
 constexpr int kWatchBarId = 133;
 constexpr int kScopeBarId = 134;
 const wxPoint kFloatAt(100, 100);
+const wxPoint kFloatStep(60, 40);
 
 } // namespace
 
@@ -61,6 +62,9 @@ CDockPanes::CDockPanes(wxFrame* frame) : m_frame(frame) {
     // Dragging shows the outline only: cheap and clean without a compositor.
     m_manager.SetFlags((m_manager.GetFlags() & ~wxAUI_MGR_TRANSPARENT_HINT) |
                        wxAUI_MGR_RECTANGLE_HINT);
+    // A dock may take most of the window (the default caps it at 30%, which
+    // cut the Output pane's first 250 px and any larger stored height).
+    m_manager.SetDockSizeConstraint(0.8, 0.8);
 }
 
 CDockPanes::~CDockPanes() {
@@ -78,17 +82,12 @@ void CDockPanes::SetCentre(wxWindow* window) {
 
 void CDockPanes::Add(const PaneSpec& paneDef, wxWindow* window) {
     wxAuiPaneInfo info;
-    info.Name(paneDef.name)
-        .Caption(LangToWx(wxGetApp().Lang().DialogText(paneDef.title)))
-        .CloseButton(true)
-        .DestroyOnClose(false)
-        .MinSize(PaneSizes::kMinDocked.cx, PaneSizes::kMinDocked.cy)
-        .LeftDockable(paneDef.allowedSides & PaneSpec::Left)
-        .RightDockable(paneDef.allowedSides & PaneSpec::Right)
-        .BottomDockable(paneDef.allowedSides & PaneSpec::Bottom)
-        .TopDockable(false)
-        .Floatable(true)
-        .FloatingPosition(kFloatAt);
+    // Floating panes open side by side, each a step from the one before.
+    int floating = 0;
+    for (const Entry& e : m_entries)
+        floating += e.paneDef->startSide == PaneSpec::Floating;
+    info.Name(paneDef.name).DestroyOnClose(false).FloatingPosition(kFloatAt + kFloatStep * floating);
+    ApplyTraits(info, paneDef);
     // Task, Axis Parameters and Watch stack at the right in their table order.
     int row = 0;
     for (const Entry& e : m_entries)
@@ -112,6 +111,17 @@ void CDockPanes::Add(const PaneSpec& paneDef, wxWindow* window) {
     m_manager.AddPane(window, info);
     window->Bind(wxEVT_CHAR_HOOK, [this, window](wxKeyEvent& event) { OnPaneKey(window, event); });
     m_entries.push_back({&paneDef, PaneSizes::FromDefault(paneDef.defaultSize)});
+}
+
+void CDockPanes::ApplyTraits(wxAuiPaneInfo& info, const PaneSpec& paneDef) {
+    info.Caption(LangToWx(wxGetApp().Lang().DialogText(paneDef.title)))
+        .CloseButton(true)
+        .MinSize(PaneSizes::kMinDocked.cx, PaneSizes::kMinDocked.cy)
+        .LeftDockable(paneDef.allowedSides & PaneSpec::Left)
+        .RightDockable(paneDef.allowedSides & PaneSpec::Right)
+        .BottomDockable(paneDef.allowedSides & PaneSpec::Bottom)
+        .TopDockable(false)
+        .Floatable(true);
 }
 
 CDockPanes::Entry* CDockPanes::Find(const PaneSpec& paneDef) {
@@ -151,10 +161,18 @@ void CDockPanes::CaptureSize(Entry& entry) {
 }
 
 void CDockPanes::LoadSizes() {
+    const wxString layout = AppSettings::ReadPaneLayout();
+    if (!layout.empty() && m_manager.LoadPerspective(layout, false)) {
+        // The stored layout holds captions in the language of its day.
+        for (Entry& e : m_entries)
+            if (wxAuiPaneInfo& info = m_manager.GetPane(e.paneDef->name); info.IsOk())
+                ApplyTraits(info, *e.paneDef);
+    }
     for (Entry& e : m_entries) {
         AppSettings::ReadPaneSizes(e.paneDef->barId, e.sizes);
         ApplySize(e);
     }
+    m_manager.ForgetDockSizes();
     m_manager.Update();
 }
 
@@ -163,6 +181,7 @@ void CDockPanes::SaveSizes() {
         CaptureSize(e);
         AppSettings::WritePaneSizes(e.paneDef->barId, e.sizes);
     }
+    AppSettings::WritePaneLayout(m_manager.SavePerspective());
 }
 
 bool CDockPanes::IsShown(const PaneSpec& paneDef) {

@@ -25,6 +25,16 @@ struct PaneSpec {
     int toggleId;
 };
 
+// The docking manager, able to forget the sizes its docks took so that the
+// panes' best sizes are laid out again.
+class CPaneManager : public wxAuiManager {
+public:
+    void ForgetDockSizes() {
+        for (size_t i = 0; i < m_docks.GetCount(); ++i)
+            m_docks.Item(i).size = 0;
+    }
+};
+
 class CDockPanes {
 public:
     // The panes in creation order.
@@ -37,9 +47,10 @@ public:
     // Adds the centre window (the MDI client) and a pane with its window.
     void SetCentre(wxWindow* window);
     void Add(const PaneSpec& paneDef, wxWindow* window);
-    // Applies the stored sizes and lays everything out.
+    // Applies the stored layout (where each pane is, and whether shown) and
+    // the stored sizes, and lays everything out.
     void LoadSizes();
-    // Stores the six sizes of every pane, from what each shows now.
+    // Stores the layout and the six sizes of every pane, from what each shows now.
     void SaveSizes();
     void UnInit();
 
@@ -57,11 +68,13 @@ private:
     };
     Entry* Find(const PaneSpec& paneDef);
     void ApplySize(Entry& entry);
+    // What a stored layout must not change: caption, buttons, minimum size, sides.
+    void ApplyTraits(wxAuiPaneInfo& info, const PaneSpec& paneDef);
     // Keys pressed in a floating pane reach the main window's commands.
     void OnPaneKey(wxWindow* pane, wxKeyEvent& event);
     void CaptureSize(Entry& entry);
 
     wxFrame* m_frame;
-    wxAuiManager m_manager;
+    CPaneManager m_manager;
     std::vector<Entry> m_entries;
 };
