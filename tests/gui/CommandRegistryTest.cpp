@@ -96,6 +96,9 @@ TEST(CommandRegistry, EveryItemHasATooltipAndEntriesInBothLanguageFiles) {
                 const std::string title = bar->GetMenuLabel(i).utf8_string();
                 expectEntry(CLangTable::Menu, title, built.name);
                 EachItem(bar->GetMenu(i), title, [&](wxMenu*, wxMenuItem* item, auto& path) {
+                    // Recent projects are files, not commands: earlier tests may leave some.
+                    if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9)
+                        return;
                     ++items;
                     const std::string label = item->GetItemLabel().utf8_string();
                     expectEntry(CLangTable::Menu, label, path);
