@@ -62,14 +62,21 @@ int CControllerLink::OpenEth(const std::string& address) {
 }
 
 void CControllerLink::Close() {
-    if (!m_handle)
+    CloseLink(false);
+}
+
+void CControllerLink::CloseLink(bool lost) {
+    // The hook's own calls may find the link gone too: they close nothing twice.
+    if (!m_handle || m_closing)
         return;
+    m_closing = true;
     // Whoever keeps state on the controller (the debug session's breakpoints)
     // clears it while the handle still works.
     if (m_closeHook)
-        m_closeHook();
+        m_closeHook(lost);
     m_api.Close(m_handle);
     m_handle = nullptr;
+    m_closing = false;
 }
 
 void CControllerLink::ReportConnection() {
@@ -127,7 +134,7 @@ int CControllerLink::PollState() {
             state = byte;
         } else if (++m_failureCount >= 2) {
             // The controller vanished: a second failed read in a row closes the link.
-            Close();
+            CloseLink(true);
             state = kStateNoController;
             m_failureCount = 0;
         }
@@ -289,15 +296,15 @@ std::string CControllerLink::ReadMessages(uint32_t size) {
 // ---------------------------------------------------------------- control
 
 int CControllerLink::Stop() {
-    return m_handle ? m_api.Stop(m_handle) : TVL_ERR_BAD_HANDLE;
+    return m_handle ? Checked(m_api.Stop(m_handle)) : TVL_ERR_BAD_HANDLE;
 }
 
 int CControllerLink::Pause() {
-    return m_handle ? m_api.Pause(m_handle) : TVL_ERR_BAD_HANDLE;
+    return m_handle ? Checked(m_api.Pause(m_handle)) : TVL_ERR_BAD_HANDLE;
 }
 
 int CControllerLink::Resume() {
-    return m_handle ? m_api.Resume(m_handle) : TVL_ERR_BAD_HANDLE;
+    return m_handle ? Checked(m_api.Resume(m_handle)) : TVL_ERR_BAD_HANDLE;
 }
 
 int CControllerLink::ResetController() {
@@ -305,7 +312,7 @@ int CControllerLink::ResetController() {
 }
 
 int CControllerLink::RunStoredProgram() {
-    return m_handle ? m_api.RunTpkFile(m_handle, 0) : TVL_ERR_BAD_HANDLE;
+    return m_handle ? Checked(m_api.RunTpkFile(m_handle, 0)) : TVL_ERR_BAD_HANDLE;
 }
 
 int CControllerLink::Lock(const std::string& password) {
@@ -356,8 +363,9 @@ int CControllerLink::BreakClear() {
 int CControllerLink::StepRun(int task, int mode, int fileIndex, int line) {
     if (!m_handle)
         return TVL_ERR_BAD_HANDLE;
-    return m_api.StepRun(m_handle, static_cast<uint16_t>(task), static_cast<uint32_t>(mode), 1,
-                         static_cast<uint32_t>(fileIndex), static_cast<uint32_t>(line));
+    return Checked(m_api.StepRun(m_handle, static_cast<uint16_t>(task),
+                                 static_cast<uint32_t>(mode), 1, static_cast<uint32_t>(fileIndex),
+                                 static_cast<uint32_t>(line)));
 }
 
 int CControllerLink::ReadTaskState(int task, TaskStateRecord& record) {

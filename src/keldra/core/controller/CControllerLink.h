@@ -58,8 +58,9 @@ public:
     // Another implementation of the library (tests put faults in this way).
     void SetApi(const TvlApi& api) { m_api = api; }
     // Called at the start of Close while the connection still works (the debug
-    // session leaves debug mode there, clearing the controller's breakpoints).
-    void SetCloseHook(std::function<void()> hook) { m_closeHook = std::move(hook); }
+    // session leaves debug mode there, clearing the controller's breakpoints);
+    // lost tells a link found gone from a close the user asked for.
+    void SetCloseHook(std::function<void(bool lost)> hook) { m_closeHook = std::move(hook); }
 
     // --- connection ---
     bool IsConnected() const { return m_handle != nullptr; }
@@ -170,13 +171,15 @@ private:
     void Log(const std::string& text);
     // A call's code; closes the connection when it says the link is gone.
     int Checked(int code);
+    void CloseLink(bool lost);
     std::string BuildStateText() const;
 
     CProject& m_project;
     CLangTable& m_lang;
     IControllerHost* m_host;
     TvlApi m_api;
-    std::function<void()> m_closeHook;
+    std::function<void(bool lost)> m_closeHook;
+    bool m_closing = false;
 
     TVL_HANDLE m_handle = nullptr;
     std::string m_connectionName;

@@ -5,9 +5,9 @@
 int CControllerLink::Checked(int code) {
     // A link that is gone stays gone: close it now rather than let every pane's timer find
     // out on its own (a jog must not go on being polled as if the link were there).
-    if (code == TVL_ERR_CONNECTION_LOST && m_handle != nullptr) {
+    if (code == TVL_ERR_CONNECTION_LOST && m_handle != nullptr && !m_closing) {
         ReportError(code);
-        Close();
+        CloseLink(true);
     }
     return code;
 }

@@ -14,9 +14,12 @@ CDebugSession::CDebugSession(CControllerLink& link, CProject& project, CLangTabl
     m_project.SetWatchList(&m_watches);
     // Leave debug mode while the handle still works, so that the breakpoints
     // are cleared on the controller too.
-    m_link.SetCloseHook([this] {
-        if (m_debug)
-            Leave();
+    m_link.SetCloseHook([this](bool lost) {
+        if (!m_debug)
+            return;
+        if (lost)
+            Log("Debug mode ended: the connection to the controller was lost.\r\n");
+        Leave();
     });
 }
 

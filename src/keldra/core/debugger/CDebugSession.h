@@ -40,6 +40,8 @@ public:
     CDebugSession& operator=(const CDebugSession&) = delete;
 
     void SetHost(IDebugHost* host) { m_host = host; }
+    // Appends text to the output log.
+    void Log(const std::string& text);
 
     // --- debug mode ---
     // False when not connected.
@@ -138,7 +140,6 @@ public:
     const ProjectImage* ControllerImage() const override;
 
 private:
-    void Log(const std::string& text);
     void RaiseFlag(Flag flag) { m_flags[flag] = true; }
     void RaiseAll();
     bool EvaluateEntry(WatchEntry& entry);
