@@ -1427,7 +1427,7 @@ bool GenerateCondition(const Expr& expr, const CommandContext& ctx, std::vector<
         Gen g(scope, code, &relocs, nullptr);
         SeeSubLocals(g, ctx);
         g.Expression(expr);
-        code.push_back(OP_HALT);
+        code.push_back(OP_CONDEND);
         if (!g.unknownReads.empty()) {
             throw Fail{kErrUnknownWord, 0, g.unknownReads.front().second};
         }

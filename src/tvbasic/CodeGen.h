@@ -57,8 +57,9 @@ struct CommandContext {
 bool GenerateCommand(const FileAst& ast, const CommandContext& ctx, std::vector<int32_t>& code,
                      std::vector<std::string>& strings, GenError& error);
 
-// Compiles a breakpoint condition: the expression's code, its value left
-// on the stack, then OP_HALT. SUB calls are refused.
+// Compiles a breakpoint condition: the expression's code, then OP_CONDEND,
+// which the stopping task runs in place at the breakpoint, in the frame of
+// the code holding it. SUB calls are refused.
 bool GenerateCondition(const Expr& expr, const CommandContext& ctx, std::vector<int32_t>& code,
                        std::vector<std::string>& strings, GenError& error);
 

@@ -91,7 +91,9 @@ bool VerifyUnit(const Unit& u) {
     std::vector<char> isStart(n + 1, 0);
     for (int pc = 0; pc < n;) {
         int32_t op = u.code[pc];
-        if (op < 0 || op >= OP_COUNT) {
+        // CONDEND returns from a breakpoint condition into the code that
+        // reached the breakpoint: only the debugger's own code holds it.
+        if (op < 0 || op >= OP_COUNT || op == OP_CONDEND) {
             return false;
         }
         isStart[pc] = 1;

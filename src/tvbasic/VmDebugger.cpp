@@ -117,63 +117,45 @@ int Vm::Impl::CompileCondition(Breakpoint& b, std::string& message) {
         b.compiled.strings.clear();
         return refuse(ge.code, ge.detail);
     }
+    // Straight-line code (an expression has no jumps): its deepest stack is
+    // the highest running count, checked against the task's room at each pass.
+    int height = 0;
+    for (size_t pc = 0; pc < code->size(); pc += InstrLength((*code)[pc])) {
+        const OpInfo& info = kOpInfo[(*code)[pc]];
+        height += info.push - (info.pop >= 0 ? info.pop : VariablePop(&(*code)[pc]));
+        b.compiled.maxStack = std::max(b.compiled.maxStack, height);
+    }
     b.compiled.code = std::move(code);
     b.compiled.file = file;
     b.compiled.sub = sub;
     return kOk;
 }
 
-bool Vm::Impl::BreakStops(int ti, int pos) {
-    auto at = std::find(patched.begin(), patched.end(), pos);
-    if (at == patched.end()) {
-        return true;
+const int32_t* Vm::Impl::ConditionEntry(int bi, int sub, ptrdiff_t room, int& err) const {
+    const Breakpoint& b = breakpoints[bi];
+    err = 0;
+    if (b.condition.empty()) {
+        return nullptr;
     }
-    Breakpoint& b = breakpoints[patchedBp[at - patched.begin()]];
-    if (!b.condition.empty()) {
-        const BreakCondition& c = b.compiled;
-        const Task& t = tasks[ti];
-        const Frame& f = t.frames[t.depth - 1];
-        int err = 0;
-        if (!c.code || f.sub != c.sub) {
-            err = kErrUnknownWord; // not compiled against this program, or read elsewhere
-        } else {
-            // Read on every pass of the line: only what an expression uses is set up.
-            Task& ct = condTask;
-            if (ct.stack.empty()) {
-                ct.stack.resize(kTaskStackSize);
-            }
-            ct.active = true;
-            ct.sp = ct.stack.data() + 1;
-            ct.frames[0] = Frame{nullptr, c.sub >= 0 ? f.base : ct.stack.data(), c.sub, c.file};
-            ct.depth = 1;
-            ct.pc = c.code->data();
-            condError = 0;
-            // Without calls a condition has no loop: the budget is a guard.
-            Exit e = Run(kCondTask, 1000);
-            bool holds = false;
-            if (e == Exit::Halt) {
-                holds = ct.sp[-1] != 0;
-            } else {
-                err = condError ? condError : kErrRuntime;
-            }
-            ct.active = false;
-            if (!err && !holds) {
-                return false;
-            }
-        }
-        if (err) {
-            // Stop and say why: a condition that cannot be read must not
-            // let the program run past its breakpoint unnoticed.
-            std::string msg = "breakpoint condition failed: " + ErrorText(err) + ", file:\"" +
-                              b.file + "\" line:" + std::to_string(b.line + 1) + "\n";
-            sink.Print(ti, msg);
-            return true;
-        }
+    const BreakCondition& c = b.compiled;
+    if (!c.code || sub != c.sub) {
+        err = kErrUnknownWord; // not compiled against this program, or read elsewhere
+        return nullptr;
     }
-    if (b.hitCount > 0) {
-        return ++b.hits == b.hitCount;
+    if (room <= c.maxStack) {
+        err = kErrStackOverflow;
+        return nullptr;
     }
-    return true;
+    return c.code->data();
+}
+
+void Vm::Impl::ConditionFailed(int ti, int bi, int err) {
+    // Stop and say why: a condition that cannot be read must not let the
+    // program run past its breakpoint unnoticed.
+    const Breakpoint& b = breakpoints[bi];
+    std::string msg = "breakpoint condition failed: " + ErrorText(err) + ", file:\"" + b.file +
+                      "\" line:" + std::to_string(b.line + 1) + "\n";
+    sink.Print(ti, msg);
 }
 
 int Vm::Step(int task, int mode, int fileIndex, int line) {

@@ -42,12 +42,14 @@ inline std::string Trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-// A breakpoint condition compiled against the loaded program.
+// A breakpoint condition compiled against the loaded program. The task that
+// reaches the breakpoint runs its code in place, on top of its own stack.
 struct BreakCondition {
     std::shared_ptr<std::vector<int32_t>> code; // null: none, or not compiled
     std::vector<std::string> strings;
     int file = -1;
-    int sub = -1; // SUB whose frame the condition reads, -1 for main code
+    int sub = -1;      // SUB whose frame the condition reads, -1 for main code
+    int maxStack = 0;  // deepest the condition's code takes the evaluation stack
     std::string error; // why it could not be compiled against the program
 };
 
@@ -85,11 +87,6 @@ struct Vm::Impl {
     std::vector<Breakpoint> breakpoints;
     std::vector<int> patched;   // code positions turned into OP_STMTBP
     std::vector<int> patchedBp; // the breakpoint of each patched position
-    // Evaluates breakpoint conditions: never one of the slots, so a
-    // condition cannot be seen, paused or stopped as a task.
-    Task condTask;
-    static constexpr int kCondTask = -2;
-    int condError = 0;
 
     int CommandTask() const { return cfg.taskSlots - 1; }
 
@@ -160,9 +157,6 @@ struct Vm::Impl {
     }
 
     void FlushOutput(int ti) {
-        if (ti == kCondTask) {
-            return;
-        }
         Task& t = tasks[ti];
         if (t.out.empty()) {
             return;
@@ -344,9 +338,27 @@ struct Vm::Impl {
     // names of the SUB holding its line are visible). Returns 0 or a code,
     // with the compiler's message.
     int CompileCondition(Breakpoint& b, std::string& message);
-    // At a breakpoint reached by task ti at code position pos: counts the
-    // pass and tells whether the task stops there.
-    bool BreakStops(int ti, int pos);
+    // The breakpoint patched in at code position pos, -1 for none.
+    int BreakpointAt(int pos) const {
+        for (size_t i = 0; i < patched.size(); ++i) {
+            if (patched[i] == pos) {
+                return patchedBp[i];
+            }
+        }
+        return -1;
+    }
+    // Where a task at breakpoint bi, in a frame of SUB sub with room values
+    // free above its stack, starts the breakpoint's condition; null with err
+    // 0 when the breakpoint has none, else with the reason it cannot be read.
+    const int32_t* ConditionEntry(int bi, int sub, ptrdiff_t room, int& err) const;
+    // Counts a pass of breakpoint bi where its condition holds: whether the
+    // task stops there.
+    bool CountHit(int bi) {
+        Breakpoint& b = breakpoints[bi];
+        return b.hitCount <= 0 || ++b.hits == b.hitCount;
+    }
+    // Says why task ti stops at breakpoint bi: its condition failed with err.
+    void ConditionFailed(int ti, int bi, int err);
 
     Exit Run(int ti, int budget);
     bool Tick();

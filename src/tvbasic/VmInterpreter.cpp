@@ -17,7 +17,7 @@ namespace tvbasic {
 // The interpreter.
 
 Exit Vm::Impl::Run(int ti, int budget) {
-    Task& t = ti == kCondTask ? condTask : tasks[ti];
+    Task& t = tasks[ti];
     t.wait = Wait::None;
     const int32_t* pc = t.pc;
     // The breakpoint a task stopped at is passed once when it goes on; a
@@ -41,6 +41,13 @@ Exit Vm::Impl::Run(int ti, int budget) {
     const bool stepping = t.stepMode != 0;
     int err = 0;
     const int32_t* errAt = nullptr;
+    // A breakpoint's condition runs in place: the task jumps into its code
+    // and CONDEND comes back here with the value; a failure inside it comes
+    // back with the stack as it was.
+    int bp = -1;
+    const int32_t* condReturn = nullptr;
+    double* condSp = nullptr;
+    double condTos = 0;
 
 #define SAVE()                                                                                     \
     do {                                                                                           \
@@ -88,16 +95,54 @@ L_STMT:
         goto step_stmt;
     }
     NEXT();
-L_STMTBP:
+L_STMTBP : {
     // Commands (watch expressions calling a SUB) never stop at breakpoints.
-    if (pc - 1 == t.skipBreakAt || ti == CommandTask() ||
-        !BreakStops(ti, static_cast<int>(pc - 1 - code.data()))) {
-        t.skipBreakAt = nullptr;
-        if (UNLIKELY(stepping)) {
-            goto step_stmt;
-        }
+    if (pc - 1 == t.skipBreakAt || ti == CommandTask()) {
+        goto bp_pass;
+    }
+    bp = BreakpointAt(static_cast<int>(pc - 1 - code.data()));
+    if (bp < 0) {
+        goto bp_stop;
+    }
+    const int32_t* entry = ConditionEntry(bp, t.frames[t.depth - 1].sub, stackEnd - sp, err);
+    if (entry) {
+        condReturn = pc;
+        condSp = sp;
+        condTos = tos;
+        pc = entry;
         NEXT();
     }
+    if (err) {
+        goto bp_failed;
+    }
+    goto bp_count;
+}
+L_CONDEND : {
+    if (UNLIKELY(!condReturn)) {
+        FAIL(kErrRuntime); // the verifier keeps it out of programs
+    }
+    bool holds = tos != 0;
+    POP();
+    pc = condReturn;
+    condReturn = nullptr;
+    if (!holds) {
+        goto bp_pass;
+    }
+}
+bp_count:
+    if (CountHit(bp)) {
+        goto bp_stop;
+    }
+bp_pass:
+    t.skipBreakAt = nullptr;
+    if (UNLIKELY(stepping)) {
+        goto step_stmt;
+    }
+    NEXT();
+bp_failed:
+    ConditionFailed(ti, bp, err);
+    err = 0;
+bp_stop:
     --pc;
     SUSPEND();
     FlushOutput(ti);
@@ -860,11 +905,15 @@ L_MULVL:
     NEXT();
 
 fail:
-    SAVE();
-    if (ti == kCondTask) {
-        condError = err; // the breakpoint reports it
-        return Exit::Error;
+    if (condReturn) {
+        // The condition failed, not the program: stop at the breakpoint.
+        pc = condReturn;
+        sp = condSp;
+        tos = condTos;
+        condReturn = nullptr;
+        goto bp_failed;
     }
+    SAVE();
     RuntimeError(ti, err, errAt);
     return Exit::Error;
 #undef NEXT

@@ -2,6 +2,8 @@
 // locals, evaluation in the stopped task's context and the type query.
 #include "VmFixture.h"
 
+#include <cmath>
+
 #include "tvbasic/ErrorCodes.h"
 
 namespace tvbasic::test {
@@ -601,6 +603,85 @@ TEST_F(Debugger, AConditionFailingAtRunTimeStopsAndSaysWhyWithoutAnError) {
     vm.ResumeAll();
     RunUntilPausedOrDone();
     EXPECT_FALSE(vm.AnyTaskActive());
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST_F(Debugger, AConditionFailingInASubStopsThereAndTheCallGoesOnIntact) {
+    Load({{"main.bas", kLoop}});
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", 9, "a * 0 + arr(a) > 0", 0));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(9, Line(0));
+    ASSERT_EQ(2, vm.StackDepth(0));
+    auto locals = vm.GetLocals(0, 1);
+    ASSERT_EQ(2u, locals.size());
+    EXPECT_EQ(3, locals[0].value) << "a: arr(3) is past the end";
+    EXPECT_NE(std::string::npos, sink.printed.find("breakpoint condition failed: ERROR 3012"))
+        << sink.printed;
+    vm.ClearBreakpoints();
+    vm.ResumeAll();
+    RunUntilPausedOrDone();
+    EXPECT_FALSE(vm.AnyTaskActive());
+    EXPECT_TRUE(sink.errors.empty());
+    double total = 0;
+    ASSERT_EQ(0, vm.Evaluate("total", total));
+    EXPECT_EQ(16, total) << "the calls after the failed condition returned their values";
+}
+
+TEST_F(Debugger, StepsPassALineWhoseConditionIsFalseLikeAnyOther) {
+    Load({{"main.bas", kLoop}});
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", 3, "i = 2", 0));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    for (int expected : {4, 5, 3, 4}) {
+        ASSERT_EQ(0, vm.Step(0, kStepOver));
+        RunUntilPausedOrDone(1000);
+        ASSERT_EQ(kStatePaused, vm.GetControllerState());
+        EXPECT_EQ(expected, Line(0));
+    }
+    double i = 0;
+    ASSERT_EQ(0, vm.Evaluate("i", i));
+    EXPECT_EQ(3, i);
+    vm.ResumeAll();
+    RunUntilPausedOrDone();
+    EXPECT_FALSE(vm.AnyTaskActive()) << "the condition holds on no later pass";
+    double total = 0;
+    ASSERT_EQ(0, vm.Evaluate("total", total));
+    EXPECT_EQ(16, total);
+}
+
+// Two tasks call the same SUB, task 0 endlessly with 1, task 1 once with 2.
+const char* kShared = "GLOBAL SUB f(v)\n"        // 0
+                      "  LOCAL r\n"              // 1
+                      "  r = v + 1\n"            // 2
+                      "  RETURN r\n"             // 3
+                      "END SUB\n"                // 4
+                      "DIM a\n"                  // 5
+                      "RUN \"other\", 1\n"       // 6
+                      "WHILE 1\n"                // 7
+                      "  a = a + f(1)\n"         // 8
+                      "WEND\n";                  // 9
+const char* kSharedOther = "DIM b\n"           // 0
+                           "b = f(2)\n"        // 1
+                           "END\n";            // 2
+
+TEST_F(Debugger, AConditionOnASharedSubStopsOnlyTheTaskForWhichItHolds) {
+    Load({{"main.bas", kShared}, {"other.bas", kSharedOther}});
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", 3, "r = 3", 0));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(1, vm.StopPauseTask());
+    ASSERT_EQ(2, vm.StackDepth(1));
+    EXPECT_EQ(2, vm.GetLocals(1, 1)[0].value);
+    double a = 0;
+    ASSERT_EQ(0, vm.Evaluate("a", a));
+    EXPECT_EQ(0, std::fmod(a, 2)) << "task 0 passed the line with r = 2 and went on";
+    vm.ResumeAll();
+    for (int i = 0; i < 10; ++i) {
+        vm.Tick();
+    }
+    EXPECT_EQ(kTaskStopped, vm.GetTaskState(1));
+    EXPECT_EQ(kTaskRunning, vm.GetTaskState(0));
     EXPECT_TRUE(sink.errors.empty());
 }
 

@@ -2,6 +2,7 @@
 // operand kinds and the disassembler. (One handler per opcode is checked
 // where the interpreter's dispatch table is built from the same list.)
 #include "Bytecode.h"
+#include "Verifier.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -67,6 +68,21 @@ TEST(OpcodeTable, StackEffectsGivenByOperandsFollowThem) {
         SCOPED_TRACE(kOpInfo[c.instruction[0]].name);
         EXPECT_EQ(kOpInfo[c.instruction[0]].pop, -1);
         EXPECT_EQ(VariablePop(c.instruction.data()), c.pop);
+    }
+}
+
+// Code only the debugger makes (a breakpoint condition's) returns into the
+// task that reached the breakpoint: a unit from outside must not hold it.
+TEST(OpcodeTable, TheVerifierRefusesBreakpointConditionCodeInAUnit) {
+    const int32_t debuggerOnly[] = {OP_CONDEND};
+    for (int32_t op : debuggerOnly) {
+        SCOPED_TRACE(kOpInfo[op].name);
+        Unit u;
+        u.code = {OP_STMT, OP_PUSHK, 0, 0, OP_POP, OP_END};
+        u.lines = {LineEntry{0, 0, 1}};
+        ASSERT_TRUE(VerifyUnit(u)) << "the same unit with a plain instruction";
+        u.code[4] = op;
+        EXPECT_FALSE(VerifyUnit(u));
     }
 }
 
