@@ -376,6 +376,8 @@ std::string Controller::Handle(uint16_t op, std::string_view payload, ClientSess
                                bool noReply) {
     if (op == uint16_t(Op::DownloadEnd))
         return FinishDownload(session);
+    if (op == uint16_t(Op::BreakCondition))
+        return SetBreakCondition(payload, session);
     ++m_waitingClients;
     std::string reply;
     bool simulating = false;
@@ -627,27 +629,8 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
                                           : m_vm->DeleteBreakpoint(file, int(line));
         return Status(code);
     }
-    case Op::BreakCondition: {
-        // A client that greeted with an older version has not agreed to this request.
-        if (session.version < tarvel::wire::kBreakConditionVersion)
-            return Status(TVL_ERR_PROTOCOL_VERSION);
-        std::string file = in.Bytes(256);
-        uint32_t line = in.U32(), hitCount = in.U32();
-        std::string condition = in.Bytes(tarvel::wire::kMaxBreakCondition);
-        if (!in.Ok() || line > 10000000 || hitCount > 0x7fffffff)
-            return bad();
-        if (Locked())
-            return Status(TVL_ERR_LOCKED);
-        std::string message;
-        int code = m_vm->SetBreakpointCondition(file, int(line), condition, int(hitCount),
-                                                &message);
-        if (code != 0) {
-            Writer failed;
-            failed.I32(code).Bytes(message);
-            return failed.Take();
-        }
-        return ok();
-    }
+    case Op::BreakCondition:
+        break; // answered by SetBreakCondition, which compiles without the lock
     case Op::BreakClear:
         if (Locked())
             return Status(TVL_ERR_LOCKED);
@@ -817,6 +800,46 @@ std::string Controller::FinishDownload(ClientSession& session) {
     if (simulating)
         m_wake.notify_all();
     return Status(0);
+}
+
+std::string Controller::SetBreakCondition(std::string_view payload, ClientSession& session) {
+    // A client that greeted with an older version has not agreed to this request.
+    if (session.version < tarvel::wire::kBreakConditionVersion)
+        return Status(TVL_ERR_PROTOCOL_VERSION);
+    Reader in(payload);
+    std::string file = in.Bytes(256);
+    uint32_t line = in.U32(), hitCount = in.U32();
+    std::string condition = in.Bytes(tarvel::wire::kMaxBreakCondition);
+    if (!in.Ok() || line > 10000000 || hitCount > 0x7fffffff)
+        return Status(TVL_ERR_BAD_ARGUMENT);
+    // Refusals carry the compiler's message, empty for others.
+    auto answer = [](int code, const std::string& message) {
+        return code == 0 ? Status(0) : Writer().I32(code).Bytes(message).Take();
+    };
+    // The condition is compiled against the program loaded when asked, while other clients
+    // and the servo tick carry on; only setting it takes the lock. A download that replaced
+    // the program meanwhile makes it compile again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::shared_ptr<const tvbasic::Program> program;
+        {
+            std::lock_guard guard(m_lock);
+            if (Locked())
+                return Status(TVL_ERR_LOCKED);
+            program = m_vm->LoadedProgram();
+        }
+        tvbasic::PreparedBreakpoint prepared;
+        std::string message;
+        int code = tvbasic::Vm::PrepareBreakpointCondition(program, file, int(line), condition,
+                                                           int(hitCount), prepared, &message);
+        if (code != 0)
+            return answer(code, message);
+        std::lock_guard guard(m_lock);
+        if (Locked()) // locked while this compiled
+            return Status(TVL_ERR_LOCKED);
+        if (m_vm->LoadedProgram() == program)
+            return answer(m_vm->SetBreakpointCondition(std::move(prepared)), {});
+    }
+    return Status(TVL_ERR_BUSY);
 }
 
 } // namespace rhxsimu

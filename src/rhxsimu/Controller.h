@@ -126,6 +126,8 @@ private:
     int LoadPack(std::string_view pack, StartMode start);
     // The end of a download: the pack is compiled outside the lock, then swapped in.
     std::string FinishDownload(ClientSession& session);
+    // A breakpoint's condition: compiled outside the lock, then set.
+    std::string SetBreakCondition(std::string_view payload, ClientSession& session);
     void ResetLocked();
     std::string Dispatch(uint16_t op, std::string_view payload, ClientSession& session,
                          bool noReply);

@@ -71,7 +71,7 @@ void Vm::Load(std::shared_ptr<const Program> program) {
     // Conditions are read against the new program's names.
     for (auto& b : impl_->breakpoints) {
         std::string ignored;
-        impl_->CompileCondition(b, ignored);
+        CompileCondition(impl_->prog.get(), b, ignored);
     }
 }
 

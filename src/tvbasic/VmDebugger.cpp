@@ -43,23 +43,48 @@ void Vm::ClearBreakpoints() {
     impl_->ApplyBreakpoints();
 }
 
-int Vm::SetBreakpointCondition(std::string_view file, int line, std::string_view condition,
-                               int hitCount, std::string* message) {
-    auto& I = *impl_;
-    std::string key = FileKey(std::string(file));
-    Impl::Breakpoint candidate{key, line, {}, 0, 0, {}};
-    candidate.condition = Trim(condition);
-    candidate.hitCount = std::max(hitCount, 0);
+PreparedBreakpoint::PreparedBreakpoint() = default;
+PreparedBreakpoint::~PreparedBreakpoint() = default;
+PreparedBreakpoint::PreparedBreakpoint(PreparedBreakpoint&&) noexcept = default;
+PreparedBreakpoint& PreparedBreakpoint::operator=(PreparedBreakpoint&&) noexcept = default;
+
+const Program* PreparedBreakpoint::CompiledFor() const {
+    return data_ ? data_->program.get() : nullptr;
+}
+
+std::shared_ptr<const Program> Vm::LoadedProgram() const {
+    return impl_->prog;
+}
+
+int Vm::PrepareBreakpointCondition(std::shared_ptr<const Program> program, std::string_view file,
+                                   int line, std::string_view condition, int hitCount,
+                                   PreparedBreakpoint& out, std::string* message) {
+    auto data = std::make_unique<PreparedBreakpoint::Data>();
+    Breakpoint& b = data->breakpoint;
+    b.file = FileKey(std::string(file));
+    b.line = line;
+    b.condition = Trim(condition);
+    b.hitCount = std::max(hitCount, 0);
     std::string text;
-    int rc = I.CompileCondition(candidate, text);
-    if (rc) {
+    if (int rc = CompileCondition(program.get(), b, text); rc != 0) {
         if (message) {
             *message = text;
         }
         return rc;
     }
+    data->program = std::move(program);
+    out.data_ = std::move(data);
+    return kOk;
+}
+
+int Vm::SetBreakpointCondition(PreparedBreakpoint&& prepared) {
+    auto& I = *impl_;
+    if (!prepared.data_ || prepared.data_->program != I.prog) {
+        return kErrUnknownWord; // compiled against another program: nothing changes
+    }
+    Breakpoint& candidate = prepared.data_->breakpoint;
     for (auto& b : I.breakpoints) {
-        if (b.file == key && b.line == line) {
+        if (b.file == candidate.file && b.line == candidate.line) {
             b = std::move(candidate);
             return kOk;
         }
@@ -72,7 +97,17 @@ int Vm::SetBreakpointCondition(std::string_view file, int line, std::string_view
     return kOk;
 }
 
-int Vm::Impl::CompileCondition(Breakpoint& b, std::string& message) {
+int Vm::SetBreakpointCondition(std::string_view file, int line, std::string_view condition,
+                               int hitCount, std::string* message) {
+    PreparedBreakpoint prepared;
+    int rc = PrepareBreakpointCondition(impl_->prog, file, line, condition, hitCount, prepared,
+                                        message);
+    return rc ? rc : SetBreakpointCondition(std::move(prepared));
+}
+
+namespace vmdetail {
+
+int CompileCondition(const Program* prog, Breakpoint& b, std::string& message) {
     b.compiled = BreakCondition{};
     b.hits = 0;
     if (b.condition.empty()) {
@@ -108,7 +143,7 @@ int Vm::Impl::CompileCondition(Breakpoint& b, std::string& message) {
         }
     }
     CommandContext ctx;
-    ctx.program = prog.get();
+    ctx.program = prog;
     ctx.file = file;
     ctx.sub = sub;
     auto code = std::make_shared<std::vector<int32_t>>();
@@ -130,6 +165,8 @@ int Vm::Impl::CompileCondition(Breakpoint& b, std::string& message) {
     b.compiled.sub = sub;
     return kOk;
 }
+
+} // namespace vmdetail
 
 const int32_t* Vm::Impl::ConditionEntry(int bi, int sub, ptrdiff_t room, int& err) const {
     const Breakpoint& b = breakpoints[bi];

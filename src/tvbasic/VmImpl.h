@@ -53,8 +53,30 @@ struct BreakCondition {
     std::string error; // why it could not be compiled against the program
 };
 
+struct Breakpoint {
+    std::string file; // key: upper case, no ".BAS"
+    int line;
+    // A condition and a hit count make the breakpoint stop only when the
+    // condition holds and on the hitCount-th such pass.
+    std::string condition; // TvBasic expression, empty for none
+    int hitCount = 0;      // 0: every pass
+    int hits = 0;          // passes counted since set or loaded
+    BreakCondition compiled;
+};
+
+// Compiles a breakpoint's condition against a program (null: none loaded;
+// the names of the SUB holding its line are visible). Touches no VM.
+// Returns 0 or a code, with the compiler's message.
+int CompileCondition(const Program* prog, Breakpoint& b, std::string& message);
+
 } // namespace vmdetail
 using namespace vmdetail;
+
+struct PreparedBreakpoint::Data {
+    Breakpoint breakpoint;
+    std::shared_ptr<const Program> program; // compiled against
+};
+
 struct Vm::Impl {
     Impl(IMachine& m, IMessageSink& s, VmConfig c) : machine(m), sink(s), cfg(c) {
         cfg.taskSlots = std::clamp(cfg.taskSlots, 2, 256);
@@ -74,16 +96,7 @@ struct Vm::Impl {
     int stopTask = -1;
     int currentFile = 0;
     int lastError = 0;
-    struct Breakpoint {
-        std::string file; // key: upper case, no ".BAS"
-        int line;
-        // A condition and a hit count make the breakpoint stop only when the
-        // condition holds and on the hitCount-th such pass.
-        std::string condition; // TvBasic expression, empty for none
-        int hitCount = 0;      // 0: every pass
-        int hits = 0;          // passes counted since set or loaded
-        BreakCondition compiled;
-    };
+    using Breakpoint = vmdetail::Breakpoint;
     std::vector<Breakpoint> breakpoints;
     std::vector<int> patched;   // code positions turned into OP_STMTBP
     std::vector<int> patchedBp; // the breakpoint of each patched position
@@ -334,10 +347,6 @@ struct Vm::Impl {
         }
     }
 
-    // Compiles a breakpoint's condition against the loaded program (the
-    // names of the SUB holding its line are visible). Returns 0 or a code,
-    // with the compiler's message.
-    int CompileCondition(Breakpoint& b, std::string& message);
     // The breakpoint patched in at code position pos, -1 for none.
     int BreakpointAt(int pos) const {
         for (size_t i = 0; i < patched.size(); ++i) {

@@ -685,6 +685,29 @@ TEST_F(Debugger, AConditionOnASharedSubStopsOnlyTheTaskForWhichItHolds) {
     EXPECT_TRUE(sink.errors.empty());
 }
 
+TEST_F(Debugger, AConditionPreparedForAProgramSinceReplacedIsRefusedAndChangesNothing) {
+    Load({{"main.bas", kLoop}}, false);
+    auto first = vm.LoadedProgram();
+    PreparedBreakpoint stale, current;
+    ASSERT_EQ(0, Vm::PrepareBreakpointCondition(first, "main", 3, "i = 2", 0, stale));
+    EXPECT_EQ(first.get(), stale.CompiledFor());
+    Load({{"main.bas", kLoop}}, false); // the same text, another program
+    EXPECT_EQ(kErrUnknownWord, vm.SetBreakpointCondition(std::move(stale)));
+    ASSERT_EQ(0, vm.RunFile(0, 0));
+    RunUntilPausedOrDone();
+    EXPECT_FALSE(vm.AnyTaskActive()) << "no breakpoint was set";
+
+    ASSERT_EQ(0, Vm::PrepareBreakpointCondition(vm.LoadedProgram(), "main", 3, "i = 2", 0,
+                                                current));
+    ASSERT_EQ(0, vm.SetBreakpointCondition(std::move(current)));
+    ASSERT_EQ(0, vm.RunFile(0, 0));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    double i = 0;
+    ASSERT_EQ(0, vm.Evaluate("i", i));
+    EXPECT_EQ(2, i);
+}
+
 TEST_F(Debugger, AConditionSetBeforeTheProgramIsCompiledWhenItLoads) {
     std::string message;
     ASSERT_EQ(0, vm.SetBreakpointCondition("main.bas", 3, "i = 2", 0, &message)) << message;

@@ -63,6 +63,23 @@ struct LocalVar {
     double value = 0;
 };
 
+// A breakpoint's condition and hit count compiled against a program without
+// a VM: a controller compiles while others use its VM, then sets it.
+class PreparedBreakpoint {
+public:
+    PreparedBreakpoint();
+    ~PreparedBreakpoint();
+    PreparedBreakpoint(PreparedBreakpoint&&) noexcept;
+    PreparedBreakpoint& operator=(PreparedBreakpoint&&) noexcept;
+    // The program it was compiled against; null when none.
+    const Program* CompiledFor() const;
+
+private:
+    friend class Vm;
+    struct Data;
+    std::unique_ptr<Data> data_;
+};
+
 class Vm {
 public:
     Vm(IMachine& machine, IMessageSink& sink, VmConfig config = {});
@@ -138,6 +155,16 @@ public:
     // refused. Returns 0, or a code with the compiler's message.
     int SetBreakpointCondition(std::string_view file, int line, std::string_view condition,
                                int hitCount, std::string* message = nullptr);
+    // The same in two steps. The first compiles against `program` (what
+    // LoadedProgram() gave; null when none) and touches no VM, so it needs
+    // none of the VM's guards. The second sets it, when the VM still holds
+    // that program: else it answers kErrUnknownWord and nothing changes.
+    static int PrepareBreakpointCondition(std::shared_ptr<const Program> program,
+                                          std::string_view file, int line,
+                                          std::string_view condition, int hitCount,
+                                          PreparedBreakpoint& out, std::string* message = nullptr);
+    int SetBreakpointCondition(PreparedBreakpoint&& prepared);
+    std::shared_ptr<const Program> LoadedProgram() const;
     // Runs the paused `task` in step mode 1-4 while the others stay paused;
     // mode 4 runs to (fileIndex, line). Returns 0 or a code.
     int Step(int task, int mode, int fileIndex = -1, int line = -1);
