@@ -41,19 +41,25 @@ TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
         ID_CONNECT,          ID_CONNECT_SIMULATOR, ID_DISCONNECT, ID_CONTROLLER_STATE,
         ID_CONTROLLER_RESET, ID_EMERGENCY_STOP,    ID_LOCK,       ID_UNLOCK,
         ID_DEBUG_PAUSE,      ID_PANE_TASK,         ID_PANE_WATCH, ID_PANE_PROJECT,
-        ID_COMPILE_ALL,      ID_DOWNLOAD_RAM};
+        ID_COMPILE_ALL,      ID_DOWNLOAD_RAM,      ID_DEBUG_START_STOP, ID_DEBUG_GO,
+        ID_DEBUG_RESET_PROGRAM};
     struct Case {
         State state;
         std::vector<bool> enabled; // in the order of ids
     };
     const Case cases[] = {
-        {{"not connected", false, false, false, 0}, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
-        {{"connected, idle", true, false, false, 0}, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0}},
-        {{"connected, locked", true, true, false, 0}, {0, 0, 1, 1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 0}},
+        {{"not connected", false, false, false, 0},
+         {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {{"connected, idle", true, false, false, 0},
+         {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0}},
+        {{"connected, locked", true, true, false, 0},
+         {0, 0, 1, 1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 0, 1, 1, 0}},
         {{"running, not debugging", true, false, false, 1},
-         {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0}},
-        {{"debugging, running", true, false, true, 1}, {0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 0}},
-        {{"debugging, paused", true, false, true, 3}, {0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0}},
+         {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0}},
+        {{"debugging, running", true, false, true, 1},
+         {0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 0, 1, 0, 1}},
+        {{"debugging, paused", true, false, true, 3},
+         {0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state.name);
@@ -79,9 +85,8 @@ TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
 
 TEST_F(ShellCommandsTest, CommandsOfAreasStillToComeAreShownButNeverEnabled) {
     Connect();
-    for (int id : std::initializer_list<int>{ID_DOWNLOAD_ROM,
-                                             ID_DEBUG_START_STOP, ID_DEBUG_GO, ID_BREAK_EDIT,
-                                             wxID_FIND, ID_DEBUG_TOGGLE_BREAKPOINT})
+    for (int id : std::initializer_list<int>{ID_DOWNLOAD_ROM, ID_BREAK_EDIT, wxID_FIND,
+                                             ID_DEBUG_TOGGLE_BREAKPOINT})
         EXPECT_FALSE(Enabled(id)) << id;
     wxMenuBar* bar = Frame()->GetMenuBar();
     for (int id : {ID_COMPILE_ALL, ID_DOWNLOAD_RAM, ID_CONNECT_SIMULATOR, ID_HELP_TVBASIC})

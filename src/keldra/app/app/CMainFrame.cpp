@@ -88,7 +88,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     m_projectCommands = new CProjectCommands(wxGetApp().Project());
     m_controllerCommands =
         new CControllerCommands(link, wxGetApp().Session(), wxGetApp().Project());
-    m_debugCommands = new CDebugCommands(wxGetApp().Session(), link);
+    m_debugCommands =
+        new CDebugCommands(wxGetApp().Session(), link, wxGetApp().Project(), wxGetApp().Lang());
     m_paneCommands = new CPaneCommands(this, *m_panes, wxGetApp().Session());
     m_helpCommands = new CHelpCommands;
     m_buildCommands = new CBuildCommands(wxGetApp().Project(), link);
@@ -234,6 +235,12 @@ void CMainFrame::FlushLog() {
     std::string pending;
     if (TheOutputLog().Take(pending) && m_outputPane)
         m_outputPane->AppendText(LangToWx(pending));
+}
+
+void CMainFrame::ShowDebugPanes() {
+    for (int id : {ID_PANE_TASK, ID_PANE_WATCH})
+        if (const PaneSpec* paneDef = CDockPanes::SpecByToggle(id))
+            m_panes->Show(*paneDef, true);
 }
 
 void CMainFrame::HideDebugPanes() {

@@ -36,7 +36,8 @@ public:
     void FlushLog();
     // Appends to the pending log text (user-interface thread).
     void AppendLog(const wxString& text);
-    // Hides Task and Watch when debug mode ends.
+    // Shows Task and Watch when debug mode starts, hides them when it ends.
+    void ShowDebugPanes();
     void HideDebugPanes();
     // Refreshes the status bar's connection and lock-key panes.
     void UpdateStatusBar();

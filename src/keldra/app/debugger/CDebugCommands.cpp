@@ -1,48 +1,98 @@
 #include "debugger/CDebugCommands.h"
 
+#include "app/CKeldraApp.h"
+#include "app/CMainFrame.h"
 #include "app/CommandIds.h"
-#include "controller/CControllerLink.h"
-#include "debugger/CDebugSession.h"
+#include "debugger/CEnterDebugDlg.h"
+#include "project/CBuildCommands.h"
+#include "project/CProjectCommands.h"
 
 namespace {
-const int kCommandIds[] = {ID_DEBUG_START_STOP,    ID_DEBUG_GO,
-                           ID_DEBUG_PAUSE,     ID_DEBUG_RESET_PROGRAM, ID_DEBUG_STEP_INTO,
-                           ID_DEBUG_STEP_OVER, ID_DEBUG_STEP_OUT};
-
-// Debug control (entering debug mode, running and stepping) comes with its
-// own area; until then its commands stay disabled.
-constexpr bool kDebugControlAvailable = false;
+const int kCommandIds[] = {ID_DEBUG_START_STOP, ID_DEBUG_GO,        ID_DEBUG_PAUSE,
+                           ID_DEBUG_RESET_PROGRAM, ID_DEBUG_STEP_INTO, ID_DEBUG_STEP_OVER,
+                           ID_DEBUG_STEP_OUT};
 } // namespace
 
-CDebugCommands::CDebugCommands(CDebugSession& session, CControllerLink& link)
-    : m_session(session), m_link(link) {
-    Bind(wxEVT_MENU, &CDebugCommands::OnPause, this, ID_DEBUG_PAUSE);
-    for (int id : kCommandIds)
+CDebugCommands::CDebugCommands(CDebugSession& session, CControllerLink& link, CProject& project,
+                               CLangTable& lang)
+    : m_control(link, project, lang, session, this) {
+    for (int id : kCommandIds) {
+        Bind(wxEVT_MENU, &CDebugCommands::OnCommand, this, id);
         Bind(wxEVT_UPDATE_UI, &CDebugCommands::OnUpdate, this, id);
+    }
 }
 
 bool CDebugCommands::IsEnabled(int id) const {
-    bool connected = m_link.IsConnected();
-    bool debugging = m_session.IsDebugging();
     switch (id) {
-    case ID_DEBUG_PAUSE:
-        return connected && m_link.GetState() == kStateRunning && debugging;
     case ID_DEBUG_START_STOP:
-        return kDebugControlAvailable && connected;
+        return m_control.CanToggle();
     case ID_DEBUG_GO:
-        return kDebugControlAvailable && connected && m_link.GetState() != kStateRunning;
+        return m_control.CanGo();
+    case ID_DEBUG_PAUSE:
+        return m_control.CanPause();
     case ID_DEBUG_RESET_PROGRAM:
-        return kDebugControlAvailable && connected && debugging;
+        return m_control.CanResetProgram();
     case ID_DEBUG_STEP_INTO:
     case ID_DEBUG_STEP_OVER:
     case ID_DEBUG_STEP_OUT:
-        return kDebugControlAvailable && connected && debugging && !m_session.SelectedTaskIdle();
+        return m_control.CanStep();
     default:
         return false;
     }
 }
 
-void CDebugCommands::Pause() {
-    if (m_link.IsConnected())
-        m_session.Pause();
+void CDebugCommands::OnCommand(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case ID_DEBUG_START_STOP:
+        m_control.ToggleDebugging();
+        break;
+    case ID_DEBUG_GO:
+        m_control.Go();
+        break;
+    case ID_DEBUG_PAUSE:
+        m_control.Pause();
+        break;
+    case ID_DEBUG_RESET_PROGRAM:
+        m_control.ResetProgram();
+        break;
+    case ID_DEBUG_STEP_INTO:
+        m_control.Step(StepKind::Into);
+        break;
+    case ID_DEBUG_STEP_OVER:
+        m_control.Step(StepKind::Over);
+        break;
+    case ID_DEBUG_STEP_OUT:
+        m_control.Step(StepKind::Out);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDebugCommands::SaveAll() {
+    if (CMainFrame* frame = wxGetApp().MainFrame())
+        frame->ProjectCommands().SaveAll();
+}
+
+bool CDebugCommands::RunEnterDebugDialog(const EnterDebugChoice& choice, int& mode) {
+    CEnterDebugDlg dialog(wxTheApp->GetTopWindow(), choice);
+    m_enterDlg = &dialog;
+    int answer = dialog.ShowModal();
+    m_enterDlg = nullptr;
+    if (answer != wxID_OK)
+        return false;
+    mode = dialog.ChosenMode();
+    return true;
+}
+
+IDebugControlHost::DownloadResult CDebugCommands::RequestDownload(DownloadOperation operation) {
+    CMainFrame* frame = wxGetApp().MainFrame();
+    if (!frame)
+        return {};
+    return frame->BuildCommands().DownloadForDebug(operation);
+}
+
+void CDebugCommands::ShowDebugPanes() {
+    if (CMainFrame* frame = wxGetApp().MainFrame())
+        frame->ShowDebugPanes();
 }

@@ -1,24 +1,41 @@
 #pragma once
-// The debug commands of the main window: Compile All, Start/Stop Debug, Go,
-// Pause, Reset Program and the three steps. Pushed onto the frame's handler
-// chain.
+// The debug commands of the main window: Start/Stop Debug, Go, Pause, Reset
+// Program and the three steps. What they do and when they are enabled is
+// debug control's (CDebugControl); this handler shows its dialogs: Enter
+// Debug, and the download's progress through the build commands. Pushed onto
+// the frame's handler chain.
+
+#include "debugger/CDebugControl.h"
 
 #include <wx/event.h>
 
+class CBuildCommands;
 class CControllerLink;
 class CDebugSession;
+class CEnterDebugDlg;
+class CLangTable;
+class CProject;
 
-class CDebugCommands : public wxEvtHandler {
+class CDebugCommands : public wxEvtHandler, private IDebugControlHost {
 public:
-    CDebugCommands(CDebugSession& session, CControllerLink& link);
+    CDebugCommands(CDebugSession& session, CControllerLink& link, CProject& project,
+                   CLangTable& lang);
 
     bool IsEnabled(int id) const;
-    void Pause();
+    CDebugControl& Control() { return m_control; }
+    // The Enter Debug dialog while it is up, or null.
+    CEnterDebugDlg* EnterDialog() const { return m_enterDlg; }
 
 private:
-    void OnPause(wxCommandEvent&) { Pause(); }
+    void OnCommand(wxCommandEvent& event);
     void OnUpdate(wxUpdateUIEvent& event) { event.Enable(IsEnabled(event.GetId())); }
 
-    CDebugSession& m_session;
-    CControllerLink& m_link;
+    // IDebugControlHost
+    void SaveAll() override;
+    bool RunEnterDebugDialog(const EnterDebugChoice& choice, int& mode) override;
+    DownloadResult RequestDownload(DownloadOperation operation) override;
+    void ShowDebugPanes() override;
+
+    CDebugControl m_control;
+    CEnterDebugDlg* m_enterDlg = nullptr;
 };

@@ -177,20 +177,38 @@ bool CBuildCommands::Download(DownloadOperation operation) {
     if (m_worker.IsBusy() || !m_link.IsConnected())
         return false;
     SaveAll();
+    DownloadRun run = RunDownload(operation, DownloadUse::Command);
+    if (!run.started && run.code != 0)
+        ReportFailure(run.code);
+    return run.started;
+}
+
+IDebugControlHost::DownloadResult CBuildCommands::DownloadForDebug(DownloadOperation operation) {
+    if (m_worker.IsBusy() || !m_link.IsConnected())
+        return {false, 0};
+    DownloadRun run = RunDownload(operation, DownloadUse::Debug);
+    if (!run.started)
+        return {run.code != 0, run.code};
+    return {run.done, run.code};
+}
+
+CBuildCommands::DownloadRun CBuildCommands::RunDownload(DownloadOperation operation,
+                                                        DownloadUse use) {
+    DownloadRun run;
     if (int code = m_project.CheckOpen(); code != 0) {
-        ReportFailure(code);
-        return false;
+        run.code = code;
+        return run;
     }
     std::vector<std::string> missing = ProjectCompiler::MissingFiles(m_project.Files());
     if (!missing.empty()) {
         for (const std::string& name : missing)
             Log("File not found: " + LangToWx(name) + "\r\n");
-        ReportFailure(TVL_ERR_FILE_READ);
-        return false;
+        run.code = TVL_ERR_FILE_READ;
+        return run;
     }
     if (int code = m_project.BuildImage(); code != 0) {
-        ReportFailure(code);
-        return false;
+        run.code = code;
+        return run;
     }
 
     DownloadJob job;
@@ -213,32 +231,51 @@ bool CBuildCommands::Download(DownloadOperation operation) {
     }
     PackProgress pack(names, sizes, job.image.Bytes().size());
 
+    m_use = use;
+    m_outcomeIn = false;
+    m_outcomeCode = 0;
     if (!m_worker.Start(std::move(job), [this] { CallAfter(&CBuildCommands::OnDownloadFinished); }))
-        return false;
+        return run;
+    run.started = true;
     CWaitDlg dialog(
         wxTheApp->GetTopWindow(), std::move(pack), [link] { return link->DownloadProgress(); },
         [this] { return m_worker.CurrentPhase() != CDownloadWorker::Phase::Compiling; });
     m_waitDlg = &dialog;
     dialog.ShowModal();
     m_waitDlg = nullptr;
-    return true;
+    run.done = m_outcomeIn;
+    run.code = m_outcomeCode;
+    return run;
+}
+
+void CBuildCommands::LogOutcomeDetails(const DownloadOutcome& outcome) {
+    for (const std::string& name : outcome.compile.missing)
+        Log("File not found: " + LangToWx(name) + "\r\n");
+    // Our own compiler's errors, each with its file and line.
+    for (const ProjectCompileError& error : outcome.compile.errors)
+        Log(LangToWx(error.message) + "\r\n");
 }
 
 void CBuildCommands::OnDownloadFinished() {
+    // Closed early, the dialog has returned already: the outcome is reported here.
+    bool waited = m_waitDlg != nullptr;
     if (m_waitDlg)
         m_waitDlg->Finish();
     DownloadOutcome outcome = m_worker.TakeOutcome();
-    if (outcome.code != 0) {
-        for (const std::string& name : outcome.compile.missing)
-            Log("File not found: " + LangToWx(name) + "\r\n");
-        // Our own compiler's errors, each with its file and line.
-        for (const ProjectCompileError& error : outcome.compile.errors)
-            Log(LangToWx(error.message) + "\r\n");
-        if (outcome.compile.errors.empty() && outcome.compile.missing.empty()) {
+    m_outcomeIn = waited;
+    m_outcomeCode = outcome.code;
+    LogOutcomeDetails(outcome);
+    bool listed = !outcome.compile.errors.empty() || !outcome.compile.missing.empty();
+    if (m_use == DownloadUse::Debug) {
+        if (!waited && outcome.code != 0)
             ReportFailure(outcome.code);
-        } else {
+        return;
+    }
+    if (outcome.code != 0) {
+        if (listed)
             wxGetApp().Lang().ShowMessage("Download failed!");
-        }
+        else
+            ReportFailure(outcome.code);
         return;
     }
     Log(outcome.operation == kDownloadToRom ? "Down to Controller Rom Success.\r\n"

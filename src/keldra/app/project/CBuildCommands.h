@@ -6,6 +6,7 @@
 // handler chain.
 
 #include "controller/CDownloadWorker.h"
+#include "debugger/IDebugControlHost.h"
 
 #include <wx/event.h>
 
@@ -24,6 +25,10 @@ public:
     int CompileAll();
     // Starts a download; false when it could not start (reported).
     bool Download(DownloadOperation operation);
+    // A download for entering debug mode: no success line and the program is
+    // not resumed; failures are left to the caller (except those that come in
+    // after the progress dialog was closed early).
+    IDebugControlHost::DownloadResult DownloadForDebug(DownloadOperation operation);
     void ExportPack(const wxString& packPath);
     bool IsDownloading() const { return m_worker.IsBusy(); }
     // The pack is on its way (the program compiled cleanly).
@@ -32,6 +37,15 @@ public:
     CWaitDlg* WaitDialog() const { return m_waitDlg; }
 
 private:
+    enum class DownloadUse { Command, Debug };
+    struct DownloadRun {
+        bool started = false; // the worker took the job
+        bool done = false;    // the outcome came in while the progress dialog was up
+        int code = 0;         // a failure before the worker started, or the outcome's
+    };
+    DownloadRun RunDownload(DownloadOperation operation, DownloadUse use);
+    void LogOutcomeDetails(const DownloadOutcome& outcome);
+
     void OnAdd(wxCommandEvent&);
     void OnSettings(wxCommandEvent&);
     void OnExportPack(wxCommandEvent&);
@@ -48,4 +62,7 @@ private:
     CControllerLink& m_link;
     CDownloadWorker m_worker;
     CWaitDlg* m_waitDlg = nullptr;
+    DownloadUse m_use = DownloadUse::Command;
+    bool m_outcomeIn = false;
+    int m_outcomeCode = 0;
 };

@@ -1,0 +1,177 @@
+// The Enter Debug dialog and the debug commands of the running IDE, against a
+// real simulated controller on a free loopback port with the demo project.
+#include "ShellFixture.h"
+
+#include "SimulatorProcess.h"
+#include "TempDir.h"
+#include "debugger/CDebugCommands.h"
+#include "debugger/CEnterDebugDlg.h"
+
+#include <filesystem>
+#include <wx/radiobut.h>
+#include <wx/time.h>
+
+namespace {
+
+TEST(EnterDebugDialogTest, ShowsTheChoicesAndAsksBeforeAttachingToAnotherProgram) {
+    struct Case {
+        EnterDebugFacts facts;
+        std::array<bool, 4> offered;
+        int mode;
+    };
+    const Case cases[] = {
+        {{false, true, false, true}, {false, false, true, true}, kEnterAttach},
+        {{true, false, false, true}, {true, true, false, false}, kEnterDownRam},
+        {{false, false, false, true}, {false, false, false, false}, kEnterNone},
+        {{true, true, false, false}, {false, true, true, true}, kEnterDownRom},
+    };
+    for (const Case& c : cases) {
+        CEnterDebugDlg dialog(nullptr, ChooseEnterDebugMode(c.facts));
+        EXPECT_EQ(dialog.GetTitle(), "Enter Debug");
+        for (int mode = 0; mode < kEnterModeCount; ++mode)
+            EXPECT_EQ(dialog.IsOffered(mode), c.offered[mode]) << mode;
+        EXPECT_EQ(dialog.Mode(), c.mode);
+        MessageRecorder none;
+        EXPECT_TRUE(dialog.Confirm());
+        EXPECT_EQ(dialog.ChosenMode(), c.mode);
+        EXPECT_TRUE(none.shown.empty());
+    }
+    CEnterDebugDlg plain(nullptr, {});
+    auto* attach = wxDynamicCast(plain.FindWindow(CEnterDebugDlg::kAttachId), wxRadioButton);
+    ASSERT_NE(attach, nullptr);
+    EXPECT_EQ(attach->GetLabel(), "Attach to current");
+
+    // A program that is not the project's: a download is proposed, and
+    // resetting or attaching is asked first; Cancel keeps the dialog open.
+    CEnterDebugDlg dialog(nullptr, ChooseEnterDebugMode({true, true, false, true}));
+    EXPECT_EQ(dialog.Mode(), kEnterDownRam);
+    for (int mode : {kEnterResetOnly, kEnterAttach}) {
+        dialog.SetMode(mode);
+        MessageRecorder cancel(wxCANCEL);
+        EXPECT_FALSE(dialog.Confirm());
+        EXPECT_EQ(cancel.shown, std::vector<std::string>{"Controller program is different from the "
+                                                         "project, do you want to attach really?"});
+        MessageRecorder ok(wxOK);
+        EXPECT_TRUE(dialog.Confirm());
+        EXPECT_EQ(dialog.ChosenMode(), mode);
+    }
+    dialog.SetMode(kEnterDownRom);
+    MessageRecorder none;
+    EXPECT_TRUE(dialog.Confirm());
+    EXPECT_TRUE(none.shown.empty());
+}
+
+class DebugCommandsTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        for (const auto& entry : std::filesystem::directory_iterator(KELDRA_DEMO_DIR))
+            std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
+        {
+            MessageRecorder dontSave(wxNO);
+            ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
+        }
+        UseSimulatorAddress(simulator.Address());
+        ASSERT_TRUE(Frame()->ConnectSimulator());
+        Frame()->FlushLog();
+        Output()->Clear();
+    }
+    void TearDown() override {
+        MessageRecorder dontSave(wxNO);
+        ShellFixture::TearDown();
+    }
+    static CDebugControl& Control() { return Frame()->DebugCommands().Control(); }
+    // Answers the Enter Debug dialog once it is up with mode and OK.
+    static void AnswerEnterDebug(int mode, int* proposed) {
+        wxTheApp->CallAfter([mode, proposed] {
+            CEnterDebugDlg* dialog = Frame()->DebugCommands().EnterDialog();
+            ASSERT_NE(dialog, nullptr);
+            *proposed = dialog->Mode();
+            dialog->SetMode(mode);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog->FindWindow(wxID_OK));
+            dialog->GetEventHandler()->ProcessEvent(ok);
+        });
+    }
+    // Polls as the Task pane's timer does until the debugger has attached to
+    // a stopped program (bounded).
+    static bool WaitForStop() {
+        wxLongLong until = wxGetLocalTimeMillis() + 20000;
+        while (wxGetLocalTimeMillis() < until && Link().IsConnected()) {
+            wxGetApp().Session().Follow(Link().PollState());
+            if (Control().State() == DebugState::Attached)
+                return true;
+            wxMilliSleep(10);
+            PumpEvents();
+        }
+        return false;
+    }
+    static std::string Where() {
+        const CDebugSession& session = wxGetApp().Session();
+        const TaskSlot& task = session.Task(session.SelectedTask());
+        return task.fileName + ":" + std::to_string(task.line + 1);
+    }
+
+    TempDir dir;
+    SimulatorProcess simulator{{}, {}};
+};
+
+TEST_F(DebugCommandsTest, StartWithADownloadGoPauseStepAndStop) {
+    CDebugSession& session = wxGetApp().Session();
+    const std::string main = dir.File("main.bas");
+    ASSERT_TRUE(session.ToggleBreakpoint(main, 24)); // in SUB MoveTo
+    EXPECT_TRUE(Enabled(ID_DEBUG_START_STOP));
+    EXPECT_FALSE(Enabled(ID_DEBUG_STEP_OVER));
+
+    int proposed = -2;
+    AnswerEnterDebug(kEnterDownRam, &proposed);
+    MessageRecorder messages;
+    Command(ID_DEBUG_START_STOP);
+    EXPECT_EQ(proposed, kEnterDownRam); // the controller held no program
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_TRUE(session.IsDebugging());
+    EXPECT_TRUE(PaneShown(ID_PANE_TASK));
+    EXPECT_TRUE(PaneShown(ID_PANE_WATCH));
+    EXPECT_EQ(OutputText().find("Down to Controller"), std::string::npos) << OutputText();
+
+    ASSERT_TRUE(WaitForStop()); // paused at the start
+    Command(ID_DEBUG_GO);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(Where(), "main.bas:25");
+    ASSERT_TRUE(Enabled(ID_DEBUG_STEP_OVER));
+    Command(ID_DEBUG_STEP_OVER);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(Where(), "main.bas:26");
+
+    // Without the breakpoint the program runs on; Pause stops it where it is.
+    ASSERT_TRUE(session.ToggleBreakpoint(main, 24));
+    Command(ID_DEBUG_GO);
+    Link().PollState();
+    ASSERT_EQ(Link().GetState(), kStateRunning);
+    EXPECT_FALSE(Enabled(ID_DEBUG_GO));
+    ASSERT_TRUE(Enabled(ID_DEBUG_PAUSE));
+    Command(ID_DEBUG_PAUSE);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(Link().GetState(), kStatePaused);
+
+    Command(ID_DEBUG_START_STOP);
+    EXPECT_FALSE(session.IsDebugging());
+    EXPECT_FALSE(PaneShown(ID_PANE_TASK));
+    EXPECT_FALSE(PaneShown(ID_PANE_WATCH));
+    EXPECT_FALSE(Enabled(ID_DEBUG_STEP_OVER));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DebugCommandsTest, CancellingTheDialogLeavesDebugModeOff) {
+    wxTheApp->CallAfter([] {
+        CEnterDebugDlg* dialog = Frame()->DebugCommands().EnterDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->EndModal(wxID_CANCEL);
+    });
+    Command(ID_DEBUG_GO);
+    EXPECT_FALSE(wxGetApp().Session().IsDebugging());
+    EXPECT_FALSE(PaneShown(ID_PANE_TASK));
+    Link().PollState();
+    EXPECT_NE(Link().GetState(), kStateRunning);
+}
+
+} // namespace
