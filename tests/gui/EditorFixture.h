@@ -61,6 +61,20 @@ protected:
         int pos = view->Editor().PositionFromLine(line);
         view->Editor().SetSelection(pos, pos);
     }
+    // Opens the project demo.tvp holding main.bas of twelve lines "a0 = 0",
+    // "a1 = 1" ..., and main.bas in a view.
+    CSourceView* OpenTwelveLineProject() {
+        std::string text;
+        for (int i = 0; i < 12; ++i)
+            text += "a" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+        dir.Write("demo.tvp", "");
+        if (!wxGetApp().OpenDocumentFile(wxString::FromUTF8(dir.File("demo.tvp"))))
+            return nullptr;
+        dir.Write("main.bas", text);
+        if (!wxGetApp().Project().AddFile("main.bas"))
+            return nullptr;
+        return Open("main.bas");
+    }
     std::vector<std::pair<int, int>> Breakpoints(const std::string& name) const {
         std::vector<std::pair<int, int>> out;
         int index = -1;

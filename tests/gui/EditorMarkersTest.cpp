@@ -11,14 +11,7 @@ class EditorMarkersTest : public EditorFixture {
 protected:
     void SetUp() override {
         EditorFixture::SetUp();
-        std::string text;
-        for (int i = 0; i < 12; ++i)
-            text += "a" + std::to_string(i) + " = " + std::to_string(i) + "\n";
-        dir.Write("demo.tvp", "");
-        ASSERT_TRUE(wxGetApp().OpenDocumentFile(wxString::FromUTF8(dir.File("demo.tvp"))));
-        dir.Write("main.bas", text);
-        ASSERT_TRUE(wxGetApp().Project().AddFile("main.bas"));
-        view = Open("main.bas");
+        view = OpenTwelveLineProject();
         ASSERT_NE(view, nullptr);
     }
     void Debug() {

@@ -85,7 +85,7 @@ TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
 
 TEST_F(ShellCommandsTest, CommandsOfAreasStillToComeAreShownButNeverEnabled) {
     Connect();
-    for (int id : std::initializer_list<int>{ID_DOWNLOAD_ROM, ID_BREAK_EDIT, wxID_FIND,
+    for (int id : std::initializer_list<int>{ID_DOWNLOAD_ROM, wxID_FIND,
                                              ID_DEBUG_TOGGLE_BREAKPOINT})
         EXPECT_FALSE(Enabled(id)) << id;
     wxMenuBar* bar = Frame()->GetMenuBar();

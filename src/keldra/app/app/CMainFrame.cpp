@@ -8,6 +8,7 @@
 #include "app/MainMenus.h"
 #include "app/ToolIcons.h"
 #include "controller/CControllerCommands.h"
+#include "debugger/CBreakpointCommands.h"
 #include "debugger/CDebugCommands.h"
 #include "debugger/CTaskPane.h"
 #include "lang/CLangTable.h"
@@ -93,13 +94,15 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     m_paneCommands = new CPaneCommands(this, *m_panes, wxGetApp().Session());
     m_helpCommands = new CHelpCommands;
     m_buildCommands = new CBuildCommands(wxGetApp().Project(), link);
+    m_breakpointCommands = new CBreakpointCommands(wxGetApp().Project(), wxGetApp().Session());
     for (wxEvtHandler* handler :
          {static_cast<wxEvtHandler*>(m_unavailableCommands),
           static_cast<wxEvtHandler*>(m_projectCommands),
           static_cast<wxEvtHandler*>(m_controllerCommands),
           static_cast<wxEvtHandler*>(m_debugCommands), static_cast<wxEvtHandler*>(m_paneCommands),
           static_cast<wxEvtHandler*>(m_helpCommands),
-          static_cast<wxEvtHandler*>(m_buildCommands)}) {
+          static_cast<wxEvtHandler*>(m_buildCommands),
+          static_cast<wxEvtHandler*>(m_breakpointCommands)}) {
         PushEventHandler(handler);
         ++m_pushedHandlers;
     }

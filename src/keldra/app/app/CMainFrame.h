@@ -15,6 +15,7 @@ class CHelpCommands;
 class COutputPane;
 class CPaneCommands;
 class CBuildCommands;
+class CBreakpointCommands;
 class CProjectCommands;
 class CProjectPane;
 class CTaskPane;
@@ -51,6 +52,7 @@ public:
     CHelpCommands& HelpCommands() { return *m_helpCommands; }
     CProjectCommands& ProjectCommands() { return *m_projectCommands; }
     CBuildCommands& BuildCommands() { return *m_buildCommands; }
+    CBreakpointCommands& BreakpointCommands() { return *m_breakpointCommands; }
     CProjectPane* ProjectPane() const { return m_projectPane; }
 
 private:
@@ -70,6 +72,7 @@ private:
     CTaskPane* m_taskPane = nullptr;
     CProjectPane* m_projectPane = nullptr;
     CBuildCommands* m_buildCommands = nullptr;
+    CBreakpointCommands* m_breakpointCommands = nullptr;
     CProjectCommands* m_projectCommands = nullptr;
     CControllerCommands* m_controllerCommands = nullptr;
     CDebugCommands* m_debugCommands = nullptr;

@@ -9,9 +9,6 @@
 namespace {
 
 const int kUnavailable[] = {
-    // breakpoints
-    ID_BREAK_KILL_ALL,
-    ID_BREAK_EDIT,
     // commands of a source window, disabled while none is active
     ID_FILE_MAKE_LIB,
     ID_DEBUG_RUN_TO_CURSOR,

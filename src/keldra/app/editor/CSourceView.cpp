@@ -291,7 +291,15 @@ void CSourceView::OnZoom() {
 }
 
 void CSourceView::OnUpdateUI() {
-    ShowStatusText();
+    // The component reports this while it paints; the status bar redraws at
+    // once when its text changes, and a redraw inside a paint crashes GTK.
+    if (!m_statusPending) {
+        m_statusPending = true;
+        CallAfter([this] {
+            m_statusPending = false;
+            ShowStatusText();
+        });
+    }
     // The Project pane's label view follows the caret of the active view.
     CMainFrame* main = wxGetApp().MainFrame();
     if (main && main->ProjectPane() && wxGetApp().DocManager()->GetCurrentView() == this)

@@ -43,6 +43,9 @@ public:
 
     // --- markers (CSourceViewMarkers.cpp) ---
     void ShowBreakpointMarkers();
+    // Every open source window redraws its breakpoint and line markers (the
+    // breakpoints changed elsewhere).
+    static void RedrawAllMarkers();
     void ShowLineMarker();
     void SyncBreakpointsFromMarkers();
     void ToggleBreakpoint();
@@ -103,6 +106,7 @@ private:
 
     std::unique_ptr<CScintillaCtrl> m_editor;
     bool m_rescanPending = false;
+    bool m_statusPending = false; // a status text update is queued
     int m_markedLine = 0;
     int m_markerMode = kNoArrow;
     bool m_indentGuides = true;

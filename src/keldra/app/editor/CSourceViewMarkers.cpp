@@ -54,6 +54,18 @@ void CSourceView::ShowBreakpointMarkers() {
         e.MarkerAdd(bp->line, bp->enabled ? Sci::kMarkerBreakpoint : Sci::kMarkerDisabledBreakpoint);
 }
 
+void CSourceView::RedrawAllMarkers() {
+    wxDocManager* docs = wxGetApp().DocManager();
+    if (!docs)
+        return;
+    for (wxDocument* doc : docs->GetDocumentsVector())
+        for (wxView* view : doc->GetViewsVector())
+            if (auto* source = wxDynamicCast(view, CSourceView)) {
+                source->ShowBreakpointMarkers();
+                source->ShowLineMarker();
+            }
+}
+
 void CSourceView::SyncBreakpointsFromMarkers() {
     CProject& project = wxGetApp().Project();
     const std::string path = DocumentPath();

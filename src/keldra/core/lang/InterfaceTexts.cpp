@@ -100,6 +100,8 @@ const std::vector<InterfaceText>& InterfaceTexts() {
         {CLangTable::Dialog, "Edit Code"},
         {CLangTable::Dialog, "Remove"},
         {CLangTable::Dialog, "Remove All"},
+        {CLangTable::Dialog, "Condition:"},
+        {CLangTable::Dialog, "Hit count:"},
         {CLangTable::Dialog, "Fi&nd what:"},
         {CLangTable::Dialog, "Match &whole word only"},
         {CLangTable::Dialog, "Match &case"},

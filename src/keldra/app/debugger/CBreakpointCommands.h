@@ -1,0 +1,25 @@
+#pragma once
+// The Debug menu's breakpoint commands: Kill All Breakpoints (while the
+// project holds one) and Edit Breakpoints (always). Afterwards every open
+// source window redraws its markers. Pushed onto the frame's handler chain.
+
+#include <wx/event.h>
+
+class CDebugSession;
+class CProject;
+
+class CBreakpointCommands : public wxEvtHandler {
+public:
+    CBreakpointCommands(CProject& project, CDebugSession& session);
+
+    bool IsEnabled(int id) const;
+    void KillAll();
+    // Runs the Edit Breakpoints dialog; true when it ended with OK.
+    bool EditBreakpoints();
+
+private:
+    void OnUpdate(wxUpdateUIEvent& event) { event.Enable(IsEnabled(event.GetId())); }
+
+    CProject& m_project;
+    CDebugSession& m_session;
+};
