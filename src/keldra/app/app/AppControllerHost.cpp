@@ -1,8 +1,26 @@
 #include "app/AppControllerHost.h"
 
 #include "app/CKeldraApp.h"
+#include <functional>
+#include <wx/docview.h>
 #include "app/CMainFrame.h"
+#include "editor/CSourceView.h"
 #include "util/OutputLog.h"
+
+namespace {
+
+// The source views: the arrow and the values shown at it follow the debugger.
+void ForEachSourceView(const std::function<void(CSourceView&)>& visit) {
+    wxDocManager* docs = wxGetApp().DocManager();
+    if (!docs)
+        return;
+    for (wxDocument* doc : docs->GetDocumentsVector())
+        for (wxView* view : doc->GetViewsVector())
+            if (auto* source = wxDynamicCast(view, CSourceView); source && source->HasEditor())
+                visit(*source);
+}
+
+} // namespace
 
 void AppControllerHost::Log(const std::string& text) {
     TheOutputLog().Append(text);
@@ -11,4 +29,9 @@ void AppControllerHost::Log(const std::string& text) {
 void AppControllerHost::DebugModeEnded() {
     if (CMainFrame* frame = wxGetApp().MainFrame())
         frame->HideDebugPanes();
+    ForEachSourceView([](CSourceView& view) { view.ShowLineMarker(); });
+}
+
+void AppControllerHost::ProgramResumed() {
+    ForEachSourceView([](CSourceView& view) { view.ClearInlineValues(); });
 }

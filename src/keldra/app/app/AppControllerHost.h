@@ -1,7 +1,7 @@
 #pragma once
 // The controller connection's and the debug session's view of the running
 // application: messages go to the output log, the end of debug mode to the
-// main window.
+// main window and the source views.
 
 #include "controller/IControllerHost.h"
 #include "debugger/IDebugHost.h"
@@ -10,4 +10,5 @@ class AppControllerHost : public IControllerHost, public IDebugHost {
 public:
     void Log(const std::string& text) override;
     void DebugModeEnded() override;
+    void ProgramResumed() override;
 };

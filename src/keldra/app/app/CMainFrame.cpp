@@ -11,6 +11,7 @@
 #include "debugger/CBreakpointCommands.h"
 #include "debugger/CDebugCommands.h"
 #include "debugger/CTaskPane.h"
+#include "debugger/CWatchPane.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
 #include "panes/CAxisParaPane.h"
@@ -167,7 +168,9 @@ wxWindow* CMainFrame::CreatePaneWindow(const PaneSpec& paneDef) {
     case ID_PANE_OUTPUT:
         return m_outputPane = new COutputPane(this, link, wxGetApp().Project());
     case ID_PANE_TASK:
-        return m_taskPane = new CTaskPane(this, link);
+        return m_taskPane = new CTaskPane(this, link, wxGetApp().Session());
+    case ID_PANE_WATCH:
+        return m_watchPane = new CWatchPane(this, link, wxGetApp().Session());
     case ID_PANE_AXIS_PARAMETERS:
         return new CAxisParaPane(this, link);
     case ID_PANE_MANUAL:

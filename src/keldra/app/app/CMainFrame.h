@@ -20,6 +20,7 @@ class CProjectCommands;
 class CProjectPane;
 class CTaskPane;
 class CUnavailableCommands;
+class CWatchPane;
 struct PaneSpec;
 
 class CMainFrame : public wxDocMDIParentFrame {
@@ -47,6 +48,7 @@ public:
     CDockPanes& Panes() { return *m_panes; }
     COutputPane* OutputPane() const { return m_outputPane; }
     CTaskPane* TaskPane() const { return m_taskPane; }
+    CWatchPane* WatchPane() const { return m_watchPane; }
     CControllerCommands& ControllerCommands() { return *m_controllerCommands; }
     CDebugCommands& DebugCommands() { return *m_debugCommands; }
     CHelpCommands& HelpCommands() { return *m_helpCommands; }
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<CDockPanes> m_panes;
     COutputPane* m_outputPane = nullptr;
     CTaskPane* m_taskPane = nullptr;
+    CWatchPane* m_watchPane = nullptr;
     CProjectPane* m_projectPane = nullptr;
     CBuildCommands* m_buildCommands = nullptr;
     CBreakpointCommands* m_breakpointCommands = nullptr;

@@ -643,6 +643,23 @@ bool CScintillaCtrl::CallTipActive() const {
     return stc->CallTipActive();
 }
 
+// --- annotations ---
+
+void CScintillaCtrl::AnnotationSet(int line, const std::string& utf8, int style) {
+    STC_OR();
+    stc->AnnotationSetText(line, wxString::FromUTF8(utf8));
+    stc->AnnotationSetStyle(line, style);
+    stc->AnnotationSetVisible(wxSTC_ANNOTATION_STANDARD);
+}
+std::string CScintillaCtrl::AnnotationText(int line) const {
+    STC_OR({});
+    return stc->AnnotationGetText(line).utf8_string();
+}
+void CScintillaCtrl::AnnotationClearAll() {
+    STC_OR();
+    stc->AnnotationClearAll();
+}
+
 // --- printing ---
 
 int CScintillaCtrl::FormatRange(bool draw, int start, int end, wxDC* dc, wxDC* target,

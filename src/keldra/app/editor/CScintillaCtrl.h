@@ -32,6 +32,7 @@ enum Style {
     kStyleVariable = 11,
     kStyleSub = 12,
     kStyleGlobalDefault = 32,
+    kStyleInlineValues = 40, // the debugger's values under the current line
 };
 enum Margin { kMarginNumbers = 0, kMarginSymbols = 1, kMarginFolding = 2 };
 enum Marker { kMarkerBreakpoint = 0, kMarkerDisabledBreakpoint = 1, kMarkerArrow = 2 };
@@ -188,6 +189,11 @@ public:
     void UsePopup(bool on);
     int GetZoom() const;
     void SetZoom(int zoom);
+
+    // --- annotations: a text shown under a line, not part of the document ---
+    void AnnotationSet(int line, const std::string& utf8, int style);
+    std::string AnnotationText(int line) const;
+    void AnnotationClearAll();
 
     // --- call tips ---
     void CallTipShow(int position, const std::string& utf8);

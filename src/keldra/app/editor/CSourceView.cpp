@@ -136,6 +136,7 @@ void CSourceView::ApplyFont(int points, const std::string& face) {
         if (s.fontAgain)
             e.StyleSetFont(s.style, face, points);
     }
+    e.StyleSetColours(Sci::kStyleInlineValues, wxColour(80, 80, 80), wxColour(232, 240, 255));
     SizeNumberMargin();
 }
 

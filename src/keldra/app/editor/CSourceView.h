@@ -52,6 +52,13 @@ public:
     void RunToCursor();
     void AddToWatch();
     bool CanRunToCursor() const;
+    // While the program is stopped, the values of the variables on the
+    // debugger's current line, shown under it; cleared when it runs again.
+    void ShowInlineValues();
+    void ClearInlineValues();
+    // The line the values are shown under (-1: none) and their text.
+    int InlineValuesLine() const { return m_inlineLine; }
+    std::string InlineValuesText() const;
     int MarkedLine() const { return m_markedLine; }
     int MarkerMode() const { return m_markerMode; }
     bool RescanPending() const { return m_rescanPending; }
@@ -109,6 +116,7 @@ private:
     bool m_statusPending = false; // a status text update is queued
     int m_markedLine = 0;
     int m_markerMode = kNoArrow;
+    int m_inlineLine = -1;
     bool m_indentGuides = true;
     bool m_wordWrap = true;
     std::string m_defineWord;

@@ -1,6 +1,7 @@
 // The source view's links to the project's breakpoints and to the debugger:
 // breakpoint symbols that follow edits, the line arrow, re-scanning labels
-// after typing, hover tips, Run to Cursor and Add to Watch.
+// after typing, hover tips, Run to Cursor, Add to Watch, and the values of
+// the current line while the program is stopped.
 #include "app/CKeldraApp.h"
 #include "editor/BreakpointLines.h"
 #include "editor/CSourceDoc.h"
@@ -30,17 +31,47 @@ void CSourceView::GoToLine(int line, int mode) {
     m_markedLine = line;
     m_markerMode = mode;
     ShowLineMarker();
+    if (mode == kDebugLine)
+        ShowInlineValues();
 }
 
 void CSourceView::ShowLineMarker() {
     CScintillaCtrl& e = *m_editor;
     e.MarkerDeleteAll(Sci::kMarkerArrow);
+    if (m_markerMode != kDebugLine || !wxGetApp().Session().IsDebugging())
+        ClearInlineValues();
     if (m_markerMode == kNoArrow)
         return;
     if (m_markerMode == kDebugLine && !wxGetApp().Session().IsDebugging())
         return;
     e.DefineMarker(Sci::kMarkerArrow, kMarkShortArrow, wxColour(0, 0, 0), kArrowBack[m_markerMode]);
     e.MarkerAdd(m_markedLine, Sci::kMarkerArrow);
+}
+
+void CSourceView::ShowInlineValues() {
+    ClearInlineValues();
+    CDebugSession& session = wxGetApp().Session();
+    if (m_markerMode != kDebugLine || !session.IsDebugging() || !session.IsAttached())
+        return;
+    std::string names, variables;
+    wxGetApp().Project().GetVisibleNames(DocumentPath(), names, variables);
+    std::string line = Utf8ToAnsi(m_editor->GetLineText(m_markedLine));
+    std::string text = session.InlineValuesText(line, variables);
+    if (text.empty())
+        return;
+    m_editor->AnnotationSet(m_markedLine, AnsiToUtf8(text), Sci::kStyleInlineValues);
+    m_inlineLine = m_markedLine;
+}
+
+void CSourceView::ClearInlineValues() {
+    if (m_inlineLine < 0)
+        return;
+    m_editor->AnnotationClearAll();
+    m_inlineLine = -1;
+}
+
+std::string CSourceView::InlineValuesText() const {
+    return m_inlineLine < 0 ? std::string() : m_editor->AnnotationText(m_inlineLine);
 }
 
 void CSourceView::ShowBreakpointMarkers() {

@@ -96,6 +96,9 @@ public:
 
     // --- state ---
     int PollState();
+    // The last state read failed (one more failure closes the link): pollers
+    // skip their further reads for this tick rather than wait on each.
+    bool LastPollFailed() const { return m_failureCount > 0; }
     int GetState() const { return m_state; }
     const std::string& GetStateText();
     void ReportControllerError();

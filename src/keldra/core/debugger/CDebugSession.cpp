@@ -1,6 +1,8 @@
 #include "debugger/CDebugSession.h"
 
+#include "common/TextUtil.h"
 #include "controller/CControllerLink.h"
+#include "debugger/InlineValues.h"
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
 
@@ -82,11 +84,15 @@ bool CDebugSession::IsDebugging() const {
 }
 
 void CDebugSession::SetAttached(bool attached) {
+    bool wasAttached = m_attached;
     m_attached = attached;
-    if (attached)
+    if (attached) {
         SetCurrentFile(m_currentFile);
-    else
-        RaiseAll();
+        return;
+    }
+    RaiseAll();
+    if (wasAttached && m_host)
+        m_host->ProgramResumed();
 }
 
 bool CDebugSession::Follow(int controllerState) {
@@ -169,6 +175,39 @@ bool CDebugSession::HoverValue(const std::string& word, std::string& text) {
         return true;
     }
     return false;
+}
+
+std::string CDebugSession::InlineValuesText(const std::string& lineText,
+                                           const std::string& fileVariables) {
+    if (!IsDebugging() || !m_attached)
+        return {};
+    return InlineValues::Text(lineText, [&](const std::string& name, double& value) {
+        return VariableValue(name, fileVariables, value);
+    });
+}
+
+bool CDebugSession::VariableValue(const std::string& name, const std::string& fileVariables,
+                                  double& value) {
+    if (m_selectedTask >= 0 && m_selectedTask < m_taskCount && m_selectedLevel >= 0 &&
+        m_selectedLevel < std::min(m_tasks[m_selectedTask].stackDepth, TaskSlot::kMaxLevels)) {
+        const StackLevel& level = m_tasks[m_selectedTask].levels[m_selectedLevel];
+        for (int i = 0; i < std::min(level.localCount, StackLevel::kMaxLocals); ++i)
+            if (TextUtil::EqualNoCase(level.locals[i].name, name)) {
+                value = level.locals[i].value;
+                return true;
+            }
+    }
+    std::string lower = TextUtil::ToLower(name);
+    if ((" " + fileVariables).find(" " + lower + " ") != std::string::npos) {
+        std::string error;
+        return Evaluate(name, value, error);
+    }
+    // Names the label index does not know (a FOR counter, a name used
+    // without DIM): the controller says whether it is a variable. Keywords
+    // and axis parameters are not variables, and are never run.
+    int type = 0;
+    return m_link.GetStringType(name, m_currentFileIndex, type, value) == 0 &&
+           type == TVL_STRTYPE_VALUE;
 }
 
 bool CDebugSession::CanStep() const {

@@ -70,6 +70,12 @@ public:
     // value with four decimals, or "Parameter" for an axis parameter; false
     // when the controller reports neither (the label index speaks then).
     bool HoverValue(const std::string& word, std::string& text);
+    // The values shown at the end of the current line while attached: the
+    // names on lineText whose value is known, each from the selected level's
+    // locals, else (for a name of fileVariables, the label index's variables
+    // of the file, lower case and blank-separated) evaluated, else from what
+    // the controller reports as a variable. Empty when not attached.
+    std::string InlineValuesText(const std::string& lineText, const std::string& fileVariables);
 
     // --- the file the editor shows (the controller evaluates names in it) ---
     void SetCurrentFile(const std::string& name);
@@ -143,6 +149,7 @@ private:
     void RaiseFlag(Flag flag) { m_flags[flag] = true; }
     void RaiseAll();
     bool EvaluateEntry(WatchEntry& entry);
+    bool VariableValue(const std::string& name, const std::string& fileVariables, double& value);
 
     CControllerLink& m_link;
     CProject& m_project;

@@ -30,6 +30,10 @@ bool CWatchList::Rename(const std::string& oldExpression, const std::string& new
     int at = Find(oldExpression);
     if (at < 0)
         return false;
+    // A new text naming another watch would list that expression twice.
+    int other = Find(newExpression);
+    if (other >= 0 && other != at)
+        return false;
     WatchEntry entry;
     entry.expression = newExpression;
     m_entries[at] = std::move(entry);

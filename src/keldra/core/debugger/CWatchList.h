@@ -26,7 +26,7 @@ public:
     int Find(const std::string& expression) const;
     // False when the expression is already listed (in any letter case).
     bool Add(const std::string& expression);
-    // False when old is not listed.
+    // False when old is not listed or new names another listed watch.
     bool Rename(const std::string& oldExpression, const std::string& newExpression);
     // False when the expression is not listed.
     bool Remove(const std::string& expression);

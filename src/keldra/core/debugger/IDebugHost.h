@@ -15,4 +15,6 @@ public:
     // The debugger attached to a stopped program (task, stack, locals and
     // watches are read by now).
     virtual void ProgramStopped() {}
+    // The program runs again after a stop: values shown for the stop are stale.
+    virtual void ProgramResumed() {}
 };
