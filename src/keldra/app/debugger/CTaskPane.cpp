@@ -9,6 +9,8 @@
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
 
+#include <wx/clipbrd.h>
+
 namespace {
 
 struct Column {
@@ -49,8 +51,12 @@ void CTaskPane::Poll() {
     if (!m_session.IsDebugging())
         return; // the period stays as it is
     // A read that failed (the link may be gone: the next failure closes it)
-    // is not followed by the many reads of the task table.
-    if (!m_link.LastPollFailed()) {
+    // is not followed by the many reads of the task table. A tick that comes
+    // while a clipboard query waits for its answer (in a nested event loop)
+    // leaves the editor alone: moving its selection would open the clipboard
+    // again. So does a tick inside the pane's own work.
+    if (!m_link.LastPollFailed() && !wxTheClipboard->IsOpened() && !m_following) {
+        m_following = true;
         bool stopped = m_session.Follow(state);
         RefreshLists();
         if (m_session.IsAttached()) {
@@ -58,6 +64,7 @@ void CTaskPane::Poll() {
             if (stopped)
                 SelectRow(m_stack, DebugPaneRows::SelectedStackRow(m_session));
         }
+        m_following = false;
     }
     int period = m_link.GetConnectType() < TVL_CONNECT_ETHERNET ? kSerialPollMs : kEthernetPollMs;
     if (m_timer.GetInterval() != period)

@@ -57,4 +57,5 @@ private:
     wxTimer m_timer;
     // Set while the pane itself selects rows, so that it is not taken for a choice.
     bool m_selecting = false;
+    bool m_following = false;
 };
