@@ -176,6 +176,30 @@ TEST_F(ShellCommandsTest, AVanishingControllerIsDroppedAfterTwoFailedReads) {
     EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(kStatusConnection), "UnConnected");
 }
 
+TEST_F(ShellCommandsTest, InDebugModeAFailedStateReadSkipsTheTaskReadsOfThatTick) {
+    Connect();
+    ASSERT_TRUE(wxGetApp().Session().Enter());
+    CTaskPane* poller = Frame()->TaskPane();
+    auto taskReads = [&] {
+        return std::count_if(tvl.calls.begin(), tvl.calls.end(), [](const std::string& call) {
+            return call.rfind("GetTaskState", 0) == 0;
+        });
+    };
+    tvl.calls.clear();
+    poller->Poll();
+    EXPECT_EQ(taskReads(), 4);
+    EXPECT_EQ(poller->PollPeriod(), CTaskPane::kEthernetPollMs);
+    tvl.calls.clear();
+    tvl.fail = {{"GetState", TVL_ERR_TIMEOUT}};
+    poller->Poll();
+    EXPECT_EQ(taskReads(), 0);
+    EXPECT_TRUE(Link().IsConnected());
+    tvl.fail.clear();
+    poller->Poll();
+    EXPECT_EQ(taskReads(), 4);
+    wxGetApp().Session().Leave();
+}
+
 TEST_F(ShellCommandsTest, LogMessagesFromAnyThreadArriveTogetherInOneInsertionInOrder) {
     Frame()->FlushLog();
     Output()->Clear();
