@@ -76,7 +76,35 @@ enum class OperandKind : char {
     MoveKind = 'm',
     MoveArgs = 'c',
     Label = 'l',
+    Comparison = 'q',
 };
+
+// The comparison a 'q' operand names; each gives what the matching
+// operator (EQ, NE ...) gives.
+enum Comparison : int32_t { CMP_EQ, CMP_NE, CMP_LT, CMP_GT, CMP_LE, CMP_GE };
+
+inline bool Compare(double a, int32_t comparison, double b) {
+    switch (comparison) {
+    case CMP_EQ:
+        return a == b;
+    case CMP_NE:
+        return a != b;
+    case CMP_LT:
+        return a < b;
+    case CMP_GT:
+        return a > b;
+    case CMP_LE:
+        return a <= b;
+    default:
+        return a >= b;
+    }
+}
+
+// Instructions only a breakpoint condition's code holds: they return into
+// the task that reached the breakpoint, so no program may.
+inline bool ConditionOnly(int32_t op) {
+    return op == OP_CONDEND || op == OP_CONDZ || op == OP_CONDGK || op == OP_CONDLK;
+}
 
 // Words an operand of a kind takes.
 constexpr int OperandWords(char kind) {

@@ -1,10 +1,12 @@
 #include "CodeGen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <unordered_set>
 
 #include "Bytecode.h"
+#include "ConditionCode.h"
 #include "Parser.h"
 #include "SystemNames.h"
 #include "tvbasic/AxisParams.h"
@@ -1426,8 +1428,34 @@ bool GenerateCondition(const Expr& expr, const CommandContext& ctx, std::vector<
     try {
         Gen g(scope, code, &relocs, nullptr);
         SeeSubLocals(g, ctx);
-        g.Expression(expr);
-        code.push_back(OP_CONDEND);
+        // An AND of comparisons becomes a row of guards, each compiled alone.
+        std::vector<const Expr*> conjuncts;
+        const Expr* x = &expr;
+        for (; x->kind == Expr::Binary && x->name == "AND"; x = x->args[0].get()) {
+            conjuncts.push_back(x->args[1].get());
+        }
+        conjuncts.push_back(x);
+        std::reverse(conjuncts.begin(), conjuncts.end());
+        auto isComparison = [](const Expr* e) {
+            static const char* const kComparisons[] = {"=", "<>", "<", ">", "<=", ">="};
+            return e->kind == Expr::Binary &&
+                   std::find(std::begin(kComparisons), std::end(kComparisons), e->name) !=
+                       std::end(kComparisons);
+        };
+        if (std::all_of(conjuncts.begin(), conjuncts.end(), isComparison)) {
+            const auto start = static_cast<std::ptrdiff_t>(code.size());
+            std::vector<std::vector<int32_t>> comparisons;
+            for (const Expr* c : conjuncts) {
+                g.Expression(*c);
+                comparisons.emplace_back(code.begin() + start, code.end());
+                code.resize(static_cast<size_t>(start));
+            }
+            auto guarded = GuardedCondition(comparisons);
+            code.insert(code.end(), guarded.begin(), guarded.end());
+        } else {
+            g.Expression(expr);
+            code.push_back(OP_CONDEND);
+        }
         if (!g.unknownReads.empty()) {
             throw Fail{kErrUnknownWord, 0, g.unknownReads.front().second};
         }

@@ -27,6 +27,13 @@ std::string DisassembleInstruction(const int32_t* code, size_t available, int pc
             std::snprintf(buffer, sizeof buffer, " ->%lld",
                           static_cast<long long>(pc) + info.length + code[w]);
             break;
+        case OperandKind::Comparison: {
+            static const char* const kSigns[] = {"=", "<>", "<", ">", "<=", ">="};
+            int32_t c = code[w];
+            std::snprintf(buffer, sizeof buffer, " %s",
+                          c >= CMP_EQ && c <= CMP_GE ? kSigns[c] : "?");
+            break;
+        }
         case OperandKind::SlotRange:
         case OperandKind::Label:
             std::snprintf(buffer, sizeof buffer, " %d,%d", static_cast<int>(code[w]),

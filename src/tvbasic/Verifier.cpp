@@ -91,9 +91,7 @@ bool VerifyUnit(const Unit& u) {
     std::vector<char> isStart(n + 1, 0);
     for (int pc = 0; pc < n;) {
         int32_t op = u.code[pc];
-        // CONDEND returns from a breakpoint condition into the code that
-        // reached the breakpoint: only the debugger's own code holds it.
-        if (op < 0 || op >= OP_COUNT || op == OP_CONDEND) {
+        if (op < 0 || op >= OP_COUNT || ConditionOnly(op)) {
             return false;
         }
         isStart[pc] = 1;
@@ -232,6 +230,9 @@ bool VerifyUnit(const Unit& u) {
                     break;
                 case OperandKind::MoveArgs:
                     ok = inRange(v, 1, 64);
+                    break;
+                case OperandKind::Comparison:
+                    ok = inRange(v, CMP_EQ, CMP_GE);
                     break;
                 case OperandKind::Label:
                     ok = v == 1 ? hasReloc(pc + w + 1, {RelocKind::Sub})

@@ -128,7 +128,37 @@ L_CONDEND : {
     if (!holds) {
         goto bp_pass;
     }
+    goto bp_count;
 }
+L_CONDZ : {
+    bool zero = tos == 0;
+    POP();
+    if (zero) {
+        goto cond_false;
+    }
+    NEXT();
+}
+L_CONDGK:
+    if (!Compare(V[pc[0]], pc[1], GetDouble(pc + 2))) {
+        goto cond_false;
+    }
+    pc += 4;
+    NEXT();
+L_CONDLK:
+    if (!Compare(base[pc[0]], pc[1], GetDouble(pc + 2))) {
+        goto cond_false;
+    }
+    pc += 4;
+    NEXT();
+cond_false:
+    // Guards stand where the condition's own values are all taken: the
+    // stack is the task's again.
+    if (UNLIKELY(!condReturn)) {
+        FAIL(kErrRuntime); // the verifier keeps them out of programs
+    }
+    pc = condReturn;
+    condReturn = nullptr;
+    goto bp_pass;
 bp_count:
     if (CountHit(bp)) {
         goto bp_stop;

@@ -552,7 +552,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ConditionCase{"LocalsOfTheSub", 9, "a * 10 + b = 30", 0, {3}},
                       ConditionCase{"NeverTrue", 3, "total < 0", 0, {}},
                       ConditionCase{"CountBeyondThePasses", 3, "", 9, {}},
-                      ConditionCase{"NoConditionNoCount", 4, "", 0, {1, 2, 3, 4, 5, 6, 7, 8}}),
+                      ConditionCase{"NoConditionNoCount", 4, "", 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+                      // ANDs of comparisons, read comparison by comparison.
+                      ConditionCase{"EveryComparisonHolds", 3, "i > 2 AND i < 5 AND total >= 0",
+                                    0, {3, 4}},
+                      ConditionCase{"ComparisonsOfLocals", 9, "a >= 2 AND a <= 3", 0, {2, 3}},
+                      ConditionCase{"ComparisonsOfExpressions", 3, "i * 2 = 8 AND 3 < i", 0, {4}},
+                      ConditionCase{"AConstantComparison", 3, "1 < 2 AND i = 3", 0, {3}},
+                      ConditionCase{"ComparisonsAndACount", 3, "i > 1 AND i <> 4", 3, {5}},
+                      ConditionCase{"BitwiseAndOfNumbers", 3, "i AND 2", 0, {2, 3, 6, 7}},
+                      ConditionCase{"EitherComparison", 3, "i = 2 OR i = 7", 0, {2, 7}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadConditionCase {
@@ -605,6 +614,44 @@ TEST_F(Debugger, AConditionFailingAtRunTimeStopsAndSaysWhyWithoutAnError) {
     EXPECT_FALSE(vm.AnyTaskActive());
     EXPECT_TRUE(sink.errors.empty());
 }
+
+// A condition fails where its whole expression would: a comparison that
+// cannot fail and is false does not hide a later one that fails.
+struct FailingConditionCase {
+    const char* name;
+    const char* condition;
+    double stopsAt; // i
+    int code;
+};
+
+class FailingConditions : public VmFixture,
+                          public ::testing::WithParamInterface<FailingConditionCase> {};
+
+TEST_P(FailingConditions, StopAtTheFirstPassWhereTheExpressionFails) {
+    const FailingConditionCase& c = GetParam();
+    Load({{"main.bas", kLoop}});
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", 3, c.condition, 0));
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    double i = 0;
+    ASSERT_EQ(0, vm.Evaluate("i", i));
+    EXPECT_EQ(c.stopsAt, i);
+    EXPECT_NE(std::string::npos, sink.printed.find("breakpoint condition failed: " +
+                                                   ErrorText(c.code)))
+        << sink.printed;
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Debugger, FailingConditions,
+    ::testing::Values(
+        FailingConditionCase{"IndexAfterAFalseComparison", "i > 5 AND arr(i) > 0", 3,
+                             kErrIndexOutOfRange},
+        FailingConditionCase{"IndexBeforeAComparison", "arr(i) >= 0 AND i > 5", 3,
+                             kErrIndexOutOfRange},
+        FailingConditionCase{"DivisionAmongComparisons", "i < 0 AND total / (i - 1) > 0 AND i > 0",
+                             1, kErrDivisionByZero}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Debugger, AConditionFailingInASubStopsThereAndTheCallGoesOnIntact) {
     Load({{"main.bas", kLoop}});

@@ -13,7 +13,7 @@ namespace tvbasic {
 namespace {
 
 TEST(OpcodeTable, EveryOpcodeHasANameALengthAndADisassembly) {
-    const std::string knownKinds = "ksSvazrnftpgubFwmcl";
+    const std::string knownKinds = "ksSvazrnftpgubFwmclq";
     std::set<std::string> names;
     for (int op = 0; op < OP_COUNT; ++op) {
         const OpInfo& info = kOpInfo[op];
@@ -74,15 +74,35 @@ TEST(OpcodeTable, StackEffectsGivenByOperandsFollowThem) {
 // Code only the debugger makes (a breakpoint condition's) returns into the
 // task that reached the breakpoint: a unit from outside must not hold it.
 TEST(OpcodeTable, TheVerifierRefusesBreakpointConditionCodeInAUnit) {
-    const int32_t debuggerOnly[] = {OP_CONDEND};
-    for (int32_t op : debuggerOnly) {
-        SCOPED_TRACE(kOpInfo[op].name);
-        Unit u;
-        u.code = {OP_STMT, OP_PUSHK, 0, 0, OP_POP, OP_END};
-        u.lines = {LineEntry{0, 0, 1}};
-        ASSERT_TRUE(VerifyUnit(u)) << "the same unit with a plain instruction";
-        u.code[4] = op;
-        EXPECT_FALSE(VerifyUnit(u));
+    // Each after a value is pushed, in a unit that is sound but for it: the
+    // same unit with the plain instructions in its place verifies.
+    struct Case {
+        const char* name;
+        std::vector<int32_t> plain, conditionOnly;
+        bool variable; // word 6 is a file variable
+    };
+    const Case cases[] = {
+        {"CONDEND", {OP_POP}, {OP_CONDEND}, false},
+        {"CONDZ", {OP_POP}, {OP_CONDZ}, false},
+        {"CONDLK", {OP_POP, OP_PUSHL, 0, OP_POP}, {OP_POP, OP_CONDLK, 0, CMP_LT, 0, 0}, false},
+        {"CONDGK", {OP_POP, OP_PUSHG, 0, OP_POP}, {OP_POP, OP_CONDGK, 0, CMP_GE, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto* middle : {&c.plain, &c.conditionOnly}) {
+            Unit u;
+            u.code = {OP_STMT, OP_PUSHK, 0, 0};
+            u.code.insert(u.code.end(), middle->begin(), middle->end());
+            u.code.push_back(OP_END);
+            u.lines = {LineEntry{0, 0, 1}};
+            u.mainFrame = 1;
+            if (c.variable) {
+                u.fileVars = {"X"};
+                u.relocs = {Reloc{6, RelocKind::FileVar, 0}};
+            }
+            EXPECT_EQ(middle == &c.plain, VerifyUnit(u))
+                << Disassemble(u.code.data(), u.code.size());
+        }
     }
 }
 
