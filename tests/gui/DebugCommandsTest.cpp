@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "debugger/CDebugCommands.h"
 #include "debugger/CEnterDebugDlg.h"
+#include "debugger/CTaskPane.h"
 
 #include <filesystem>
 #include <wx/radiobut.h>
@@ -139,8 +140,17 @@ TEST_F(DebugCommandsTest, StartWithADownloadGoPauseStepAndStop) {
     EXPECT_EQ(Where(), "main.bas:25");
     ASSERT_TRUE(Enabled(ID_DEBUG_STEP_OVER));
     Command(ID_DEBUG_STEP_OVER);
+    // The Task pane looks for the stop at once, then goes back to its period.
+    CTaskPane* tasks = Frame()->TaskPane();
+    EXPECT_EQ(tasks->PollPeriod(), CTaskPane::kSoonPollMs);
     ASSERT_TRUE(WaitForStop());
     EXPECT_EQ(Where(), "main.bas:26");
+    wxLongLong until = wxGetLocalTimeMillis() + 5000;
+    while (tasks->PollPeriod() != CTaskPane::kEthernetPollMs && wxGetLocalTimeMillis() < until) {
+        wxMilliSleep(5);
+        PumpEvents();
+    }
+    EXPECT_EQ(tasks->PollPeriod(), CTaskPane::kEthernetPollMs);
 
     // Without the breakpoint the program runs on; Pause stops it where it is.
     ASSERT_TRUE(session.ToggleBreakpoint(main, 24));

@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "debugger/CEnterDebugDlg.h"
+#include "debugger/CTaskPane.h"
 #include "project/CBuildCommands.h"
 #include "project/CProjectCommands.h"
 
@@ -65,8 +66,12 @@ void CDebugCommands::OnCommand(wxCommandEvent& event) {
         m_control.Step(StepKind::Out);
         break;
     default:
-        break;
+        return;
     }
+    // A step, or a Go to a near breakpoint, stops again within milliseconds.
+    if (m_control.State() == DebugState::Running)
+        if (CMainFrame* frame = wxGetApp().MainFrame(); frame && frame->TaskPane())
+            frame->TaskPane()->FollowSoon();
 }
 
 void CDebugCommands::SaveAll() {

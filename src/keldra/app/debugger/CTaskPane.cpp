@@ -66,9 +66,24 @@ void CTaskPane::Poll() {
         }
         m_following = false;
     }
-    int period = m_link.GetConnectType() < TVL_CONNECT_ETHERNET ? kSerialPollMs : kEthernetPollMs;
+    int period = ConnectionPeriod();
+    if (m_soonTicks > 0 && !m_session.IsAttached() && m_link.IsConnected()) {
+        --m_soonTicks;
+        period = kSoonPollMs;
+    } else {
+        m_soonTicks = 0;
+    }
     if (m_timer.GetInterval() != period)
         m_timer.Start(period);
+}
+
+int CTaskPane::ConnectionPeriod() const {
+    return m_link.GetConnectType() < TVL_CONNECT_ETHERNET ? kSerialPollMs : kEthernetPollMs;
+}
+
+void CTaskPane::FollowSoon() {
+    m_soonTicks = ConnectionPeriod() / kSoonPollMs;
+    m_timer.Start(kSoonPollMs);
 }
 
 void CTaskPane::Recount(CGridListCtrl* list, int rows) {

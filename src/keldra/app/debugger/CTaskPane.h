@@ -25,8 +25,13 @@ public:
     enum { kTaskListId = 1007, kStackListId = 1008, kLocalListId = 1009 };
 
     CTaskPane(wxWindow* parent, CControllerLink& link, CDebugSession& session);
+    // After a step the stop comes within a few milliseconds: the timer looks
+    // for it this often for up to one period instead of waiting a whole one.
+    static constexpr int kSoonPollMs = 10;
     // One tick of the timer.
     void Poll();
+    // The program was let go a short way (a step): look for its stop soon.
+    void FollowSoon();
     int PollPeriod() const { return m_timer.GetInterval(); }
 
     CGridListCtrl* Tasks() const { return m_tasks; }
@@ -38,6 +43,8 @@ public:
     void ChooseStackRow(int row);
 
 private:
+    // The period of the connection's kind.
+    int ConnectionPeriod() const;
     void RefreshLists();
     // Selects and focuses row of list unless it is selected already.
     static void SelectRow(CGridListCtrl* list, int row);
@@ -58,4 +65,5 @@ private:
     // Set while the pane itself selects rows, so that it is not taken for a choice.
     bool m_selecting = false;
     bool m_following = false;
+    int m_soonTicks = 0;
 };
