@@ -139,6 +139,22 @@ TEST_F(ControllerLinkTest, OneFailedStateReadKeepsTheStateTwoCloseTheConnection)
     EXPECT_EQ(link.GetStateText(), "UnConnected");
 }
 
+TEST_F(ControllerLinkTest, TheStateTextNamesTheConnectionInUseAfterAReconnect) {
+    ASSERT_EQ(link.OpenEth("127.0.0.1:5503"), 0);
+    tvl.states = {0};
+    EXPECT_EQ(link.PollState(), kStateIdle);
+    EXPECT_EQ(link.GetStateText(), "127.0.0.1:5503 - Idle");
+    link.Close();
+    EXPECT_EQ(link.GetState(), kStateNoController);
+    EXPECT_EQ(link.GetStateText(), "UnConnected");
+    ASSERT_EQ(link.OpenCom(7), 0);
+    EXPECT_EQ(link.PollState(), kStateIdle);
+    EXPECT_EQ(link.GetStateText(), "COM7 - Idle");
+    ASSERT_EQ(link.OpenEth("10.0.0.5"), 0); // a new connection without a close in between
+    EXPECT_EQ(link.PollState(), kStateIdle);
+    EXPECT_EQ(link.GetStateText(), "10.0.0.5 - Idle");
+}
+
 TEST_F(ControllerLinkTest, StateTextNamesEveryStateThroughTheControlTable) {
     dir.Write("lang.dat", "[Control]\nPaused=Angehalten\n");
     ASSERT_TRUE(lang.Load(dir.File("lang.dat")));

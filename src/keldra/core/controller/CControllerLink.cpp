@@ -44,6 +44,7 @@ void CControllerLink::Log(const std::string& text) {
 int CControllerLink::OpenCom(int port) {
     Close();
     m_connectionName = Format("COM%d", port);
+    m_stateText.clear();
     TVL_HANDLE handle = nullptr;
     int code = m_api.OpenCom(static_cast<uint32_t>(port), &handle);
     if (code == 0)
@@ -54,6 +55,7 @@ int CControllerLink::OpenCom(int port) {
 int CControllerLink::OpenEth(const std::string& address) {
     Close();
     m_connectionName = address;
+    m_stateText.clear();
     TVL_HANDLE handle = nullptr;
     int code = m_api.OpenEth(address.c_str(), &handle);
     if (code == 0)
@@ -77,6 +79,10 @@ void CControllerLink::CloseLink(bool lost) {
     m_api.Close(m_handle);
     m_handle = nullptr;
     m_closing = false;
+    // The state read from this connection says nothing of the next one, even if it is the same.
+    m_state = kStateNoController;
+    m_stateText.clear();
+    m_failureCount = 0;
 }
 
 void CControllerLink::ReportConnection() {
