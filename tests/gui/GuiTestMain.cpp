@@ -1,12 +1,15 @@
 // GoogleTest main for the GUI tests: starts the real application once under
 // the X display (Xvfb in CI), with settings in a temporary home folder, and
-// turns wx assertions into test failures instead of dialogs.
+// turns wx assertions and GTK's warnings into test failures.
 
 #include "app/CKeldraApp.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include <unistd.h>
 #include <wx/init.h>
 #include <wx/window.h>
@@ -17,6 +20,26 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
     ADD_FAILURE_AT(file.utf8_string().c_str(), line)
         << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " "
         << msg.utf8_string();
+}
+// A GTK warning is a control laid out or drawn wrongly (squeezed below its size, drawn
+// before it has one): it fails the test that caused it, or the run when no test is running,
+// and is still printed. GTK writes most of them as structured messages, which pass only
+// through the writer (one per process; the application installs none).
+GLogWriterOutput FailOnGtkWarning(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                  gpointer data) {
+    if (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) {
+        std::string domain, message;
+        for (gsize i = 0; i < count; ++i) {
+            std::string key = fields[i].key;
+            if (fields[i].length < 0 && (key == "GLIB_DOMAIN" || key == "MESSAGE"))
+                (key == "MESSAGE" ? message : domain) = static_cast<const char*>(fields[i].value);
+        }
+        static const std::set<std::string> toolkit = {"Gtk", "Gdk", "GLib", "GLib-GObject",
+                                                      "Pango"};
+        if (toolkit.count(domain))
+            ADD_FAILURE() << domain << " warning: " << message;
+    }
+    return g_log_writer_default(level, fields, count, data);
 }
 } // namespace
 
@@ -33,6 +56,7 @@ int main(int argc, char** argv) {
     // Controller discovery asks this machine only, never the network.
     setenv("TVL_SEARCH_TARGETS", "127.0.0.1", 1);
 
+    g_log_set_writer_func(FailOnGtkWarning, nullptr, nullptr);
     wxApp::SetInstance(new CKeldraApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

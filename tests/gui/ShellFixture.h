@@ -37,6 +37,7 @@ protected:
         PumpEvents();
         std::string rest;
         TheOutputLog().Take(rest);
+        Output()->Clear(); // the next test reads only what it wrote
     }
 
     static CMainFrame* Frame() { return wxGetApp().MainFrame(); }

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/wrapsizer.h>
 
 #include <cmath>
 #include <fstream>
@@ -33,11 +34,15 @@ std::optional<uint32_t> FieldCount(wxTextCtrl* field, double low, double high) {
 
 CScopePane::CScopePane(wxWindow* parent, CControllerLink& link)
     : wxPanel(parent, wxID_ANY), m_link(link), m_timer(this) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // The settings wrap onto further lines in a narrow pane: squeezed below their size,
+    // labels are clipped and GTK complains. A label stays on the line of its field.
+    auto* row = new wxWrapSizer(wxHORIZONTAL, wxREMOVE_LEADING_SPACES);
     auto field = [&](const char* label, const char* value, int width) {
-        row->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+        auto* pair = new wxBoxSizer(wxHORIZONTAL);
+        pair->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
         auto* text = new wxTextCtrl(this, wxID_ANY, value, wxDefaultPosition, wxSize(width, -1));
-        row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+        pair->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+        row->Add(pair, 0, wxALIGN_CENTER_VERTICAL | wxBOTTOM, 2);
         return text;
     };
     m_channels = field("Channels:", "DPOS(0) MPOS(0) SPEED(0) FE(0)", 220);
@@ -51,7 +56,7 @@ CScopePane::CScopePane(wxWindow* parent, CControllerLink& link)
     auto* csv = new wxButton(this, wxID_ANY, "Export CSV");
     auto* png = new wxButton(this, wxID_ANY, "Export PNG");
     for (wxWindow* w : std::initializer_list<wxWindow*>{m_start, m_pause, fit, csv, png})
-        row->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+        row->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxBOTTOM, 4);
     m_plot = new CScopePlot(this, m_view);
     m_plot->SetCapture(&m_recorder.Capture());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -119,7 +124,7 @@ bool CScopePane::StartTrace() {
     m_view.SetWindow(0, std::min(double(*samples), 5000.0) * *period);
     m_view.SetPaused(false);
     m_pause->SetValue(false);
-    m_start->SetLabel(LangToWx(wxGetApp().Lang().DialogText("Stop")));
+    SetStartLabel("Stop");
     m_timer.Start(kPollMs);
     m_plot->Refresh();
     return true;
@@ -128,7 +133,15 @@ bool CScopePane::StartTrace() {
 void CScopePane::StopTrace() {
     m_recorder.Stop(m_link);
     m_timer.Stop();
-    m_start->SetLabel(LangToWx(wxGetApp().Lang().DialogText("Start")));
+    SetStartLabel("Start");
+}
+
+void CScopePane::SetStartLabel(const char* text) {
+    wxString label = LangToWx(wxGetApp().Lang().DialogText(text));
+    if (m_start->GetLabel() == label)
+        return;
+    m_start->SetLabel(label);
+    Layout(); // the new label may be wider
 }
 
 void CScopePane::Poll() {

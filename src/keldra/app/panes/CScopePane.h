@@ -43,6 +43,7 @@ public:
 private:
     void OnTimer(wxTimerEvent&) { Poll(); }
     void AskAndExport(bool csv);
+    void SetStartLabel(const char* text);
 
     CControllerLink& m_link;
     ScopeRecorder m_recorder;
