@@ -23,6 +23,8 @@
 class ShellFixture : public ::testing::Test {
 protected:
     void TearDown() override {
+        // Windows the test opened are laid out before they close, as between a user's actions.
+        PumpEvents();
         Link().Close();
         Link().SetApi(TvlApi());
         wxGetApp().Simulator().Stop();
