@@ -12,7 +12,7 @@ install(FILES ${PROJECT_BINARY_DIR}/tarvel.pc DESTINATION ${KELDRA_PC_DIR})
 # Desktop integration: menu entry, icon and the project file type opened by the IDE.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/keldra.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/keldra.svg
+install(FILES ${PROJECT_SOURCE_DIR}/data/keldra.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/keldra-mime.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME keldra.xml)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb from the build tree, unpacks it into a temporary root and
 # checks that the unpacked programs run from there: the IDE opens the
-# installed demo project, tvctl loads libtarvel through its RPATH, and the
+# installed demo project with its icon, tvctl loads libtarvel through its RPATH, and the
 # pkg-config file points into the unpacked tree.
 # Usage: installed_package_runs.sh BUILD_DIR
 set -euo pipefail
@@ -27,7 +27,7 @@ usr=$root/usr
 missing=0
 for f in bin/keldra bin/rhxsimu bin/tvctl include/tarvel.h \
          share/keldra/tvlang.dat share/keldra/tvlang2.dat share/keldra/demo/demo.tvp \
-         share/keldra/help/Keldra/Keldra.hhp share/applications/keldra.desktop \
+         share/keldra/help/Keldra/Keldra.hhp share/keldra/keldra.svg share/applications/keldra.desktop \
          share/icons/hicolor/scalable/apps/keldra.svg share/mime/packages/keldra.xml; do
   [ -e "$usr/$f" ] || { echo "missing from the package: $f"; missing=1; }
 done
@@ -64,6 +64,9 @@ done
 xwininfo -root -tree | grep -q '"demo.tvp - Keldra V1.7"' ||
   { echo "installed keldra shows no window titled 'demo.tvp - Keldra V1.7'"; exit 1; }
 echo "installed keldra opened the installed demo"
+# Its window carries the program's icon, drawn from the installed data.
+xprop -name 'demo.tvp - Keldra V1.7' _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
+  { echo "the installed keldra's window has no icon"; exit 1; }
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

@@ -514,6 +514,7 @@ TEST_F(ShellCommandsTest, KeysInAFloatingPaneReachTheMainWindowsCommands) {
     press(WXK_F9, 0); // a disabled command swallows its key
     press('X', wxMOD_CONTROL);
     EXPECT_EQ(wxGetApp().DocManager()->GetDocumentsVector().size(), before + 1);
+    PumpEvents(); // the new source window is laid out before the panes change, as for a user
     Frame()->Panes().Show(manual, false);
 }
 

@@ -143,10 +143,29 @@ TEST_F(StartupTest, CancellingTheSaveQuestionKeepsTheWindowOpenAndEverythingWork
 #include "app/CAboutDlg.h"
 #include "lang/CLangTable.h"
 
+#include <algorithm>
+#include <wx/bmpbndl.h>
+#include <wx/iconbndl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 namespace {
+
+// The icon the data folder ships, drawn at the size.
+wxImage ShippedIcon(const wxSize& size) {
+    return wxBitmapBundle::FromSVGFile(std::string(KELDRA_DATA_DIR) + "/keldra.svg", size)
+        .GetBitmap(size)
+        .ConvertToImage();
+}
+
+// The same pixels, transparency included.
+bool SamePicture(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize() || a.HasAlpha() != b.HasAlpha())
+        return false;
+    const size_t pixels = size_t(a.GetWidth()) * a.GetHeight();
+    return std::equal(a.GetData(), a.GetData() + 3 * pixels, b.GetData()) &&
+           (!a.HasAlpha() || std::equal(a.GetAlpha(), a.GetAlpha() + pixels, b.GetAlpha()));
+}
 
 TEST(AboutBox, ShowsTheProductLineAndTheProgramsIconInTheInterfacesLanguage) {
     CLangTable chinese;
@@ -159,8 +178,20 @@ TEST(AboutBox, ShowsTheProductLineAndTheProgramsIconInTheInterfacesLanguage) {
     EXPECT_NE(dialog.GetTitle(), "About Keldra");
     auto* icon = wxDynamicCast(dialog.FindWindow(1005), wxStaticBitmap);
     ASSERT_NE(icon, nullptr);
-    EXPECT_TRUE(icon->GetBitmap().IsOk());
-    EXPECT_GE(icon->GetBitmap().GetWidth(), 32);
+    const wxBitmap shown = icon->GetBitmap();
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_GE(shown.GetWidth(), 32);
+    EXPECT_TRUE(SamePicture(shown.ConvertToImage(), ShippedIcon(shown.GetSize())));
+}
+
+TEST(MainWindow, HasTheProgramsIconAtTheSizesWindowManagersAskFor) {
+    const wxIconBundle icons = wxGetApp().MainFrame()->GetIcons();
+    for (int size : {16, 32, 48}) {
+        SCOPED_TRACE(size);
+        wxIcon icon = icons.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE);
+        ASSERT_TRUE(icon.IsOk());
+        EXPECT_TRUE(SamePicture(wxBitmap(icon).ConvertToImage(), ShippedIcon(wxSize(size, size))));
+    }
 }
 
 } // namespace

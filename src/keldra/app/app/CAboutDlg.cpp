@@ -1,33 +1,17 @@
 #include "app/CAboutDlg.h"
 
 #include "app/CKeldraApp.h"
-#include "app/ToolIcons.h"
+#include "app/ProgramIcon.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
 
 #include <wx/button.h>
-#include <wx/filename.h>
-#include <wx/icon.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 namespace {
 enum { ID_ICON = 1005, ID_PRODUCT = 1017 };
-
-// "title.ico" in the current folder or the data folder replaces our own icon.
-wxBitmap ProgramIcon() {
-    for (const wxString& path : {wxString("title.ico"), wxGetApp().DataDir() + "title.ico"})
-        if (wxFileName::FileExists(path)) {
-            wxIcon icon(path, wxBITMAP_TYPE_ICO);
-            if (icon.IsOk()) {
-                wxBitmap bitmap;
-                bitmap.CopyFromIcon(icon);
-                return bitmap;
-            }
-        }
-    return AppIcon(48);
-}
 } // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent, CLangTable& lang)

@@ -6,6 +6,7 @@
 #include "app/CommandIds.h"
 #include "app/CommandRegistry.h"
 #include "app/MainMenus.h"
+#include "app/ProgramIcon.h"
 #include "app/ToolIcons.h"
 #include "controller/CControllerCommands.h"
 #include "debugger/CBreakpointCommands.h"
@@ -201,22 +202,9 @@ void CMainFrame::SetAccelerators() {
 }
 
 void CMainFrame::LoadIcon() {
-    // "title.ico" in the current folder or the data folder replaces our own icon.
-    for (const wxString& path : {wxString("title.ico"), wxGetApp().DataDir() + "title.ico"})
-        if (wxFileName::FileExists(path)) {
-            wxIcon icon(path, wxBITMAP_TYPE_ICO);
-            if (icon.IsOk()) {
-                SetIcon(icon);
-                return;
-            }
-        }
-    wxIconBundle icons;
-    for (int size : {16, 32, 48}) {
-        wxIcon icon;
-        icon.CopyFromBitmap(AppIcon(size));
-        icons.AddIcon(icon);
-    }
-    SetIcons(icons);
+    wxIconBundle icons = ProgramIconSizes();
+    if (!icons.IsEmpty())
+        SetIcons(icons);
 }
 
 wxString CMainFrame::ProductTitle() {

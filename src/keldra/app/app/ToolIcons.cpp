@@ -277,27 +277,3 @@ wxBitmap ToolIcon(ToolShape shape) {
     }
     return wxBitmap(image);
 }
-
-wxBitmap AppIcon(int size) {
-    wxImage image(size, size);
-    image.InitAlpha();
-    unsigned char* alpha = image.GetAlpha();
-    std::fill(alpha, alpha + size * size, 0);
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
-    if (gc) {
-        double s = size / 20.0;
-        gc->Scale(s, s);
-        Pen(gc.get(), kInk, 0.8);
-        Fill(gc.get(), kBlue);
-        gc->DrawRoundedRectangle(1, 1, 18, 18, 4);
-        // an axis moving along its path: a track and a carriage
-        Pen(gc.get(), kPaper, 1.6);
-        Line(gc.get(), 4, 14, 16, 14);
-        Fill(gc.get(), kYellow);
-        Pen(gc.get(), kInk, 0.8);
-        gc->DrawRoundedRectangle(6, 8, 6, 5, 1);
-        Arrow(gc.get(), 12.5, 5.5, 17, 5.5, kPaper);
-        gc.reset();
-    }
-    return wxBitmap(image);
-}

@@ -34,5 +34,3 @@ enum class ToolShape {
 };
 
 wxBitmap ToolIcon(ToolShape shape);
-// The program's own window icon, size x size pixels.
-wxBitmap AppIcon(int size);
