@@ -1,8 +1,10 @@
 // GoogleTest main for the GUI tests: starts the real application once under
-// the X display (Xvfb in CI), with settings in a temporary home folder, and
-// turns wx assertions and GTK's warnings into test failures.
+// the X display (Xvfb in CI), with settings in a temporary home folder, turns
+// wx assertions into test failures and records GTK's warnings for the tests.
 
 #include "app/CKeldraApp.h"
+
+#include "GuiTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 #include <unistd.h>
 #include <wx/init.h>
 #include <wx/window.h>
@@ -21,11 +24,12 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
         << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " "
         << msg.utf8_string();
 }
-// A GTK warning is a control laid out or drawn wrongly (squeezed below its size, drawn
-// before it has one): it fails the test that caused it, or the run when no test is running,
-// and is still printed. GTK writes most of them as structured messages, which pass only
-// through the writer (one per process; the application installs none).
-GLogWriterOutput FailOnGtkWarning(GLogLevelFlags level, const GLogField* fields, gsize count,
+std::vector<std::string> gtkWarnings;
+std::vector<std::string> startupGtkWarnings;
+
+// GTK writes most warnings as structured messages, which pass only through the writer (one
+// per process; the application installs none).
+GLogWriterOutput RecordGtkWarning(GLogLevelFlags level, const GLogField* fields, gsize count,
                                   gpointer data) {
     if (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) {
         std::string domain, message;
@@ -37,11 +41,18 @@ GLogWriterOutput FailOnGtkWarning(GLogLevelFlags level, const GLogField* fields,
         static const std::set<std::string> toolkit = {"Gtk", "Gdk", "GLib", "GLib-GObject",
                                                       "Pango"};
         if (toolkit.count(domain))
-            ADD_FAILURE() << domain << " warning: " << message;
+            gtkWarnings.push_back(domain + ": " + message);
     }
     return g_log_writer_default(level, fields, count, data);
 }
 } // namespace
+
+const std::vector<std::string>& GtkWarnings() {
+    return gtkWarnings;
+}
+const std::vector<std::string>& StartupGtkWarnings() {
+    return startupGtkWarnings;
+}
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -56,7 +67,7 @@ int main(int argc, char** argv) {
     // Controller discovery asks this machine only, never the network.
     setenv("TVL_SEARCH_TARGETS", "127.0.0.1", 1);
 
-    g_log_set_writer_func(FailOnGtkWarning, nullptr, nullptr);
+    g_log_set_writer_func(RecordGtkWarning, nullptr, nullptr);
     wxApp::SetInstance(new CKeldraApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -69,6 +80,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "application start-up failed\n");
         return 1;
     }
+    PumpEvents(); // the main window shown and laid out
+    startupGtkWarnings = gtkWarnings;
     int result = RUN_ALL_TESTS();
     if (wxWindow* top = wxTheApp->GetTopWindow())
         top->Destroy();

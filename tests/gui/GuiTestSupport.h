@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the GUI tests: answering message boxes and file dialogs, and
-// letting the event loop run.
+// Helpers of the GUI tests: answering message boxes and file dialogs, letting
+// the event loop run, and GTK's warnings.
 
 #include "ui/UserMessages.h"
 
@@ -19,6 +19,23 @@ public:
     }
     ~MessageRecorder() { UserMessages::SetMessageHandler(nullptr); }
     std::vector<std::string> shown;
+};
+
+// GTK's warnings and criticals so far in this run, each also printed: a control squeezed
+// below its size or drawn before it has one. The tests' main records them.
+const std::vector<std::string>& GtkWarnings();
+// Those of the start, until the main window was shown and laid out.
+const std::vector<std::string>& StartupGtkWarnings();
+
+// The warnings GTK gave while alive.
+class GtkWarningRecorder {
+public:
+    std::vector<std::string> Given() const {
+        return {GtkWarnings().begin() + static_cast<long>(m_first), GtkWarnings().end()};
+    }
+
+private:
+    size_t m_first = GtkWarnings().size();
 };
 
 inline void PumpEvents() {

@@ -15,6 +15,7 @@ namespace {
 TEST(ScopePaneLayout, ANarrowPaneWrapsItsSettingsInsteadOfSqueezingThem) {
     for (int width : {1000, 600, 330}) {
         SCOPED_TRACE(width);
+        GtkWarningRecorder gtk;
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Scope", wxDefaultPosition, wxSize(width, 400));
         auto* pane = new CScopePane(frame, wxGetApp().Link());
         frame->Show();
@@ -32,6 +33,7 @@ TEST(ScopePaneLayout, ANarrowPaneWrapsItsSettingsInsteadOfSqueezingThem) {
             }
         }
         EXPECT_EQ(buttons, 5);
+        EXPECT_EQ(gtk.Given(), std::vector<std::string>{});
         // Nothing lies on top of another control, the plot included.
         const wxWindowList& children = pane->GetChildren();
         for (auto a = children.begin(); a != children.end(); ++a)

@@ -47,6 +47,7 @@ TEST_F(StartupTest, StartsWithTheProductTitleAndNothingOpen) {
     EXPECT_EQ(frame->GetTitle(), "Keldra V1.7");
     EXPECT_TRUE(OpenDocumentNames().empty());
     EXPECT_FALSE(wxGetApp().Project().IsOpen());
+    EXPECT_EQ(StartupGtkWarnings(), std::vector<std::string>{}) << "the start is not clean";
 }
 
 TEST_F(StartupTest, OpeningTheDemoProjectTitlesTheWindowAndReopensItsFiles) {
