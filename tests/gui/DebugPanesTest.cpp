@@ -12,6 +12,7 @@
 #include "debugger/CTaskPane.h"
 #include "debugger/CWatchPane.h"
 #include "editor/CSourceView.h"
+#include "ui/CGridEdit.h"
 #include "ui/CGridListCtrl.h"
 
 #include <filesystem>
@@ -140,11 +141,15 @@ TEST_F(DebugPanesTest, AStopInASubShowsTaskStackLocalsWatchesAndValuesInline) {
     EXPECT_EQ(WatchValue(2), "Error");
     EXPECT_EQ(Row(watches->List(), 3), (std::vector<std::string>{"", ""}));
 
-    // A watch typed into the empty row; a hover over a local.
-    watches->CommitEdit(3, "position * 2");
+    // A watch typed into the empty row with the list's editor; a hover over a local.
+    CGridEdit* editor = watches->List()->BeginEdit(3, 0);
+    ASSERT_NE(editor, nullptr);
+    editor->ChangeValue("position * 2");
+    editor->End(false);
     EXPECT_EQ(WatchValue(3), "20.0000");
     EXPECT_EQ(watches->List()->GetItemCount(), 5);
     EXPECT_EQ(view->HoverText("position"), "10.0000");
+    EXPECT_EQ(view->HoverText("UNITS"), "Parameter");
 
     // Out of the SUB and over the count: the watch follows, the bad one stays "Error".
     Command(ID_DEBUG_STEP_OUT);

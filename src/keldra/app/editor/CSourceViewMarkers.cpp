@@ -7,6 +7,7 @@
 #include "editor/CSourceDoc.h"
 #include "editor/CSourceView.h"
 #include "editor/SourceEncoding.h"
+#include "lang/CLangTable.h"
 
 #include <wx/window.h>
 
@@ -179,7 +180,7 @@ void CSourceView::AddToWatch() {
 std::string CSourceView::HoverText(const std::string& word) const {
     std::string text;
     if (wxGetApp().Session().HoverValue(word, text))
-        return text;
+        return text == "Parameter" ? wxGetApp().Lang().ControlText("Parameter") : text;
     if (wxGetApp().Project().DescribeSymbol(DocumentPath(), word, text))
         return text;
     return {};
