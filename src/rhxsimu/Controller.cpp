@@ -161,9 +161,10 @@ int Controller::CompileSources(const std::vector<tvbasic::SourceFile>& sources, 
     return 0;
 }
 
-void Controller::InstallLocked(const PreparedPack& prepared, StartMode start) {
+void Controller::InstallLocked(const PreparedPack& prepared, StartMode start,
+                               std::vector<tvbasic::PreparedBreakpoint> conditions) {
     m_vm->StopAll();
-    m_vm->Load(prepared.program);
+    m_vm->Load(prepared.program, std::move(conditions));
     if (&prepared != &m_current)
         m_current = prepared;
     if (!prepared.program)
@@ -777,14 +778,17 @@ std::string Controller::FinishDownload(ClientSession& session) {
     if (pack.size() != session.expectedSize ||
         tarvel::PackDataCrc(pack) != session.expectedCrc) // DecodePack checks the data
         return Status(TVL_ERR_BAD_PACK);
+    std::vector<tvbasic::PreparedBreakpoint> conditions; // the breakpoints', for the new program
     {
         std::lock_guard guard(m_lock);
         if (Locked())
             return Status(TVL_ERR_LOCKED);
+        conditions = m_vm->ConditionsToCompile();
     }
     PreparedPack prepared;
     if (int code = PreparePack(pack, prepared, &session.crcMarks); code != 0)
         return Status(code);
+    tvbasic::Vm::CompileConditions(prepared.program, conditions);
     bool simulating = false;
     {
         std::lock_guard guard(m_lock);
@@ -792,7 +796,8 @@ std::string Controller::FinishDownload(ClientSession& session) {
             return Status(TVL_ERR_LOCKED);
         if (session.toRom && !m_state.WriteRom(pack))
             return Status(TVL_ERR_ROM_WRITE);
-        InstallLocked(prepared, session.runAfter ? StartMode::Paused : StartMode::No);
+        InstallLocked(prepared, session.runAfter ? StartMode::Paused : StartMode::No,
+                      std::move(conditions));
         if (pack.capacity() <= kSpareBufferLimit)
             m_spareBuffer = std::move(pack); // its memory is mapped in already
         simulating = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving();

@@ -120,8 +120,10 @@ private:
     static int CompileSources(const std::vector<tvbasic::SourceFile>& sources,
                               PreparedPack& out, std::string* compileError);
     // Replaces the program in one step (m_lock held); Paused starts its autorun files paused at
-    // their first statement.
-    void InstallLocked(const PreparedPack& prepared, StartMode start);
+    // their first statement. Breakpoint conditions come compiled for the program, or are
+    // compiled here.
+    void InstallLocked(const PreparedPack& prepared, StartMode start,
+                       std::vector<tvbasic::PreparedBreakpoint> conditions = {});
     // Both in one (m_lock held): for the program in ROM and for run mode.
     int LoadPack(std::string_view pack, StartMode start);
     // The end of a download: the pack is compiled outside the lock, then swapped in.

@@ -60,7 +60,12 @@ int Vm::CommandTask() const {
 }
 
 void Vm::Load(std::shared_ptr<const Program> program) {
+    Load(std::move(program), {});
+}
+
+void Vm::Load(std::shared_ptr<const Program> program, std::vector<PreparedBreakpoint> compiled) {
     StopAll();
+    const bool sameProgram = program == impl_->prog;
     impl_->prog = std::move(program);
     impl_->code = impl_->prog ? impl_->prog->code : std::vector<int32_t>{};
     impl_->vars.assign(impl_->prog ? impl_->prog->varNames.size() : 0, 0.0);
@@ -68,10 +73,47 @@ void Vm::Load(std::shared_ptr<const Program> program) {
     impl_->patched.clear();
     impl_->currentFile = 0;
     impl_->ApplyBreakpoints();
-    // Conditions are read against the new program's names.
+    // Conditions are read against the new program's names: compiled already
+    // when the program is the same or when the caller compiled them for it.
     for (auto& b : impl_->breakpoints) {
-        std::string ignored;
-        CompileCondition(impl_->prog.get(), b, ignored);
+        b.hits = 0;
+        if (sameProgram || b.condition.empty()) {
+            continue;
+        }
+        auto match = std::find_if(compiled.begin(), compiled.end(), [&](const auto& p) {
+            const Breakpoint& c = p.data_->breakpoint;
+            return p.data_->program == impl_->prog && c.file == b.file && c.line == b.line &&
+                   c.condition == b.condition;
+        });
+        if (match != compiled.end()) {
+            b.compiled = std::move(match->data_->breakpoint.compiled);
+            compiled.erase(match);
+        } else {
+            std::string ignored; // the breakpoints changed since they were taken
+            CompileCondition(impl_->prog.get(), b, ignored);
+        }
+    }
+}
+
+std::vector<PreparedBreakpoint> Vm::ConditionsToCompile() const {
+    std::vector<PreparedBreakpoint> out;
+    for (const auto& b : impl_->breakpoints) {
+        if (!b.condition.empty()) {
+            PreparedBreakpoint p;
+            p.data_ = std::make_unique<PreparedBreakpoint::Data>();
+            p.data_->breakpoint = Breakpoint{b.file, b.line, b.condition, b.hitCount, 0, {}};
+            out.push_back(std::move(p));
+        }
+    }
+    return out;
+}
+
+void Vm::CompileConditions(const std::shared_ptr<const Program>& program,
+                           std::vector<PreparedBreakpoint>& conditions) {
+    for (auto& p : conditions) {
+        std::string ignored; // refused ones stay as they are: Load reads them as not compiled
+        CompileCondition(program.get(), p.data_->breakpoint, ignored);
+        p.data_->program = program;
     }
 }
 

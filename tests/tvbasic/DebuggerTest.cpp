@@ -3,6 +3,7 @@
 #include "VmFixture.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "tvbasic/ErrorCodes.h"
 
@@ -753,6 +754,52 @@ TEST_F(Debugger, AConditionPreparedForAProgramSinceReplacedIsRefusedAndChangesNo
     double i = 0;
     ASSERT_EQ(0, vm.Evaluate("i", i));
     EXPECT_EQ(2, i);
+}
+
+TEST_F(Debugger, ConditionsCompiledAheadForTheNextProgramAreTakenByItsLoad) {
+    Load({{"main.bas", kLoop}}, false);
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", 3, "i = 2", 0));
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", 4, "i = 5", 0));
+    auto conditions = vm.ConditionsToCompile();
+    ASSERT_EQ(2u, conditions.size());
+    // The next program's variables lie elsewhere: a condition compiled for
+    // the old one would read the wrong ones.
+    std::string shifted = std::string("DIM pad1, pad2, total\n") + (std::strchr(kLoop, '\n') + 1);
+    auto next = Compile({{"main.bas", FileType::Basic, shifted, 0}});
+    ASSERT_TRUE(next.ok()) << next.error.Message();
+    Vm::CompileConditions(next.program, conditions);
+    EXPECT_EQ(next.program.get(), conditions[0].CompiledFor());
+    // Changed after it was taken: compiled by the load instead.
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", 3, "i = 3", 0));
+    vm.Load(next.program, std::move(conditions));
+    ASSERT_EQ(0, vm.RunFile(0, 0));
+    std::vector<std::pair<int, double>> stops; // line, i
+    for (int guard = 0; guard < 5; ++guard) {
+        RunUntilPausedOrDone();
+        if (vm.GetControllerState() != kStatePaused) {
+            break;
+        }
+        double i = 0;
+        ASSERT_EQ(0, vm.Evaluate("i", i));
+        stops.emplace_back(Line(0), i);
+        vm.ResumeAll();
+    }
+    EXPECT_EQ((std::vector<std::pair<int, double>>{{3, 3}, {4, 5}}), stops);
+}
+
+TEST_F(Debugger, LoadingTheSameProgramAgainKeepsConditionsAndRestartsTheCount) {
+    Load({{"main.bas", kLoop}}, false);
+    ASSERT_EQ(0, vm.SetBreakpointCondition("main", 3, "i > 1", 2));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(0, vm.RunFile(0, 0));
+        RunUntilPausedOrDone();
+        ASSERT_EQ(kStatePaused, vm.GetControllerState());
+        double i = 0;
+        ASSERT_EQ(0, vm.Evaluate("i", i));
+        EXPECT_EQ(3, i);
+        vm.Load(vm.LoadedProgram());
+    }
 }
 
 TEST_F(Debugger, AConditionSetBeforeTheProgramIsCompiledWhenItLoads) {

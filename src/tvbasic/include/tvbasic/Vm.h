@@ -94,6 +94,14 @@ public:
     // Stops every task and replaces the program. File and global variables
     // start at 0; breakpoints are kept and re-applied by file name.
     void Load(std::shared_ptr<const Program> program);
+    // Loading another program compiles the breakpoints' conditions again. A
+    // caller that must not compile while it holds the VM takes them first,
+    // compiles them for the new program without the VM and hands them over;
+    // any breakpoint changed meanwhile is compiled here.
+    std::vector<PreparedBreakpoint> ConditionsToCompile() const;
+    static void CompileConditions(const std::shared_ptr<const Program>& program,
+                                  std::vector<PreparedBreakpoint>& conditions);
+    void Load(std::shared_ptr<const Program> program, std::vector<PreparedBreakpoint> compiled);
     bool HasProgram() const;
     int FileIndex(std::string_view name) const; // "main" or "main.bas", -1 when none
     std::string FileName(int fileIndex) const;  // with extension
