@@ -408,4 +408,16 @@ std::vector<ProgramFileInfo> ProgramFiles(const Program& program) {
     return out;
 }
 
+std::vector<int> StatementLines(const Program& program, int fileIndex) {
+    std::vector<int> out;
+    for (size_t i = 0; i < program.lines.size(); ++i) {
+        if (program.lineFile[i] == fileIndex && program.lines[i].first) {
+            out.push_back(program.lines[i].line);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 } // namespace tvbasic

@@ -34,6 +34,10 @@ TEST(StatementFirstLine, FollowsContinuationMarksUpToTheStatementsFirstLine) {
         {"underscore after a tab", {"PRINT a,\t_\n", "b\n"}, 1, 0, {}},
         {"underscore alone on a line", {"_\n", "b\n"}, 1, 0, {}},
         {"line 0 never looks up", {"a = 1 _\n"}, 0, 0, {}},
+        {"an apostrophe in a string is no comment", {"PRINT \"it's\" + _\n", "b\n"}, 1, 0, {}},
+        {"an underscore in a string", {"PRINT \"a _ \"\n", "b\n"}, 1, 1, {}},
+        {"a comment after the mark", {"a = 1 + _ ' x_y\n", "2\n"}, 1, 0, {}},
+        {"a name after the mark", {"a = _ b\n", "c\n"}, 1, 1, {}},
         {"no underscore", {"a = 1\n", "b = 2\n"}, 1, 1, {}},
         {"a breakpoint on the caret line stops the walk", {"a = 1 _\n", "2\n"}, 1, 1, {1}},
         {"a breakpoint on the first line is found", {"a = 1 _\n", "2 _\n", "3\n"}, 2, 0, {0}},
@@ -90,6 +94,38 @@ TEST_F(SyncBreakpointsTest, TheListFollowsTheSymbolsAfterAnEdit) {
         project.SetBreakpointEnabled(path, 9, false);
         SyncBreakpointsFromMarkers(project, path, c.marked);
         EXPECT_EQ(Listed(), c.expected);
+    }
+}
+
+TEST_F(SyncBreakpointsTest, ConditionsMoveWithTheirSymbols) {
+    struct Case {
+        const char* edit;
+        std::vector<MarkedLine> marked;
+        std::vector<std::pair<int, std::string>> expected; // line, condition
+    };
+    // Before every case: "i = 1" on line 5, none on line 7, "j = 2" (hit count 3) on line 9.
+    const Case cases[] = {
+        {"line inserted above all", {{6, true}, {8, true}, {10, true}},
+         {{6, "i = 1"}, {8, ""}, {10, "j = 2"}}},
+        {"line deleted between", {{5, true}, {7, true}, {8, true}},
+         {{5, "i = 1"}, {7, ""}, {8, "j = 2"}}},
+        {"two symbols met: the unmoved keep theirs", {{5, true}, {9, true}},
+         {{5, "i = 1"}, {9, "j = 2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        project.ClearBreakpoints();
+        for (int line : {5, 7, 9})
+            project.ToggleBreakpoint(path, line);
+        project.SetBreakpointCondition(path, 5, "i = 1", 0);
+        project.SetBreakpointCondition(path, 9, "j = 2", 3);
+        ASSERT_TRUE(SyncBreakpointsFromMarkers(project, path, c.marked));
+        std::vector<std::pair<int, std::string>> got;
+        for (const Breakpoint& bp : project.Breakpoints()) {
+            got.push_back({bp.line, bp.condition});
+            EXPECT_EQ(bp.hitCount, bp.condition == "j = 2" ? 3 : 0);
+        }
+        EXPECT_EQ(got, c.expected);
     }
 }
 

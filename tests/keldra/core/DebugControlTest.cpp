@@ -344,4 +344,32 @@ TEST_F(DebugControlTest, ALostConnectionDuringAStepOrGoLeavesDebugModeWithAMessa
     }
 }
 
+// The simulator takes a breakpoint on any line and never stops on one without
+// code: the IDE moves such a breakpoint to the next line with code.
+TEST_F(DebugControlTest, ABreakpointOnALineWithoutCodeStopsOnTheNextLineWithCode) {
+    const std::string main = dir.File("main.bas");
+    ASSERT_TRUE(session.ToggleBreakpoint(main, 22)); // SUB MoveTo's header
+    ASSERT_TRUE(control.StartDebugging());
+    EXPECT_NE(host.log.find("main.bas line 23 holds no code: the breakpoint moves to line 25."),
+              std::string::npos)
+        << host.log;
+    ASSERT_EQ(project.Breakpoints().size(), 1u);
+    EXPECT_EQ(project.Breakpoints()[0].line, 24);
+    ASSERT_TRUE(WaitForStop());
+    control.Go();
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(Where(), "main.bas:25");
+
+    // F9 on the header again takes the breakpoint away; one on the blank line
+    // before the report label stops at the report's first statement.
+    EXPECT_TRUE(session.ToggleBreakpoint(main, 22));
+    EXPECT_TRUE(project.Breakpoints().empty());
+    EXPECT_TRUE(session.ToggleBreakpoint(main, 17));
+    ASSERT_EQ(project.Breakpoints().size(), 1u);
+    EXPECT_EQ(project.Breakpoints()[0].line, 19);
+    control.Go();
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(Where(), "main.bas:20");
+}
+
 } // namespace

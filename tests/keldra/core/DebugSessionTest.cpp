@@ -16,9 +16,11 @@ public:
     void Log(const std::string& text) override { log += text; }
     void DebugModeEnded() override { ++debugEnded; }
     void ProgramStopped() override { ++stops; }
+    void BreakpointsMoved() override { ++moves; }
     std::string log;
     int debugEnded = 0;
     int stops = 0;
+    int moves = 0;
 };
 
 class DebugSessionTest : public ::testing::Test {
@@ -383,6 +385,62 @@ TEST_F(DebugSessionTest, RunningAndSteppingDetachSoThatTheNextStopIsPickedUp) {
     }
     EXPECT_FALSE(session.RunToCursor(dir.File("other.bas"), 1)); // not in the stored program
     EXPECT_FALSE(session.RunToCursor("/elsewhere/f1.bas", 1));   // outside the project
+}
+
+// A breakpoint set while debugging on a line without code goes to the next
+// line with code; those set before debugging get there when debugging starts.
+TEST_F(DebugSessionTest, BreakpointsOnLinesWithoutCodeGoToTheNextLineWithCode) {
+    const std::string main = dir.File("main.bas");
+    dir.Write("main.bas", "' counts\n"   // 0
+                          "\n"           // 1
+                          "n = 1\n"      // 2
+                          "\n"           // 3
+                          "n = n + 1\n"  // 4
+                          "' the end\n"); // 5
+    ASSERT_TRUE(project.AddFile("main.bas"));
+    // Outside debug mode nothing is known of the program: they stay.
+    for (int line : {0, 3, 4, 5})
+        session.ToggleBreakpoint(main, line);
+    session.EnableBreakpoint(main, 3, false);
+    std::string error;
+    ASSERT_TRUE(session.SetBreakpointCondition(main, 0, "n > 0", 2, error));
+    auto lines = [&] {
+        std::vector<std::pair<int, int>> out;
+        for (const Breakpoint& bp : project.Breakpoints())
+            out.push_back({bp.line, bp.enabled});
+        return out;
+    };
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{0, 1}, {3, 0}, {4, 1}, {5, 1}}));
+
+    Connect();
+    ASSERT_TRUE(session.Enter());
+    tvl.calls.clear();
+    session.ResendBreaks();
+    // The disabled one on line 4 joins the enabled one there; the last has no line to go to.
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 1}, {4, 1}, {5, 1}}));
+    EXPECT_EQ(project.Breakpoints()[0].condition, "n > 0") << "a moved breakpoint keeps its condition";
+    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd main 2",
+                                                   "BreakSetCondition main 2 [n > 0] 2",
+                                                   "BreakAdd main 4", "BreakAdd main 5"}));
+    EXPECT_EQ(host.log,
+              "main.bas line 1 holds no code: the breakpoint moves to line 3.\r\n"
+              "main.bas line 4 holds no code: its breakpoint joins the one on line 5.\r\n"
+              "main.bas line 6 holds no code, nor does any line after it: the program cannot "
+              "stop there.\r\n");
+    EXPECT_EQ(host.moves, 1);
+
+    // While debugging: F9 on a blank line sets the breakpoint on the next line with
+    // code, and F9 there again takes it away.
+    project.ClearBreakpoints();
+    host.log.clear();
+    tvl.calls.clear();
+    EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(tvl.calls, std::vector<std::string>{"BreakAdd main 2"});
+    EXPECT_EQ(host.log, "main.bas line 2 holds no code: the breakpoint moves to line 3.\r\n");
+    EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(tvl.calls.back(), "BreakDel main 2");
 }
 
 } // namespace

@@ -35,3 +35,7 @@ void AppControllerHost::DebugModeEnded() {
 void AppControllerHost::ProgramResumed() {
     ForEachSourceView([](CSourceView& view) { view.ClearInlineValues(); });
 }
+
+void AppControllerHost::BreakpointsMoved() {
+    CSourceView::RedrawAllMarkers();
+}

@@ -11,4 +11,5 @@ public:
     void Log(const std::string& text) override;
     void DebugModeEnded() override;
     void ProgramResumed() override;
+    void BreakpointsMoved() override;
 };

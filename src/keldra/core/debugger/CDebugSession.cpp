@@ -9,6 +9,21 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+// The translated text with %1, %2 ... replaced by values.
+std::string FillIn(std::string text, const std::vector<std::string>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string mark = "%" + std::to_string(i + 1);
+        for (size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + values[i].size()))
+            text.replace(at, mark.size(), values[i]);
+    }
+    return text;
+}
+
+} // namespace
+
 CDebugSession::CDebugSession(CControllerLink& link, CProject& project, CLangTable& lang,
                              IDebugHost* host)
     : m_link(link), m_project(project), m_lang(lang), m_host(host), m_tasks(kMaxTasks) {
@@ -65,6 +80,8 @@ bool CDebugSession::Enter() {
         slot.fileName.clear();
     }
     m_watches.ForgetValues();
+    // The lines with code of the program as the controller got it.
+    m_codeLines.Refresh(m_project.Files());
     RaiseAll();
     return true;
 }
@@ -301,7 +318,58 @@ int CDebugSession::DeleteBreak(const std::string& path, int line) {
     return m_link.BreakDel(name, line);
 }
 
+std::string CDebugSession::LogName(const std::string& path) const {
+    std::string name = m_project.RelativeName(path);
+    return name.empty() ? path : name;
+}
+
+int CDebugSession::PlaceBreakpoint(const std::string& path, int line) {
+    if (!IsDebugging() || CProject::FileTypeOf(path) != FileTypeBasic)
+        return line;
+    int placed = m_codeLines.Place(m_project.RelativeName(path), line);
+    return placed == CCodeLines::kNoCode ? line : placed;
+}
+
+void CDebugSession::BreakpointPlaced(const std::string& path, int line, int placed) {
+    Log(FillIn(m_lang.DialogText("%1 line %2 holds no code: the breakpoint moves to line %3."),
+               {LogName(path), std::to_string(line + 1), std::to_string(placed + 1)}) +
+        "\r\n");
+}
+
+void CDebugSession::MoveBreakpointsToCode() {
+    bool moved = false;
+    const std::vector<Breakpoint> list = m_project.Breakpoints();
+    for (const Breakpoint& bp : list) {
+        if (CProject::FileTypeOf(bp.path) != FileTypeBasic)
+            continue;
+        int placed = m_codeLines.Place(m_project.RelativeName(bp.path), bp.line);
+        if (placed == bp.line)
+            continue;
+        std::string text;
+        if (placed == CCodeLines::kNoCode) {
+            if (bp.enabled)
+                text = m_lang.DialogText("%1 line %2 holds no code, nor does any line after it: the program cannot stop there.");
+        } else if (m_project.FindBreakpoint(bp.path, placed) >= 0) {
+            text = m_lang.DialogText("%1 line %2 holds no code: its breakpoint joins the one on line %3.");
+        } else {
+            text = m_lang.DialogText("%1 line %2 holds no code: the breakpoint moves to line %3.");
+        }
+        if (!text.empty())
+            Log(FillIn(text, {LogName(bp.path), std::to_string(bp.line + 1),
+                              std::to_string(placed + 1)}) +
+                "\r\n");
+        if (placed != CCodeLines::kNoCode)
+            moved = m_project.MoveBreakpoint(bp.path, bp.line, placed) || moved;
+    }
+    if (moved && m_host)
+        m_host->BreakpointsMoved();
+}
+
 void CDebugSession::ResendBreaks() {
+    if (IsDebugging()) {
+        m_codeLines.Refresh(m_project.Files());
+        MoveBreakpointsToCode();
+    }
     BreakClear();
     for (const Breakpoint& breakpoint : m_project.Breakpoints())
         if (breakpoint.enabled)

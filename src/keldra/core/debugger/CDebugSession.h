@@ -8,6 +8,7 @@
 // through CControllerLink's verbs. User-interface thread.
 
 #include "controller/CommandPolicy.h"
+#include "debugger/CCodeLines.h"
 #include "debugger/CWatchList.h"
 #include "debugger/DebugTypes.h"
 #include "debugger/IDebugHost.h"
@@ -100,8 +101,12 @@ public:
     std::string BreakFileName(const std::string& path) const;
     int AddBreak(const std::string& path, int line) override;
     int DeleteBreak(const std::string& path, int line) override;
+    // Sends the enabled breakpoints again; first, while debugging, those on
+    // lines without code go to the next line with code (said in the log).
     void ResendBreaks() override;
     void BreakClear() override;
+    int PlaceBreakpoint(const std::string& path, int line) override;
+    void BreakpointPlaced(const std::string& path, int line, int placed) override;
 
     // --- tasks, call stack levels, locals ---
     void RefreshTasks();
@@ -150,6 +155,9 @@ private:
     void RaiseAll();
     bool EvaluateEntry(WatchEntry& entry);
     bool VariableValue(const std::string& name, const std::string& fileVariables, double& value);
+    void MoveBreakpointsToCode();
+    // The file as the log names it: its project name, else its path.
+    std::string LogName(const std::string& path) const;
 
     CControllerLink& m_link;
     CProject& m_project;
@@ -168,4 +176,5 @@ private:
     std::string m_currentFile;
     int m_currentFileIndex = 0;
     CWatchList m_watches;
+    CCodeLines m_codeLines;
 };

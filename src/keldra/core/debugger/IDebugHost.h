@@ -17,4 +17,6 @@ public:
     virtual void ProgramStopped() {}
     // The program runs again after a stop: values shown for the stop are stale.
     virtual void ProgramResumed() {}
+    // Breakpoints moved in the project: the editor redraws their markers.
+    virtual void BreakpointsMoved() {}
 };

@@ -16,8 +16,9 @@ struct MarkedLine {
 };
 
 // The first line of the statement that holds line: while the line before ends
-// in a continuation "_" (standing alone: after a blank, a line end or "'", and
-// followed by nothing but such characters) outside a comment, step up. The
+// in a continuation "_" (standing apart: at the line's start or after a blank,
+// and followed by nothing but blanks up to the line end or a comment) outside
+// strings and comments, step up. The
 // walk stops at once on a line that already holds a breakpoint, so toggling
 // there removes it. lineText(n) gives line n with its end-of-line characters.
 int StatementFirstLine(int line, const std::function<bool(int)>& hasBreakpoint,

@@ -122,6 +122,10 @@ public:
     // them on the controller first); false when absent.
     bool SetBreakpointCondition(const std::string& path, int line, const std::string& condition,
                                 int hitCount);
+    // Moves a breakpoint to another line of its file, keeping its flag and
+    // condition; one already there stays and this one goes. Nothing is sent
+    // to the controller. False when there is none at from.
+    bool MoveBreakpoint(const std::string& path, int from, int to);
     bool RemoveFileBreakpoints(const std::string& path);
     bool ClearBreakpoints();
     // Replaces the list as the Edit Breakpoints dialog hands it back: no

@@ -37,6 +37,17 @@ const Breakpoint* CProject::NextBreakpoint(const std::string& path, int start, i
 bool CProject::ToggleBreakpoint(const std::string& path, int line) {
     if (FindBreakpoint(path, line) >= 0)
         return RemoveBreakpoint(path, line);
+    if (IsMirroring()) {
+        // A line without code cannot stop the program: the breakpoint goes to
+        // the next line with code, where toggling again removes it.
+        int placed = m_controller->PlaceBreakpoint(path, line);
+        if (placed != line) {
+            if (FindBreakpoint(path, placed) >= 0)
+                return RemoveBreakpoint(path, placed);
+            m_controller->BreakpointPlaced(path, line, placed);
+            line = placed;
+        }
+    }
     m_breakpoints.push_back({path, line, 1, {}, 0});
     if (IsBasicFile(path))
         SetModified();
@@ -91,6 +102,18 @@ bool CProject::SetBreakpointCondition(const std::string& path, int line,
         bp.hitCount = hitCount;
         SetModified();
     }
+    return true;
+}
+
+bool CProject::MoveBreakpoint(const std::string& path, int from, int to) {
+    int index = FindBreakpoint(path, from);
+    if (index < 0 || from == to)
+        return false;
+    if (FindBreakpoint(path, to) >= 0)
+        m_breakpoints.erase(m_breakpoints.begin() + index);
+    else
+        m_breakpoints[index].line = to;
+    SetModified();
     return true;
 }
 

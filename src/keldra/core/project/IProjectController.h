@@ -15,6 +15,11 @@ public:
     virtual int DeleteBreak(const std::string& path, int line) = 0;
     virtual void ResendBreaks() = 0;
     virtual void BreakClear() = 0;
+    // Where a breakpoint set on line of path takes effect while debugging:
+    // the line itself, or the next line with code when it has none.
+    virtual int PlaceBreakpoint(const std::string& path, int line) { return line; }
+    // A new breakpoint went from a line without code to the next one with code.
+    virtual void BreakpointPlaced(const std::string& path, int line, int placed) {}
     // The watch list was edited or replaced (evaluated again while attached).
     virtual void WatchesEdited() = 0;
     // The global definitions of a library file (.tvb) as BASIC text, for the

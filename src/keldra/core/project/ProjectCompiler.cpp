@@ -48,8 +48,12 @@ std::vector<std::string> MissingFiles(const std::vector<ProjectFile>& files) {
     return missing;
 }
 
-ProjectCompileReport Compile(const std::vector<ProjectFile>& files, size_t maxErrors) {
-    ProjectCompileReport report;
+namespace {
+
+// The program files as the compiler takes them; the names of those that
+// cannot be read go to missing.
+std::vector<tvbasic::SourceFile> ReadSources(const std::vector<ProjectFile>& files,
+                                             std::vector<std::string>& missing) {
     std::vector<tvbasic::SourceFile> sources;
     for (const ProjectFile& file : files) {
         if (!IsProgramFile(file.type))
@@ -60,11 +64,19 @@ ProjectCompileReport Compile(const std::vector<ProjectFile>& files, size_t maxEr
             file.type == FileTypeLibrary ? tvbasic::FileType::Library : tvbasic::FileType::Basic;
         source.autorun = file.autoRun;
         if (!WholeFile::Read(file.path, source.text)) {
-            report.missing.push_back(file.name);
+            missing.push_back(file.name);
             continue;
         }
         sources.push_back(std::move(source));
     }
+    return sources;
+}
+
+} // namespace
+
+ProjectCompileReport Compile(const std::vector<ProjectFile>& files, size_t maxErrors) {
+    ProjectCompileReport report;
+    std::vector<tvbasic::SourceFile> sources = ReadSources(files, report.missing);
     if (!report.missing.empty())
         return report;
     while (report.errors.size() < maxErrors) {
@@ -81,6 +93,23 @@ ProjectCompileReport Compile(const std::vector<ProjectFile>& files, size_t maxEr
             break;
     }
     return report;
+}
+
+bool StatementLines(const std::vector<ProjectFile>& files,
+                    std::map<std::string, std::vector<int>>& lines) {
+    lines.clear();
+    std::vector<std::string> missing;
+    std::vector<tvbasic::SourceFile> sources = ReadSources(files, missing);
+    if (!missing.empty())
+        return false;
+    tvbasic::CompileResult result = tvbasic::Compile(sources);
+    if (!result.ok())
+        return false;
+    // Program indices follow the order of the sources.
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (sources[i].type == tvbasic::FileType::Basic)
+            lines[sources[i].name] = tvbasic::StatementLines(*result.program, static_cast<int>(i));
+    return true;
 }
 
 } // namespace ProjectCompiler

@@ -7,6 +7,7 @@
 
 #include "project/ProjectFile.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,11 @@ bool IsProgramFile(int fileType);
 std::vector<std::string> MissingFiles(const std::vector<ProjectFile>& files);
 
 ProjectCompileReport Compile(const std::vector<ProjectFile>& files, size_t maxErrors = kMaxErrors);
+
+// The zero-based lines where a statement starts (where the program can stop),
+// ascending, per BASIC file's project name; false when the program does not
+// compile cleanly.
+bool StatementLines(const std::vector<ProjectFile>& files,
+                    std::map<std::string, std::vector<int>>& lines);
 
 } // namespace ProjectCompiler

@@ -66,4 +66,8 @@ struct ProgramFileInfo {
 };
 std::vector<ProgramFileInfo> ProgramFiles(const Program& program);
 
+// The zero-based lines of a file (by program index) where a statement
+// starts: the lines a breakpoint can stop on, ascending.
+std::vector<int> StatementLines(const Program& program, int fileIndex);
+
 } // namespace tvbasic
