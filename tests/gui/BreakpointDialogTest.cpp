@@ -54,12 +54,10 @@ protected:
         ASSERT_EQ(wxGetApp().Link().OpenEth("127.0.0.1:5503"), 0);
         ASSERT_TRUE(wxGetApp().Session().Enter());
     }
+    // The running dialog until OK or Cancel closed it.
     static CEditBreakpointsDlg* OpenDialog() {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<CEditBreakpointsDlg*>(window))
-                if (dialog->IsShown())
-                    return dialog;
-        return nullptr;
+        CEditBreakpointsDlg* dialog = Frame()->BreakpointCommands().EditDialog();
+        return dialog && dialog->IsShown() ? dialog : nullptr;
     }
     static void Press(wxDialog* dialog, int id) {
         wxCommandEvent event(wxEVT_BUTTON, id);

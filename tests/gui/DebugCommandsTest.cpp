@@ -4,12 +4,18 @@
 
 #include "SimulatorProcess.h"
 #include "TempDir.h"
+#include "common/TextUtil.h"
+#include "debugger/CBreakpointCommands.h"
 #include "debugger/CDebugCommands.h"
+#include "debugger/CEditBreakpointsDlg.h"
 #include "debugger/CEnterDebugDlg.h"
 #include "debugger/CTaskPane.h"
 
 #include <filesystem>
+#include <wx/checklst.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/time.h>
 
 namespace {
@@ -182,6 +188,90 @@ TEST_F(DebugCommandsTest, CancellingTheDialogLeavesDebugModeOff) {
     EXPECT_FALSE(PaneShown(ID_PANE_TASK));
     Link().PollState();
     EXPECT_NE(Link().GetState(), kStateRunning);
+}
+
+// Breakpoints set and edited while debugging reach the simulator: one on a
+// SUB's header goes to its first statement (said in the Output pane), a
+// condition its compiler refuses keeps the Edit Breakpoints dialog open, a
+// good one with a hit count stops on that pass, and unchecking lets the
+// program run to its end.
+TEST_F(DebugCommandsTest, BreakpointsEditedWhileDebuggingReachTheSimulator) {
+    CDebugSession& session = wxGetApp().Session();
+    const std::string main = dir.File("main.bas");
+    int proposed = -2;
+    AnswerEnterDebug(kEnterDownRam, &proposed);
+    Command(ID_DEBUG_START_STOP);
+    ASSERT_TRUE(session.IsDebugging());
+    ASSERT_TRUE(WaitForStop());
+
+    ASSERT_TRUE(session.ToggleBreakpoint(main, 22)); // SUB MoveTo's header
+    EXPECT_NE(OutputText().find("main.bas line 23 holds no code: the breakpoint moves to line 25."),
+              std::string::npos)
+        << OutputText();
+    auto press = [](wxDialog* dialog, int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog->FindWindow(id));
+        dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(event);
+    };
+    auto edit = [](std::function<void(CEditBreakpointsDlg&)> act) {
+        bool ran = false;
+        wxTheApp->CallAfter([&] {
+            CEditBreakpointsDlg* dialog = Frame()->BreakpointCommands().EditDialog();
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            act(*dialog);
+            if (dialog->IsShown())
+                dialog->EndModal(wxID_CANCEL);
+        });
+        Command(ID_BREAK_EDIT);
+        return ran;
+    };
+    MessageRecorder messages;
+    EXPECT_TRUE(edit([&](CEditBreakpointsDlg& d) {
+        ASSERT_EQ(d.List()->GetCount(), 1u);
+        EXPECT_EQ(d.List()->GetString(0), "main.bas,line:25");
+        d.Select(0);
+        d.Condition()->SetValue("position = = 20");
+        press(&d, wxID_OK);
+        ASSERT_TRUE(d.IsShown()) << "refused: the dialog stays";
+        d.Condition()->SetValue("position >= 20");
+        d.HitCount()->SetValue(2);
+        wxCommandEvent spun(wxEVT_SPINCTRL, d.HitCount()->GetId());
+        d.HitCount()->GetEventHandler()->ProcessEvent(spun);
+        press(&d, wxID_OK);
+        EXPECT_FALSE(d.IsShown());
+    }));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("ERROR"), std::string::npos) << messages.shown[0];
+
+    // The condition holds from the second part on: the second such pass is the third part.
+    Command(ID_DEBUG_GO);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(Where(), "main.bas:25");
+    const TaskSlot& task = session.Task(session.SelectedTask());
+    const StackLevel& level = task.levels[session.SelectedLevel()];
+    double position = -1;
+    for (int k = 0; k < level.localCount; ++k)
+        if (TextUtil::EqualNoCase(level.locals[k].name, "position"))
+            position = level.locals[k].value;
+    EXPECT_EQ(position, 30);
+
+    EXPECT_TRUE(edit([&](CEditBreakpointsDlg& d) {
+        d.List()->Check(0, false);
+        wxCommandEvent toggled(wxEVT_CHECKLISTBOX, d.List()->GetId());
+        toggled.SetInt(0);
+        d.List()->GetEventHandler()->ProcessEvent(toggled);
+        press(&d, wxID_OK);
+    }));
+    Command(ID_DEBUG_GO);
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_NE(Where(), "main.bas:25");
+    EXPECT_EQ(messages.shown.size(), 1u);
+
+    ASSERT_TRUE(Enabled(ID_BREAK_KILL_ALL));
+    Command(ID_BREAK_KILL_ALL);
+    EXPECT_TRUE(wxGetApp().Project().Breakpoints().empty());
+    EXPECT_FALSE(Enabled(ID_BREAK_KILL_ALL));
 }
 
 } // namespace

@@ -34,7 +34,10 @@ void CBreakpointCommands::KillAll() {
 
 bool CBreakpointCommands::EditBreakpoints() {
     CEditBreakpointsDlg dialog(wxGetApp().MainFrame(), m_project, m_session);
-    if (dialog.ShowModal() != wxID_OK)
+    m_dialog = &dialog;
+    const int answer = dialog.ShowModal();
+    m_dialog = nullptr;
+    if (answer != wxID_OK)
         return false;
     CSourceView::RedrawAllMarkers();
     return true;

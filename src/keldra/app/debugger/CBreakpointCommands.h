@@ -6,6 +6,7 @@
 #include <wx/event.h>
 
 class CDebugSession;
+class CEditBreakpointsDlg;
 class CProject;
 
 class CBreakpointCommands : public wxEvtHandler {
@@ -16,10 +17,13 @@ public:
     void KillAll();
     // Runs the Edit Breakpoints dialog; true when it ended with OK.
     bool EditBreakpoints();
+    // The Edit Breakpoints dialog while it runs, else null.
+    CEditBreakpointsDlg* EditDialog() const { return m_dialog; }
 
 private:
     void OnUpdate(wxUpdateUIEvent& event) { event.Enable(IsEnabled(event.GetId())); }
 
     CProject& m_project;
     CDebugSession& m_session;
+    CEditBreakpointsDlg* m_dialog = nullptr;
 };
