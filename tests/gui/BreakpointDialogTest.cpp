@@ -165,13 +165,8 @@ TEST_F(BreakpointDialogTest, TheSelectionShowsItsPathAndEditCodeGoesThere) {
     }));
     EXPECT_EQ(view->CaretLine(), 6);
 
-    // A file that cannot be opened: the dialog says so and stays. (With no
-    // source window open: wx's MDI frame asserts at idle time after a failed
-    // open beside an open window.)
-    for (wxDocument* doc : Docs()->GetDocumentsVector())
-        doc->Modify(false);
-    Docs()->CloseDocuments(true);
-    PumpEvents();
+    // A file that cannot be opened: the dialog says so and stays, and the
+    // window in front keeps its menus.
     Project().ToggleBreakpoint(dir.File("gone.bas"), 1);
     MessageRecorder messages;
     EXPECT_TRUE(EditBreakpoints([&](CEditBreakpointsDlg& d) {
@@ -182,6 +177,7 @@ TEST_F(BreakpointDialogTest, TheSelectionShowsItsPathAndEditCodeGoesThere) {
     }));
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back(), "Open file failed.");
+    PumpEvents(); // idle time: a menu bar attached twice would fail the test here
 }
 
 TEST_F(BreakpointDialogTest, AConditionIsKeptAndTheControllersRefusalKeepsTheDialogOpen) {

@@ -1,7 +1,10 @@
 #include "app/CKeldraDocManager.h"
 
 #include "app/CKeldraApp.h"
+#include "app/CMainFrame.h"
 #include "app/CRecentProjects.h"
+
+#include <wx/mdi.h>
 
 wxDocument* CKeldraDocManager::CreateDocument(const wxString& path, long flags) {
     if (path.empty() || (flags & wxDOC_NEW))
@@ -12,7 +15,16 @@ wxDocument* CKeldraDocManager::CreateDocument(const wxString& path, long flags) 
 }
 
 wxDocument* CKeldraDocManager::CreateSourceDocument(const wxString& path) {
-    return wxDocManager::CreateDocument(path, wxDOC_SILENT);
+    wxDocument* doc = wxDocManager::CreateDocument(path, wxDOC_SILENT);
+#ifdef __WXGTK__
+    // A source window that fails to open is added and destroyed at once; the
+    // MDI frame would still bring "the new window" forward at idle time and
+    // attach the menu bar of the window in front a second time (an assertion).
+    if (!doc)
+        if (auto* frame = wxDynamicCast(wxGetApp().MainFrame(), wxMDIParentFrame))
+            frame->m_justInserted = false;
+#endif
+    return doc;
 }
 
 void CKeldraDocManager::AddFileToHistory(const wxString& file) {
