@@ -2,6 +2,7 @@
 #include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
+#include "project/CProjectPane.h"
 
 #include "GuiTestSupport.h"
 #include "TempDir.h"
@@ -12,6 +13,7 @@
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/time.h>
 
 namespace {
 
@@ -48,6 +50,26 @@ TEST_F(StartupTest, StartsWithTheProductTitleAndNothingOpen) {
     EXPECT_TRUE(OpenDocumentNames().empty());
     EXPECT_FALSE(wxGetApp().Project().IsOpen());
     EXPECT_EQ(StartupGtkWarnings(), std::vector<std::string>{}) << "the start is not clean";
+}
+
+TEST_F(StartupTest, TheWindowShrinksNoFurtherThanItsPanesAndTabsFit) {
+    ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
+    CMainFrame* frame = wxGetApp().MainFrame();
+    const wxRect before = frame->GetRect();
+    GtkWarningRecorder gtk;
+    for (wxSize size : {wxSize(1000, 560), wxSize(400, 300)}) {
+        SCOPED_TRACE(size.y);
+        frame->SetSize(size);
+        // GTK lays the window out on its next frames.
+        for (wxLongLong until = wxGetLocalTimeMillis() + 300; wxGetLocalTimeMillis() < until;)
+            PumpEvents();
+        // Room for a source window's tabs and a few lines, and for the Project pane's.
+        EXPECT_GE(frame->GetClientWindow()->GetSize().y, 200);
+        EXPECT_GE(frame->ProjectPane()->GetSize().y, 200);
+        EXPECT_EQ(gtk.Given(), std::vector<std::string>{});
+    }
+    frame->SetSize(before);
+    PumpEvents();
 }
 
 TEST_F(StartupTest, OpeningTheDemoProjectTitlesTheWindowAndReopensItsFiles) {

@@ -110,6 +110,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     }
 
     CreatePanes();
+    // Room for the menus, the Output pane at its first height and a source window: smaller,
+    // GTK squeezes the tabs of the source windows and of the Project pane below their size.
+    SetMinSize(FromDIP(wxSize(640, 640)));
     SetAccelerators();
     LoadIcon();
     DragAcceptFiles(true);
