@@ -292,6 +292,7 @@ TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
     CDockPanes& panes = Frame()->Panes();
     const PaneSpec& output = Pane(ID_PANE_OUTPUT);
     const PaneSpec& task = Pane(ID_PANE_TASK);
+    const wxString before = panes.Manager().SavePerspective();
     wxConfigBase* config = wxConfigBase::Get();
     config->Write("/Pos-SCBar-125/sizeHorzCY", 455);
     config->DeleteEntry("/View/PaneLayout");
@@ -313,6 +314,7 @@ TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
     EXPECT_TRUE(panes.IsShown(task));
     EXPECT_EQ(panes.Manager().GetPane("Task").caption, caption);
     panes.Show(task, false);
+    panes.Manager().LoadPerspective(before); // the next test finds the panes as they were
 }
 
 TEST_F(ShellCommandsTest, TheOutputPaneStartsAt250PixelsHigh) {
