@@ -65,8 +65,14 @@ xwininfo -root -tree | grep -q '"demo.tvp - Keldra V1.7"' ||
   { echo "installed keldra shows no window titled 'demo.tvp - Keldra V1.7'"; exit 1; }
 echo "installed keldra opened the installed demo"
 # Its window carries the program's icon, drawn from the installed data.
-xprop -name 'demo.tvp - Keldra V1.7' _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
-  { echo "the installed keldra's window has no icon"; exit 1; }
+has_icon() {
+  for id in $(xwininfo -root -tree | awk '/"demo.tvp - Keldra V1.7"/ { print $1 }'); do
+    xprop -id "$id" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' && return 0
+  done
+  return 1
+}
+for _ in $(seq 1 25); do has_icon && break; sleep 0.2; done
+has_icon || { echo "the installed keldra's window has no icon"; exit 1; }
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
