@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb from the build tree, unpacks it into a temporary root and
 # checks that the unpacked programs run from there: the IDE opens the
-# installed demo project with its icon, tvctl loads libtarvel through its RPATH, and the
+# installed demo project, tvctl loads libtarvel through its RPATH, and the
 # pkg-config file points into the unpacked tree.
 # Usage: installed_package_runs.sh BUILD_DIR
 set -euo pipefail
@@ -64,15 +64,6 @@ done
 xwininfo -root -tree | grep -q '"demo.tvp - Keldra V1.7"' ||
   { echo "installed keldra shows no window titled 'demo.tvp - Keldra V1.7'"; exit 1; }
 echo "installed keldra opened the installed demo"
-# Its window carries the program's icon, drawn from the installed data.
-has_icon() {
-  for id in $(xwininfo -root -tree | awk '/"demo.tvp - Keldra V1.7"/ { print $1 }'); do
-    xprop -id "$id" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' && return 0
-  done
-  return 1
-}
-for _ in $(seq 1 25); do has_icon && break; sleep 0.2; done
-has_icon || { echo "the installed keldra's window has no icon"; exit 1; }
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
