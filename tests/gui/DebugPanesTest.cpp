@@ -129,6 +129,9 @@ TEST_F(DebugPanesTest, AStopInASubShowsTaskStackLocalsWatchesAndValuesInline) {
     PumpEvents();
     EXPECT_EQ(session.SelectedLevel(), 0);
     EXPECT_EQ(view->MarkedLine(), 10);
+    pane->Poll();
+    EXPECT_NE(pane->Stack()->GetItemState(1, wxLIST_STATE_SELECTED), 0) << "the choice stays";
+    EXPECT_EQ(session.SelectedLevel(), 0);
     EXPECT_EQ(pane->Locals()->GetItemCount(), 0);
     EXPECT_NE(view->InlineValuesText().find("target = 10.0000"), std::string::npos)
         << view->InlineValuesText();

@@ -57,12 +57,13 @@ void CTaskPane::Poll() {
     // again. So does a tick inside the pane's own work.
     if (!m_link.LastPollFailed() && !wxTheClipboard->IsOpened() && !m_following) {
         m_following = true;
-        bool stopped = m_session.Follow(state);
+        m_session.Follow(state);
         RefreshLists();
+        // The rows of the selected task and level stay selected, however the
+        // debugger attached (a step may have been followed elsewhere).
         if (m_session.IsAttached()) {
             SelectRow(m_tasks, m_session.FindShownRow());
-            if (stopped)
-                SelectRow(m_stack, DebugPaneRows::SelectedStackRow(m_session));
+            SelectRow(m_stack, DebugPaneRows::SelectedStackRow(m_session));
         }
         m_following = false;
     }
