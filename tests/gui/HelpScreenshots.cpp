@@ -6,6 +6,7 @@
 #include "SimulatorProcess.h"
 #include "controller/CConnectDlg.h"
 #include "controller/CControllerStateDlg.h"
+#include "debugger/CEditBreakpointsDlg.h"
 #include "debugger/CTaskPane.h"
 
 #include <wx/combobox.h>
@@ -66,6 +67,18 @@ TEST_F(ShellFixture, DISABLED_HelpScreenshots) {
         CControllerStateDlg state(Frame(), Link());
         state.Show();
         Shoot(&state, std::string(dir) + "/state.png");
+    }
+    {
+        CProject& project = wxGetApp().Project();
+        project.ToggleBreakpoint((demo / "main.bas").string(), 24);
+        project.ToggleBreakpoint((demo / "main.bas").string(), 19);
+        project.SetBreakpointEnabled((demo / "main.bas").string(), 19, false);
+        project.SetBreakpointCondition((demo / "main.bas").string(), 24, "position >= 20", 2);
+        CEditBreakpointsDlg breakpoints(Frame(), project, wxGetApp().Session());
+        breakpoints.Select(0);
+        breakpoints.Show();
+        Shoot(&breakpoints, std::string(dir) + "/breakpoints.png");
+        project.ClearBreakpoints();
     }
     std::filesystem::remove_all(demo);
 }
