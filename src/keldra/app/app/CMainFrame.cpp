@@ -115,6 +115,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     SetMinSize(FromDIP(wxSize(640, 640)));
     SetAccelerators();
     LoadIcon();
+#ifdef __WXGTK__
+    // Shown at once, not held back until the window manager tells the size of its frame: held
+    // back, the window is first laid out a few pixels wide and GTK warns about its toolbar.
+    m_deferShow = false;
+#endif
     DragAcceptFiles(true);
 
     // Bound after the framework's own close handler, so it runs first: every
