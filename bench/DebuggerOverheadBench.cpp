@@ -3,7 +3,8 @@
 // line, so the goal is at most 10% slower. Then a control loop run plain and
 // with a breakpoint in its body whose condition never holds: the controller
 // reads the condition on every pass, and the goal is 0.9x the speed or better
-// (time at most 1/0.9 of the plain run's).
+// (time at most 1/0.9 of the plain run's). The OR condition shows the cost of
+// a condition read whole.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
@@ -61,7 +62,7 @@ void RunLoop(benchmark::State& state, bool breakpoints) {
     }
 }
 
-void RunControlLoop(benchmark::State& state, bool falseCondition) {
+void RunControlLoop(benchmark::State& state, const char* falseCondition) {
     auto compiled =
         tvbasic::Compile({{"main.bas", tvbasic::FileType::Basic, kControlLoop, 0}});
     if (!compiled.ok()) {
@@ -72,7 +73,7 @@ void RunControlLoop(benchmark::State& state, bool falseCondition) {
     NullSink sink;
     tvbasic::Vm vm(machine, sink);
     vm.Load(compiled.program);
-    if (falseCondition && vm.SetBreakpointCondition("main", 2, "i < 0 AND x > 5", 0) != 0) {
+    if (falseCondition && vm.SetBreakpointCondition("main", 2, falseCondition, 0) != 0) {
         state.SkipWithError("condition refused");
         return;
     }
@@ -89,13 +90,19 @@ void RunControlLoop(benchmark::State& state, bool falseCondition) {
 }
 
 void BM_ControlLoop_NoBreakpoint(benchmark::State& state) {
-    RunControlLoop(state, false);
+    RunControlLoop(state, nullptr);
 }
+// An AND of comparisons: read comparison by comparison, it ends at the first.
 void BM_ControlLoop_FalseCondition(benchmark::State& state) {
-    RunControlLoop(state, true);
+    RunControlLoop(state, "i < 0 AND x > 5");
+}
+// Any other expression is read whole on every pass.
+void BM_ControlLoop_FalseOrCondition(benchmark::State& state) {
+    RunControlLoop(state, "i < 0 OR x < 0");
 }
 BENCHMARK(BM_ControlLoop_NoBreakpoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlLoop_FalseCondition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlLoop_FalseOrCondition)->Unit(benchmark::kMillisecond);
 
 void BM_Loop_NoDebugger(benchmark::State& state) {
     RunLoop(state, false);
@@ -114,6 +121,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_Loop_BreakpointsElsewhere", "BM_Loop_NoDebugger", 1.1);
     reporter.PrintRatio("BM_ControlLoop_FalseCondition", "BM_ControlLoop_NoBreakpoint", 1 / 0.9);
+    reporter.PrintRatio("BM_ControlLoop_FalseOrCondition", "BM_ControlLoop_NoBreakpoint", 1 / 0.9);
     benchmark::Shutdown();
     return 0;
 }
