@@ -30,6 +30,7 @@ protected:
             MessageRecorder dontSave(wxNO);
             ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
         }
+        PumpEvents(); // the project's source windows are laid out, as before a user's next step
         UseSimulatorAddress(simulator.Address());
         ASSERT_TRUE(Frame()->ConnectSimulator());
     }
