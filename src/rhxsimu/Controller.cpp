@@ -60,10 +60,7 @@ Controller::~Controller() {
 }
 
 void Controller::Start() {
-    {
-        std::lock_guard guard(m_lock);
-        ResetLocked();
-    }
+    Reset();
     m_servo = std::thread([this] { ServoLoop(); });
     m_vrWriter = std::thread([this] { VrWriterLoop(); });
 }
@@ -178,14 +175,6 @@ void Controller::InstallLocked(const PreparedPack& prepared, StartMode start,
         m_vm->PauseAll(); // before any tick: not one statement has run
 }
 
-int Controller::LoadPack(std::string_view pack, StartMode start) {
-    PreparedPack prepared;
-    if (int code = PreparePack(pack, prepared); code != 0)
-        return code;
-    InstallLocked(prepared, start);
-    return 0;
-}
-
 int Controller::RunSources(const std::vector<tvbasic::SourceFile>& sources,
                            std::string& compileError) {
     PreparedPack prepared;
@@ -224,19 +213,43 @@ bool Controller::RunUntilStopped(double timeoutSeconds) {
     }
 }
 
-void Controller::ResetLocked() {
-    m_vm->StopAll();
-    m_current = {};
-    m_vm->Load(nullptr);
-    if (auto rom = m_state.ReadRom()) {
-        if (LoadPack(*rom, StartMode::Running) != 0) // power-up runs the program in ROM
-            AppendBounded(m_messages, "The program in ROM can not be loaded\r\n");
+std::string Controller::Reset() {
+    // Like power-up: the program in ROM runs again. It is read and compiled while other clients
+    // and the servo tick carry on; only the swap takes the lock.
+    std::vector<tvbasic::PreparedBreakpoint> conditions; // the breakpoints', for that program
+    {
+        std::lock_guard guard(m_lock);
+        conditions = m_vm->ConditionsToCompile();
     }
+    std::optional<std::string> rom = m_state.ReadRom();
+    PreparedPack prepared;
+    bool romLoads = rom && PreparePack(*rom, prepared) == 0;
+    if (romLoads)
+        tvbasic::Vm::CompileConditions(prepared.program, conditions);
+    bool simulating = false;
+    {
+        std::lock_guard guard(m_lock);
+        m_vm->StopAll();
+        m_current = {};
+        m_vm->Load(nullptr);
+        if (romLoads)
+            InstallLocked(prepared, StartMode::Running, std::move(conditions));
+        else if (rom)
+            AppendBounded(m_messages, "The program in ROM can not be loaded\r\n");
+        simulating = m_vm->AnyTaskActive() || m_machine.AnyAxisMoving();
+    }
+    if (simulating)
+        m_wake.notify_all();
+    return Status(0);
 }
 
 int Controller::LoadAndRun(const std::string& pack) {
+    PreparedPack prepared;
+    if (int code = PreparePack(pack, prepared); code != 0)
+        return code;
     std::lock_guard guard(m_lock);
-    return LoadPack(pack, StartMode::Running);
+    InstallLocked(prepared, StartMode::Running);
+    return 0;
 }
 
 std::string Controller::TakeMessages() {
@@ -379,6 +392,8 @@ std::string Controller::Handle(uint16_t op, std::string_view payload, ClientSess
         return FinishDownload(session);
     if (op == uint16_t(Op::BreakCondition))
         return SetBreakCondition(payload, session);
+    if (op == uint16_t(Op::Reset))
+        return Reset();
     ++m_waitingClients;
     std::string reply;
     bool simulating = false;
@@ -492,8 +507,7 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
         m_vm->ResumeAll();
         return ok();
     case Op::Reset:
-        ResetLocked();
-        return ok();
+        break; // answered by Reset, without the lock
     case Op::RunProgram: {
         if (!m_vm->HasProgram())
             return Status(TVL_ERR_NO_PROGRAM);

@@ -124,13 +124,12 @@ private:
     // compiled here.
     void InstallLocked(const PreparedPack& prepared, StartMode start,
                        std::vector<tvbasic::PreparedBreakpoint> conditions = {});
-    // Both in one (m_lock held): for the program in ROM and for run mode.
-    int LoadPack(std::string_view pack, StartMode start);
     // The end of a download: the pack is compiled outside the lock, then swapped in.
     std::string FinishDownload(ClientSession& session);
     // A breakpoint's condition: compiled outside the lock, then set.
     std::string SetBreakCondition(std::string_view payload, ClientSession& session);
-    void ResetLocked();
+    // Stops everything and runs the program in ROM again, compiled outside the lock.
+    std::string Reset();
     std::string Dispatch(uint16_t op, std::string_view payload, ClientSession& session,
                          bool noReply);
     bool Locked() const { return m_lockState.Locked(); }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -352,9 +353,10 @@ TEST_F(ProgramTest, ABreakpointOnTheFirstLineHoldsAfterADownload) {
     EXPECT_EQ(Messages(), "first\nsecond\n");
 }
 
-TEST_F(ProgramTest, OthersAreAnsweredWhileABigDownloadCompiles) {
-    StartSimulator("rom_kb = 65536\n");
-    // 20,000 SUBs in five files: the controller compiles them after the last chunk.
+TEST_F(ProgramTest, OthersAreAnsweredWhileABigProgramCompiles) {
+    StartSimulator("rom_kb = 65536\n", true); // a state folder keeps the ROM
+    // 20,000 SUBs in five files: the controller compiles them after the last chunk of a
+    // download, and again when a reset runs them from ROM.
     std::string main = "total = 0\n";
     std::vector<std::string> subFiles(4);
     for (int k = 0; k < 20000; ++k) {
@@ -376,30 +378,49 @@ TEST_F(ProgramTest, OthersAreAnsweredWhileABigDownloadCompiles) {
     TVL_HANDLE other = nullptr;
     ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &other), 0);
 
-    std::atomic<int32_t> downloaded{-1};
-    std::atomic<bool> done{false};
-    std::thread download([&] {
-        downloaded = TVL_MakeTpkAndRamRun2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0, 0);
-        done = true;
-    });
-    // Once every chunk is acknowledged the controller compiles. Meanwhile the other client is
-    // answered, within 100 ms, before the download is.
-    while (!done && TVL_GetProgress(m_handle) < 1.0f)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    int answeredMeanwhile = 0;
-    while (!done) {
-        auto asked = std::chrono::steady_clock::now();
-        uint8_t state = 0;
-        ASSERT_EQ(TVL_GetState(other, &state), 0);
-        if (!done && std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(100))
-            ++answeredMeanwhile;
-    }
-    download.join();
-    TVL_Close(other);
+    // Runs request on this client while the other asks for the state; counts the answers that
+    // came within 100 ms while the request was still going.
+    auto answeredDuring = [&](const std::function<int32_t()>& request, bool waitForChunks,
+                              int32_t& result) {
+        std::atomic<int32_t> answer{-1};
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            answer = request();
+            done = true;
+        });
+        // A download's compile starts once every chunk is acknowledged.
+        while (waitForChunks && !done && TVL_GetProgress(m_handle) < 1.0f)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int answered = 0;
+        while (!done) {
+            auto asked = std::chrono::steady_clock::now();
+            uint8_t state = 0;
+            EXPECT_EQ(TVL_GetState(other, &state), 0);
+            if (!done && std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(100))
+                ++answered;
+        }
+        worker.join();
+        result = answer;
+        return answered;
+    };
+    int32_t downloaded = -1;
+    EXPECT_GT(answeredDuring(
+                  [&] {
+                      return TVL_MakeTpkAndDown2(m_handle, m_image.data(), m_dir.Dir().c_str(),
+                                                 0, 0);
+                  },
+                  true, downloaded),
+              0);
     ASSERT_EQ(downloaded, 0);
-    EXPECT_GT(answeredMeanwhile, 0);
     // The new program replaced the old one whole.
     ASSERT_EQ(TVL_Resume(m_handle), 0);
     EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
     EXPECT_EQ(Messages(), "200010000\n"); // 20,000 + 0 + 1 + ... + 19,999
+
+    int32_t reset = -1;
+    EXPECT_GT(answeredDuring([&] { return TVL_ResetController(m_handle); }, false, reset), 0);
+    ASSERT_EQ(reset, 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "200010000\n");
+    TVL_Close(other);
 }
