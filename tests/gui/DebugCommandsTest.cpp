@@ -1,9 +1,7 @@
 // The Enter Debug dialog and the debug commands of the running IDE, against a
 // real simulated controller on a free loopback port with the demo project.
-#include "ShellFixture.h"
+#include "DemoDebugFixture.h"
 
-#include "SimulatorProcess.h"
-#include "TempDir.h"
 #include "common/TextUtil.h"
 #include "debugger/CBreakpointCommands.h"
 #include "debugger/CDebugCommands.h"
@@ -68,24 +66,12 @@ TEST(EnterDebugDialogTest, ShowsTheChoicesAndAsksBeforeAttachingToAnotherProgram
     EXPECT_TRUE(none.shown.empty());
 }
 
-class DebugCommandsTest : public ShellFixture {
+class DebugCommandsTest : public DemoDebugFixture {
 protected:
     void SetUp() override {
-        for (const auto& entry : std::filesystem::directory_iterator(KELDRA_DEMO_DIR))
-            std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-        {
-            MessageRecorder dontSave(wxNO);
-            ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
-        }
-        PumpEvents(); // the project's source windows are laid out, as before a user's next step
-        UseSimulatorAddress(simulator.Address());
-        ASSERT_TRUE(Frame()->ConnectSimulator());
+        ASSERT_NO_FATAL_FAILURE(OpenDemoAndConnect());
         Frame()->FlushLog();
         Output()->Clear();
-    }
-    void TearDown() override {
-        MessageRecorder dontSave(wxNO);
-        ShellFixture::TearDown();
     }
     static CDebugControl& Control() { return Frame()->DebugCommands().Control(); }
     // Answers the Enter Debug dialog once it is up with mode and OK.
@@ -119,8 +105,6 @@ protected:
         return task.fileName + ":" + std::to_string(task.line + 1);
     }
 
-    TempDir dir;
-    SimulatorProcess simulator{{}, {}};
 };
 
 TEST_F(DebugCommandsTest, StartWithADownloadGoPauseStepAndStop) {

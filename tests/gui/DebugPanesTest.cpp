@@ -3,10 +3,8 @@
 // breakpoint in a SUB shows the task, its stack and locals, choosing a level
 // moves the arrow, watches follow the steps (a bad one shows "Error"), the
 // values of the current line are shown under it, hover and Add to Watch.
-#include "ShellFixture.h"
+#include "DemoDebugFixture.h"
 
-#include "SimulatorProcess.h"
-#include "TempDir.h"
 #include "debugger/CDebugCommands.h"
 #include "debugger/CEnterDebugDlg.h"
 #include "debugger/CTaskPane.h"
@@ -21,23 +19,9 @@
 
 namespace {
 
-class DebugPanesTest : public ShellFixture {
+class DebugPanesTest : public DemoDebugFixture {
 protected:
-    void SetUp() override {
-        for (const auto& entry : std::filesystem::directory_iterator(KELDRA_DEMO_DIR))
-            std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-        {
-            MessageRecorder dontSave(wxNO);
-            ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
-        }
-        PumpEvents(); // the project's source windows are laid out, as before a user's next step
-        UseSimulatorAddress(simulator.Address());
-        ASSERT_TRUE(Frame()->ConnectSimulator());
-    }
-    void TearDown() override {
-        MessageRecorder dontSave(wxNO);
-        ShellFixture::TearDown();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenDemoAndConnect()); }
     // Start Debug with a download to RAM, the Enter Debug dialog answered.
     static void StartDebugging() {
         wxTheApp->CallAfter([] {
@@ -52,37 +36,17 @@ protected:
         Command(ID_DEBUG_START_STOP);
         EXPECT_TRUE(messages.shown.empty());
     }
-    // Ticks the Task pane until the debugger is attached to a stopped program (bounded).
-    static bool WaitForStop() {
-        wxLongLong until = wxGetLocalTimeMillis() + 20000;
-        while (wxGetLocalTimeMillis() < until && Link().IsConnected()) {
-            Frame()->TaskPane()->Poll();
-            if (wxGetApp().Session().IsAttached())
-                return true;
-            wxMilliSleep(10);
-            PumpEvents();
-        }
-        return false;
-    }
     static std::vector<std::string> Row(CGridListCtrl* list, int row) {
         std::vector<std::string> texts;
         for (int c = 0; c < list->GetColumnCount(); ++c)
             texts.push_back(list->GetItemText(row, c).utf8_string());
         return texts;
     }
-    static CSourceView* ViewOf(const std::string& name) {
-        for (wxDocument* doc : wxGetApp().DocManager()->GetDocumentsVector())
-            if (wxFileName(doc->GetFilename()).GetFullName() == wxString::FromUTF8(name))
-                return wxDynamicCast(doc->GetFirstView(), CSourceView);
-        return nullptr;
-    }
     static std::string WatchValue(int row) {
         Frame()->WatchPane()->Poll();
         return Frame()->WatchPane()->List()->GetItemText(row, 1).utf8_string();
     }
 
-    TempDir dir;
-    SimulatorProcess simulator{{}, {}};
 };
 
 TEST_F(DebugPanesTest, AStopInASubShowsTaskStackLocalsWatchesAndValuesInline) {

@@ -3,10 +3,8 @@
 // download to RAM, the stop shown in the Task pane with its stack and locals,
 // Step Over, Into and Out, a watch that changes, a hover, Run to Cursor, a
 // conditional breakpoint that stops on the fifth pass, and Stop Debug.
-#include "ShellFixture.h"
+#include "DemoDebugFixture.h"
 
-#include "SimulatorProcess.h"
-#include "TempDir.h"
 #include "debugger/CDebugCommands.h"
 #include "debugger/CEditBreakpointsDlg.h"
 #include "debugger/CEnterDebugDlg.h"
@@ -24,33 +22,11 @@
 
 namespace {
 
-class DebuggerEndToEndTest : public ShellFixture {
+class DebuggerEndToEndTest : public DemoDebugFixture {
 protected:
-    void SetUp() override {
-        for (const auto& entry : std::filesystem::directory_iterator(KELDRA_DEMO_DIR))
-            std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
-        {
-            MessageRecorder dontSave(wxNO);
-            ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("demo.tvp")));
-            ASSERT_TRUE(wxGetApp().OpenDocumentFile(dir.File("main.bas")));
-        }
-        PumpEvents();
-        UseSimulatorAddress(simulator.Address());
-        ASSERT_TRUE(Frame()->ConnectSimulator());
-    }
-    void TearDown() override {
-        // Closing a project keeps its breakpoints: none is left for the next test.
-        wxGetApp().Project().ClearBreakpoints();
-        MessageRecorder dontSave(wxNO);
-        ShellFixture::TearDown();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenDemoAndConnect({"main.bas"})); }
 
-    static CSourceView* Main() {
-        for (wxDocument* doc : wxGetApp().DocManager()->GetDocumentsVector())
-            if (wxFileName(doc->GetFilename()).GetFullName() == "main.bas")
-                return wxDynamicCast(doc->GetFirstView(), CSourceView);
-        return nullptr;
-    }
+    static CSourceView* Main() { return ViewOf("main.bas"); }
     // A command of the source window, with the caret at the start of line (zero-based).
     static void AtLine(int line, int id) {
         CSourceView* view = Main();
@@ -58,19 +34,6 @@ protected:
         view->Editor().SetSelection(at, at);
         wxCommandEvent event(wxEVT_MENU, id);
         view->ProcessEvent(event);
-    }
-    // Ticks the Task pane, which follows the program, until the debugger is
-    // attached to a stopped program; bounded.
-    static bool WaitForStop() {
-        wxLongLong until = wxGetLocalTimeMillis() + 20000;
-        while (wxGetLocalTimeMillis() < until && Link().IsConnected()) {
-            Frame()->TaskPane()->Poll();
-            if (wxGetApp().Session().IsAttached())
-                return true;
-            wxMilliSleep(5);
-            PumpEvents();
-        }
-        return false;
     }
     // A debug command, then the stop it leads to; the arrow's line, one-based.
     static int Run(int id) {
@@ -91,8 +54,6 @@ protected:
         return "(none)";
     }
 
-    TempDir dir;
-    SimulatorProcess simulator{{}, {}};
 };
 
 TEST_F(DebuggerEndToEndTest, FromABreakpointInASubToTheEndOfTheProgram) {
