@@ -34,6 +34,21 @@ std::string Unescape(const std::string& literal) {
     return out;
 }
 
+// Every match of call in the IDE's sources, with the name of the file it is in.
+template <typename OnMatch>
+void ForEachMatchInSources(const std::regex& call, OnMatch onMatch) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(KELDRA_SOURCE_DIR "/src/keldra")) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+            onMatch(*it, entry.path().filename().string());
+    }
+}
+
 // Literal texts handed to the language table's lookups in the IDE's sources.
 std::vector<LookedUp> LookupsInSources() {
     static const std::regex call(
@@ -52,17 +67,9 @@ std::vector<LookedUp> LookupsInSources() {
         return CLangTable::Dialog;
     };
     std::vector<LookedUp> found;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(KELDRA_SOURCE_DIR "/src/keldra")) {
-        const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string text(std::istreambuf_iterator<char>(in), {});
-        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
-            found.push_back(
-                {tableOf((*it)[1]), Unescape((*it)[2]), entry.path().filename().string()});
-    }
+    ForEachMatchInSources(call, [&](const std::smatch& m, const std::string& file) {
+        found.push_back({tableOf(m[1]), Unescape(m[2]), file});
+    });
     return found;
 }
 
@@ -70,17 +77,9 @@ std::vector<LookedUp> LookupsInSources() {
 std::vector<LookedUp> MessagesShownStraight() {
     static const std::regex call(R"re(UserMessages::Show\s*\(\s*"((?:[^"\\]|\\.)*)")re");
     std::vector<LookedUp> found;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(KELDRA_SOURCE_DIR "/src/keldra")) {
-        const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string text(std::istreambuf_iterator<char>(in), {});
-        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
-            found.push_back(
-                {CLangTable::Dialog, Unescape((*it)[1]), entry.path().filename().string()});
-    }
+    ForEachMatchInSources(call, [&](const std::smatch& m, const std::string& file) {
+        found.push_back({CLangTable::Dialog, Unescape(m[1]), file});
+    });
     return found;
 }
 

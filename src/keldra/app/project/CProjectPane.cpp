@@ -164,8 +164,8 @@ void CProjectPane::OnContextMenu(wxListEvent&) {
     wxMenu menu;
     // The items read as in the main window's Project menu.
     for (int id : {ID_PROJECT_ADD, ID_PROJECT_SETTINGS, ID_PROJECT_MAKE_PACK})
-        if (const CommandSpec* spec = CommandById(id))
-            menu.Append(id, wxString::FromUTF8(spec->text));
+        if (const CommandSpec* command = CommandById(id))
+            menu.Append(id, wxString::FromUTF8(command->text));
     wxGetApp().Lang().TranslateMenu(&menu);
     PopupMenu(&menu);
 }
