@@ -1,10 +1,12 @@
 // The simulated RHX controller: the machine, the TvBasic VM running the program in its task
 // slots, the program store, the message buffers, the error state and the lock. Requests of the
-// wire protocol are answered by Handle; the servo thread ticks machine and VM every 1 ms.
+// wire protocol are answered by Handle, which routes each to the handler of its area
+// (ControllerDispatch.cpp); the servo thread ticks machine and VM every 1 ms.
 #pragma once
 
 #include "ControllerLock.h"
 #include "ControllerModel.h"
+#include "ControllerRequest.h"
 #include "PackFormat.h"
 #include "SimMachine.h"
 #include "Srp.h"
@@ -124,17 +126,68 @@ private:
     // compiled here.
     void InstallLocked(const PreparedPack& prepared, StartMode start,
                        std::vector<tvbasic::PreparedBreakpoint> conditions = {});
-    // The end of a download: the pack is compiled outside the lock, then swapped in.
-    std::string FinishDownload(ClientSession& session);
-    // A breakpoint's condition: compiled outside the lock, then set.
-    std::string SetBreakCondition(std::string_view payload, ClientSession& session);
     // Stops everything and runs the program in ROM again, compiled outside the lock.
     std::string Reset();
-    std::string Dispatch(uint16_t op, std::string_view payload, ClientSession& session,
-                         bool noReply);
     bool Locked() const { return m_lockState.Locked(); }
-    // Trace requests and the servo tick's sampling (ControllerTrace.cpp).
-    std::string DispatchTrace(uint16_t op, std::string_view payload, ClientSession& session);
+    static void AppendBounded(std::string& buffer, std::string_view text);
+
+    // ---- Requests, by area; ControllerDispatch.cpp says which handler answers which request
+    // and takes the lock for those that run under it. The others compile outside the lock and
+    // take it only to set what they compiled.
+    using Handler = std::string (Controller::*)(ControllerRequest&);
+    struct Route;
+    static const Route* RouteOf(uint16_t op);
+    // Identity (ControllerIdentity.cpp)
+    std::string OnHello(ControllerRequest& r);
+    std::string OnGetSpecification(ControllerRequest& r);
+    std::string OnGetVersion(ControllerRequest& r);
+    std::string OnGetHardId(ControllerRequest& r);
+    std::string OnGetIdDate(ControllerRequest& r);
+    std::string OnGetIpAddress(ControllerRequest& r);
+    std::string OnGetAxisFeatures(ControllerRequest& r);
+    std::string OnEnumCard(ControllerRequest& r);
+    std::string OnGetAxes(ControllerRequest& r);
+    std::string OnGetError(ControllerRequest& r);
+    // Program: state, run, lock (ControllerProgram.cpp)
+    std::string OnGetState(ControllerRequest& r);
+    std::string OnStop(ControllerRequest& r);
+    std::string OnPause(ControllerRequest& r);
+    std::string OnResume(ControllerRequest& r);
+    std::string OnReset(ControllerRequest& r); // takes the lock itself
+    std::string OnRunProgram(ControllerRequest& r);
+    std::string OnLockChallenge(ControllerRequest& r);
+    std::string OnLock(ControllerRequest& r);
+    std::string OnUnlock(ControllerRequest& r);
+    std::string OnBreakClear(ControllerRequest& r);
+    // Commands, messages and IO (ControllerCommands.cpp)
+    std::string OnExecute(ControllerRequest& r); // Execute and DirectCommand
+    std::string OnGetReceive(ControllerRequest& r);
+    std::string OnReadMessage(ControllerRequest& r);
+    std::string OnGetBits(ControllerRequest& r);
+    std::string OnSetBits(ControllerRequest& r);
+    std::string OnGetRegisters(ControllerRequest& r);
+    std::string OnSetRegisters(ControllerRequest& r);
+    // Debugging (ControllerDebug.cpp)
+    std::string OnBreakAdd(ControllerRequest& r);
+    std::string OnBreakDel(ControllerRequest& r);
+    std::string OnBreakCondition(ControllerRequest& r); // takes the lock itself
+    std::string OnStepRun(ControllerRequest& r);
+    std::string OnGetTaskState(ControllerRequest& r);
+    std::string OnGetStackLevel(ControllerRequest& r);
+    std::string OnEnumLocal(ControllerRequest& r);
+    std::string OnGetStoppedTask(ControllerRequest& r);
+    std::string OnGetStringType(ControllerRequest& r);
+    std::string OnUploadImage(ControllerRequest& r);
+    // Downloads (ControllerPacks.cpp)
+    std::string OnDownloadBegin(ControllerRequest& r);
+    std::string OnDownloadChunk(ControllerRequest& r);
+    std::string OnDownloadEnd(ControllerRequest& r); // takes the lock itself
+    // Traces (ControllerTrace.cpp)
+    std::string OnTraceStart(ControllerRequest& r);
+    std::string OnTraceRead(ControllerRequest& r);
+    std::string OnTraceStop(ControllerRequest& r);
+
+    // The servo tick's trace sampling (ControllerTrace.cpp).
     void TickTraces();
     bool TraceWaitsForReader() const; // virtual time waits while a reader lags
     bool TraceRecording() const;      // a trace takes samples: virtual time runs

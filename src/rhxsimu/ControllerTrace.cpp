@@ -10,18 +10,12 @@
 
 namespace rhxsimu {
 
-using tarvel::wire::Op;
-using tarvel::wire::Reader;
 using tarvel::wire::Writer;
 
 namespace {
 
 constexpr int kMtypeForward = 10;
 constexpr int kMtypeReverse = 11;
-
-std::string Status(int32_t code) {
-    return Writer().I32(code).Take();
-}
 
 } // namespace
 
@@ -115,85 +109,77 @@ bool Controller::TraceRecording() const {
     });
 }
 
-std::string Controller::DispatchTrace(uint16_t op, std::string_view payload,
-                                      ClientSession& session) {
-    // A client that greeted with an older version has not agreed to these requests.
-    if (session.version < tarvel::wire::kTraceVersion)
-        return Status(TVL_ERR_PROTOCOL_VERSION);
-    Reader in(payload);
-    switch (Op(op)) {
-    case Op::TraceStart: {
-        TraceSetup setup;
-        uint8_t count = in.U8();
-        if (!in.Ok() || count == 0 || count > tarvel::wire::kTraceMaxChannels)
-            return Status(TVL_ERR_BAD_ARGUMENT);
-        for (uint8_t i = 0; i < count; ++i) {
-            TraceChannel c;
-            c.kind = TraceKind(in.U8());
-            c.index = in.U32();
-            setup.channels.push_back(c);
-        }
-        setup.periodTicks = in.U32();
-        setup.edge = TraceEdge(in.U8());
-        setup.triggerChannel = in.U8();
-        setup.triggerLevel = in.F64();
-        setup.preTriggerPercent = in.U8();
-        setup.samples = in.U32();
-        if (!in.Ok())
-            return Status(TVL_ERR_BAD_ARGUMENT);
-        for (const TraceChannel& c : setup.channels) {
-            bool axis = c.kind == TraceKind::Dpos || c.kind == TraceKind::Mpos ||
-                        c.kind == TraceKind::Speed || c.kind == TraceKind::FollowingError;
-            if (axis && c.index >= uint32_t(m_machine.AxisCount()))
-                return Status(TVL_ERR_BAD_AXIS);
-            if ((c.kind == TraceKind::Input || c.kind == TraceKind::Output) &&
-                c.index >= uint32_t(kDigitalChannels))
-                return Status(TVL_ERR_BAD_ARGUMENT);
-            if (c.kind == TraceKind::Vr && c.index >= m_machine.Vr().size())
-                return Status(TVL_ERR_BAD_ARGUMENT);
-        }
-        TraceRecorder recorder;
-        if (!recorder.Start(setup))
-            return Status(TVL_ERR_BAD_ARGUMENT);
-        m_traces[&session] = std::move(recorder);
-        return Status(0);
+std::string Controller::OnTraceStart(ControllerRequest& r) {
+    tarvel::wire::Reader& in = r.in;
+    TraceSetup setup;
+    uint8_t count = in.U8();
+    if (!in.Ok() || count == 0 || count > tarvel::wire::kTraceMaxChannels)
+        return BadArgument();
+    for (uint8_t i = 0; i < count; ++i) {
+        TraceChannel c;
+        c.kind = TraceKind(in.U8());
+        c.index = in.U32();
+        setup.channels.push_back(c);
     }
-    case Op::TraceRead: {
-        uint64_t from = in.U64();
-        uint32_t most = in.U32();
-        if (!in.Ok())
-            return Status(TVL_ERR_BAD_ARGUMENT);
-        auto it = m_traces.find(&session);
-        if (it == m_traces.end()) {
-            Writer out;
-            out.I32(0).U8(uint8_t(TraceState::Off)).U64(from).U64(from).U64(UINT64_MAX).U32(0).U8(0);
-            return out.Take();
-        }
-        TraceBlock block =
-            it->second.Read(from, std::min(most, tarvel::wire::kTraceBlockSamples));
+    setup.periodTicks = in.U32();
+    setup.edge = TraceEdge(in.U8());
+    setup.triggerChannel = in.U8();
+    setup.triggerLevel = in.F64();
+    setup.preTriggerPercent = in.U8();
+    setup.samples = in.U32();
+    if (!in.Ok())
+        return BadArgument();
+    for (const TraceChannel& c : setup.channels) {
+        bool axis = c.kind == TraceKind::Dpos || c.kind == TraceKind::Mpos ||
+                    c.kind == TraceKind::Speed || c.kind == TraceKind::FollowingError;
+        if (axis && c.index >= uint32_t(m_machine.AxisCount()))
+            return Status(TVL_ERR_BAD_AXIS);
+        if ((c.kind == TraceKind::Input || c.kind == TraceKind::Output) &&
+            c.index >= uint32_t(kDigitalChannels))
+            return BadArgument();
+        if (c.kind == TraceKind::Vr && c.index >= m_machine.Vr().size())
+            return BadArgument();
+    }
+    TraceRecorder recorder;
+    if (!recorder.Start(setup))
+        return BadArgument();
+    m_traces[&r.session] = std::move(recorder);
+    return Status(0);
+}
+
+std::string Controller::OnTraceRead(ControllerRequest& r) {
+    uint64_t from = r.in.U64();
+    uint32_t most = r.in.U32();
+    if (!r.in.Ok())
+        return BadArgument();
+    auto it = m_traces.find(&r.session);
+    if (it == m_traces.end()) {
         Writer out;
-        out.I32(0)
-            .U8(uint8_t(block.state))
-            .U64(block.first)
-            .U64(block.next)
-            .U64(block.trigger)
-            .U32(block.count)
-            .U8(uint8_t(it->second.Setup().channels.size()));
-        // The doubles as they lie in memory on a little-endian host: one copy, not a loop.
-        if constexpr (std::endian::native == std::endian::little) {
-            out.Raw(block.values.data(), block.values.size() * sizeof(double));
-        } else {
-            for (double v : block.values)
-                out.F64(v);
-        }
+        out.I32(0).U8(uint8_t(TraceState::Off)).U64(from).U64(from).U64(UINT64_MAX).U32(0).U8(0);
         return out.Take();
     }
-    case Op::TraceStop:
-        m_traces.erase(&session);
-        return Status(0);
-    default:
-        return Status(TVL_ERR_COMMAND);
+    TraceBlock block = it->second.Read(from, std::min(most, tarvel::wire::kTraceBlockSamples));
+    Writer out;
+    out.I32(0)
+        .U8(uint8_t(block.state))
+        .U64(block.first)
+        .U64(block.next)
+        .U64(block.trigger)
+        .U32(block.count)
+        .U8(uint8_t(it->second.Setup().channels.size()));
+    // The doubles as they lie in memory on a little-endian host: one copy, not a loop.
+    if constexpr (std::endian::native == std::endian::little) {
+        out.Raw(block.values.data(), block.values.size() * sizeof(double));
+    } else {
+        for (double v : block.values)
+            out.F64(v);
     }
+    return out.Take();
+}
+
+std::string Controller::OnTraceStop(ControllerRequest& r) {
+    m_traces.erase(&r.session);
+    return Status(0);
 }
 
 } // namespace rhxsimu

@@ -149,3 +149,14 @@ TEST_F(ServerProtocolTest, BreakpointConditionsNeedTheVersionThatBroughtThem) {
                 false, TVL_ERR_PROTOCOL_VERSION, "break condition at version 3");
     ExpectReply(Exchange(Op::GetState, {}, false), false, 0, "the connection goes on");
 }
+
+TEST_F(ServerProtocolTest, RequestsWithoutAHandlerAreRefusedAsUnknownCommands) {
+    ExpectReply(Exchange(Op::Hello, Hello(1, kProtocolVersion), true), true, 0, "hello");
+    // Numbers between and beyond the requests of the protocol.
+    for (uint16_t op : {0, 2, 9, 20, 49, 99, 103, 0xFFFF}) {
+        std::string what = "request " + std::to_string(op);
+        ExpectReply(Exchange(Op(op), "\x01\x02\x03", false), false, TVL_ERR_COMMAND,
+                    what.c_str());
+    }
+    ExpectReply(Exchange(Op::GetState, {}, false), false, 0, "the connection goes on");
+}
