@@ -633,6 +633,7 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
         return ok();
     }
     case Op::BreakAdd:
+        return AddBreakpoint(payload, session);
     case Op::BreakDel: {
         std::string file = in.Bytes(256);
         uint32_t line = in.U32();
@@ -640,9 +641,7 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
             return bad();
         if (Locked())
             return Status(TVL_ERR_LOCKED);
-        int code = Op(op) == Op::BreakAdd ? m_vm->AddBreakpoint(file, int(line))
-                                          : m_vm->DeleteBreakpoint(file, int(line));
-        return Status(code);
+        return Status(m_vm->DeleteBreakpoint(file, int(line)));
     }
     case Op::BreakCondition:
         break; // answered by SetBreakCondition, which compiles without the lock
@@ -819,6 +818,26 @@ std::string Controller::FinishDownload(ClientSession& session) {
     if (simulating)
         m_wake.notify_all();
     return Status(0);
+}
+
+std::string Controller::AddBreakpoint(std::string_view payload, const ClientSession& session) {
+    Reader in(payload);
+    std::string file = in.Bytes(256);
+    uint32_t line = in.U32();
+    if (!in.Ok() || line > 10000000 || file.empty() || file.find('\0') != std::string::npos)
+        return Status(TVL_ERR_BAD_ARGUMENT);
+    if (Locked())
+        return Status(TVL_ERR_LOCKED);
+    // The table is shared by every client: only files of the program get in.
+    if (m_vm->FileIndex(file) < 0)
+        return Status(TVL_ERR_BREAK_NO_FILE);
+    // A client that greeted with an older version finds the line with code itself.
+    if (session.version < tarvel::wire::kBreakPlaceVersion)
+        return Status(m_vm->AddBreakpoint(file, int(line)));
+    int placed = -1;
+    if (int code = m_vm->PlaceBreakpoint(file, int(line), placed); code != 0)
+        return Status(code);
+    return Writer().I32(0).I32(placed).Take();
 }
 
 std::string Controller::SetBreakCondition(std::string_view payload, ClientSession& session) {

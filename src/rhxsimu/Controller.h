@@ -128,6 +128,9 @@ private:
     std::string FinishDownload(ClientSession& session);
     // A breakpoint's condition: compiled outside the lock, then set.
     std::string SetBreakCondition(std::string_view payload, ClientSession& session);
+    // BreakAdd, under the lock: refuses names that are no file of the loaded program; from
+    // protocol version 5 on puts the breakpoint on a line with code and answers with it.
+    std::string AddBreakpoint(std::string_view payload, const ClientSession& session);
     // Stops everything and runs the program in ROM again, compiled outside the lock.
     std::string Reset();
     std::string Dispatch(uint16_t op, std::string_view payload, ClientSession& session,
