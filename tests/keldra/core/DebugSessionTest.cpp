@@ -52,6 +52,13 @@ protected:
         }
         ASSERT_EQ(link.ReadControllerImage(), 0);
     }
+    // The project's breakpoints: line and enabled flag, in the list's order.
+    std::vector<std::pair<int, int>> Lines() const {
+        std::vector<std::pair<int, int>> out;
+        for (const Breakpoint& bp : project.Breakpoints())
+            out.push_back({bp.line, bp.enabled});
+        return out;
+    }
     bool Called(const std::string& call) const {
         return std::find(tvl.calls.begin(), tvl.calls.end(), call) != tvl.calls.end();
     }
@@ -408,20 +415,14 @@ TEST_F(DebugSessionTest, BreakpointsOnLinesWithoutCodeGoToTheNextLineWithCode) {
     session.EnableBreakpoint(main, 3, false);
     std::string error;
     ASSERT_TRUE(session.SetBreakpointCondition(main, 0, "n > 0", 2, error));
-    auto lines = [&] {
-        std::vector<std::pair<int, int>> out;
-        for (const Breakpoint& bp : project.Breakpoints())
-            out.push_back({bp.line, bp.enabled});
-        return out;
-    };
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{0, 1}, {3, 0}, {4, 1}, {5, 1}}));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{0, 1}, {3, 0}, {4, 1}, {5, 1}}));
 
     Connect();
     ASSERT_TRUE(session.Enter());
     tvl.calls.clear();
     session.ResendBreaks();
     // The disabled one on line 4 is not sent and stays; the last has no line to go to.
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 1}, {3, 0}, {4, 1}, {5, 1}}));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}, {3, 0}, {4, 1}, {5, 1}}));
     EXPECT_EQ(project.Breakpoints()[0].condition, "n > 0") << "a moved breakpoint keeps its condition";
     EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd main 2",
                                                    "BreakSetCondition main 2 [n > 0] 2",
@@ -438,11 +439,11 @@ TEST_F(DebugSessionTest, BreakpointsOnLinesWithoutCodeGoToTheNextLineWithCode) {
     host.log.clear();
     tvl.calls.clear();
     EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}}));
     EXPECT_EQ(tvl.calls, std::vector<std::string>{"BreakAdd main 2"});
     EXPECT_EQ(host.log, "main.bas line 2 holds no code: the breakpoint moves to line 3.\r\n");
     EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
-    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(tvl.calls.back(), "BreakDel main 2");
 }
 
@@ -461,18 +462,12 @@ TEST_F(DebugSessionTest, TheControllerSaysWhereEachBreakpointGoes) {
     session.EnableBreakpoint(main, 4, false);
     std::string error;
     ASSERT_TRUE(session.SetBreakpointCondition(main, 0, "a > 0", 2, error));
-    auto lines = [&] {
-        std::vector<std::pair<int, int>> out;
-        for (const Breakpoint& bp : project.Breakpoints())
-            out.push_back({bp.line, bp.enabled});
-        return out;
-    };
     Connect();
     ASSERT_TRUE(session.Enter());
     tvl.calls.clear();
     session.ResendBreaks();
     // Line 3's joins the disabled one on line 4, which stays disabled there.
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}, {4, 0}, {5, 1}}));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}, {4, 0}, {5, 1}}));
     EXPECT_EQ(project.Breakpoints()[0].condition, "a > 0");
     EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd main 0",
                                                    "BreakSetCondition main 2 [a > 0] 2",
@@ -489,7 +484,7 @@ TEST_F(DebugSessionTest, TheControllerSaysWhereEachBreakpointGoes) {
     host.log.clear();
     tvl.calls.clear();
     ASSERT_TRUE(session.EnableBreakpoint(main, 1, true));
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {4, 0}, {5, 1}}));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {4, 0}, {5, 1}}));
     EXPECT_EQ(tvl.calls, std::vector<std::string>{"BreakAdd main 1"});
     EXPECT_EQ(host.moves, 2);
 
@@ -499,10 +494,10 @@ TEST_F(DebugSessionTest, TheControllerSaysWhereEachBreakpointGoes) {
     host.log.clear();
     tvl.calls.clear();
     EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{3, 1}}));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{3, 1}}));
     EXPECT_EQ(host.log, "main.bas line 2 holds no code: the breakpoint moves to line 4.\r\n");
     EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
-    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakAdd main 1", "BreakAdd main 1",
                                                    "BreakDel main 3"}));
 }

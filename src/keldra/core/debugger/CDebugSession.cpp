@@ -341,8 +341,9 @@ int CDebugSession::AddBreak(const std::string& path, int line, int& placed) {
 }
 
 void CDebugSession::SendCondition(const std::string& path, int line) {
+    const std::string name = BreakFileName(path);
     int index = m_project.FindBreakpoint(path, line);
-    if (index < 0)
+    if (index < 0 || name.empty())
         return;
     const Breakpoint& bp = m_project.Breakpoints()[index];
     if (bp.condition.empty() && bp.hitCount <= 0)
@@ -351,7 +352,7 @@ void CDebugSession::SendCondition(const std::string& path, int line) {
     // breakpoint: say why in the output.
     std::string message;
     int refused =
-        m_link.BreakSetCondition(BreakFileName(path), line, bp.condition, bp.hitCount, message);
+        m_link.BreakSetCondition(name, line, bp.condition, bp.hitCount, message);
     if (refused != 0)
         Log("file:" + m_project.RelativeName(path) + " line:" + std::to_string(line + 1) +
             " condition refused: " + (message.empty() ? std::to_string(refused) : message) +
