@@ -21,14 +21,27 @@ bool ReadBreakpointPlace(tarvel::wire::Reader& in, std::string& file, uint32_t& 
 
 } // namespace
 
+// Refuses names that are no file of the loaded program; from protocol version 5 on puts the
+// breakpoint on a line with code and answers with that line.
 std::string Controller::OnBreakAdd(ControllerRequest& r) {
     std::string file;
     uint32_t line = 0;
-    if (!ReadBreakpointPlace(r.in, file, line))
+    if (!ReadBreakpointPlace(r.in, file, line) || file.empty() ||
+        file.find('\0') != std::string::npos)
         return BadArgument();
     if (Locked())
         return Status(TVL_ERR_LOCKED);
-    return Status(m_vm->AddBreakpoint(file, int(line)));
+    // The table is shared by every client: only files of the program get in.
+    if (m_vm->FileIndex(file) < 0)
+        return Status(TVL_ERR_BREAK_NO_FILE);
+    // A client that greeted with an older version finds the line with code itself.
+    if (r.session.version < tarvel::wire::kBreakPlaceVersion)
+        return Status(m_vm->AddBreakpoint(file, int(line)));
+    int placed = -1;
+    if (int code = m_vm->PlaceBreakpoint(file, int(line), placed); code != 0)
+        return Status(code);
+    r.out.I32(placed);
+    return r.Ok();
 }
 
 std::string Controller::OnBreakDel(ControllerRequest& r) {

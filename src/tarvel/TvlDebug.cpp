@@ -12,6 +12,28 @@ int32_t TVL_CALL TVL_BreakAdd(TVL_HANDLE handle, const char* file, uint32_t line
     return Request(handle, Op::BreakAdd, wire::Writer().Bytes(file).U32(line).Take());
 }
 
+int32_t TVL_CALL TVL_BreakAddPlaced(TVL_HANDLE handle, const char* file, uint32_t line,
+                                    int32_t* placedLine) {
+    if (file == nullptr || file[0] == '\0' || std::strlen(file) > 255 || placedLine == nullptr)
+        return TVL_ERR_BAD_ARGUMENT;
+    auto connection = FindConnection(handle);
+    if (!connection)
+        return TVL_ERR_BAD_HANDLE;
+    if (connection->Version() < wire::kBreakPlaceVersion)
+        return TVL_ERR_PROTOCOL_VERSION;
+    std::string reply;
+    if (int32_t code = connection->Call(Op::BreakAdd,
+                                        wire::Writer().Bytes(file).U32(line).Take(), reply);
+        code != 0)
+        return code;
+    wire::Reader r(reply);
+    int32_t placed = r.I32();
+    if (!r.Ok() || placed < -1)
+        return TVL_ERR_BAD_REPLY;
+    *placedLine = placed;
+    return 0;
+}
+
 int32_t TVL_CALL TVL_BreakDel(TVL_HANDLE handle, const char* file, uint32_t line) {
     if (file == nullptr || file[0] == '\0' || std::strlen(file) > 255)
         return TVL_ERR_BAD_ARGUMENT;

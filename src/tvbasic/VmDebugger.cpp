@@ -28,6 +28,23 @@ int Vm::AddBreakpoint(std::string_view file, int line) {
     return kOk;
 }
 
+int Vm::PlaceBreakpoint(std::string_view file, int line, int& placed) {
+    auto& I = *impl_;
+    placed = -1;
+    const int fileIndex = FileIndex(file);
+    if (fileIndex < 0) {
+        return kErrUnknownFile;
+    }
+    for (size_t i = 0; i < I.prog->lines.size(); ++i) {
+        const LineEntry& e = I.prog->lines[i];
+        if (e.first && I.prog->lineFile[i] == fileIndex && e.line >= line &&
+            (placed < 0 || e.line < placed)) {
+            placed = e.line;
+        }
+    }
+    return AddBreakpoint(file, placed < 0 ? line : placed);
+}
+
 int Vm::DeleteBreakpoint(std::string_view file, int line) {
     auto& I = *impl_;
     std::string key = FileKey(std::string(file));
@@ -107,6 +124,15 @@ int Vm::SetBreakpointCondition(std::string_view file, int line, std::string_view
 
 namespace vmdetail {
 
+std::string BreakpointFileName(const Program* prog, const std::string& key) {
+    for (size_t i = 0; prog && i < prog->files.size(); ++i) {
+        if (FileKey(prog->files[i].name) == key) {
+            return prog->files[i].name;
+        }
+    }
+    return key + ".bas";
+}
+
 int CompileCondition(const Program* prog, Breakpoint& b, std::string& message) {
     b.compiled = BreakCondition{};
     b.hits = 0;
@@ -120,7 +146,7 @@ int CompileCondition(const Program* prog, Breakpoint& b, std::string& message) {
         }
     }
     auto refuse = [&](int code, const std::string& detail) {
-        CompileError e{code, file >= 0 ? prog->files[file].name : b.file + ".bas", b.line, detail};
+        CompileError e{code, BreakpointFileName(prog, b.file), b.line, detail};
         message = e.Message();
         return code;
     };
@@ -190,9 +216,8 @@ void Vm::Impl::ConditionFailed(int ti, int bi, int err) {
     // Stop and say why: a condition that cannot be read must not let the
     // program run past its breakpoint unnoticed.
     const Breakpoint& b = breakpoints[bi];
-    std::string msg = "breakpoint condition failed: " + ErrorText(err) + ", file:\"" + b.file +
-                      "\" line:" + std::to_string(b.line + 1) + "\n";
-    sink.Print(ti, msg);
+    CompileError where{err, BreakpointFileName(prog.get(), b.file), b.line, {}};
+    sink.Print(ti, "breakpoint condition failed: " + where.Message() + "\n");
 }
 
 int Vm::Step(int task, int mode, int fileIndex, int line) {

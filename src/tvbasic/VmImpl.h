@@ -64,6 +64,10 @@ struct Breakpoint {
     BreakCondition compiled;
 };
 
+// The name of a breakpoint's file as the program spells it ("main.bas"), as
+// compile messages name it; key + ".bas" when the program has no such file.
+std::string BreakpointFileName(const Program* prog, const std::string& key);
+
 // Compiles a breakpoint's condition against a program (null: none loaded;
 // the names of the SUB holding its line are visible). Touches no VM.
 // Returns 0 or a code, with the compiler's message.

@@ -43,8 +43,8 @@ protected:
     }
     // An enabled breakpoint on line 2 and a disabled one on line 6, with their symbols.
     void TwoBreakpoints() {
-        Project().ToggleBreakpoint(dir.File("main.bas"), 2);
-        Project().ToggleBreakpoint(dir.File("main.bas"), 6);
+        Project().AddBreakpoint(dir.File("main.bas"), 2);
+        Project().AddBreakpoint(dir.File("main.bas"), 6);
         Project().SetBreakpointEnabled(dir.File("main.bas"), 6, false);
         view->ShowBreakpointMarkers();
     }
@@ -167,7 +167,7 @@ TEST_F(BreakpointDialogTest, TheSelectionShowsItsPathAndEditCodeGoesThere) {
 
     // A file that cannot be opened: the dialog says so and stays, and the
     // window in front keeps its menus.
-    Project().ToggleBreakpoint(dir.File("gone.bas"), 1);
+    Project().AddBreakpoint(dir.File("gone.bas"), 1);
     MessageRecorder messages;
     EXPECT_TRUE(EditBreakpoints([&](CEditBreakpointsDlg& d) {
         d.Select(2);

@@ -24,8 +24,8 @@ protected:
     void TwoBreakpoints() {
         CProject& project = wxGetApp().Project();
         project.ClearBreakpoints();
-        project.ToggleBreakpoint(dir.File("main.bas"), 5);
-        project.ToggleBreakpoint(dir.File("main.bas"), 8);
+        project.AddBreakpoint(dir.File("main.bas"), 5);
+        project.AddBreakpoint(dir.File("main.bas"), 8);
         project.SetBreakpointEnabled(dir.File("main.bas"), 8, false);
         view->ShowBreakpointMarkers();
     }

@@ -70,8 +70,8 @@ TEST_F(ShellFixture, DISABLED_HelpScreenshots) {
     }
     {
         CProject& project = wxGetApp().Project();
-        project.ToggleBreakpoint((demo / "main.bas").string(), 24);
-        project.ToggleBreakpoint((demo / "main.bas").string(), 19);
+        project.AddBreakpoint((demo / "main.bas").string(), 24);
+        project.AddBreakpoint((demo / "main.bas").string(), 19);
         project.SetBreakpointEnabled((demo / "main.bas").string(), 19, false);
         project.SetBreakpointCondition((demo / "main.bas").string(), 24, "position >= 20", 2);
         CEditBreakpointsDlg breakpoints(Frame(), project, wxGetApp().Session());

@@ -57,6 +57,25 @@ protected:
         }
         return bytes;
     }
+    // The payload of the reply frame in bytes (status first), sent without the CRC-32.
+    static std::string ReplyPayload(const std::string& bytes) {
+        FrameDecoder decoder;
+        decoder.SetChecksum(false);
+        decoder.Feed(bytes.data(), bytes.size());
+        Frame frame;
+        EXPECT_EQ(decoder.Next(frame), FrameDecoder::Result::Frame);
+        return frame.payload;
+    }
+    std::string BreakAdd(std::string_view file, uint32_t line) {
+        return ReplyPayload(Exchange(Op::BreakAdd, Writer().Bytes(file).U32(line).Take(), false));
+    }
+    // Loads main.bas and runs it.
+    void RunMain(const std::string& text) {
+        std::string error;
+        ASSERT_EQ(m_controller.RunSources({{"main.bas", tvbasic::FileType::Basic, text, 0}}, error),
+                  0)
+            << error;
+    }
     static uint32_t ReadLength(const std::string& frame) {
         return Reader(std::string_view(frame).substr(12, 4)).U32();
     }
@@ -107,7 +126,7 @@ TEST_F(ServerProtocolTest, VersionTwoGoesWithoutTheChecksumAfterTheGreeting) {
 }
 
 TEST_F(ServerProtocolTest, NoCommonVersionIsRefused) {
-    for (auto [low, high] : {std::pair{5, 6}, std::pair{2, 1}, std::pair{0, 0}})
+    for (auto [low, high] : {std::pair{6, 7}, std::pair{2, 1}, std::pair{0, 0}})
         ExpectReply(Exchange(Op::Hello, Hello(uint16_t(low), uint16_t(high)), true), true,
                     TVL_ERR_PROTOCOL_VERSION, "hello");
 }
@@ -159,4 +178,45 @@ TEST_F(ServerProtocolTest, RequestsWithoutAHandlerAreRefusedAsUnknownCommands) {
                     what.c_str());
     }
     ExpectReply(Exchange(Op::GetState, {}, false), false, 0, "the connection goes on");
+}
+
+// BreakAdd takes only files of the loaded program, at every version, so that junk never fills
+// the table all clients share; from version 5 on the breakpoint goes to a line with code and
+// the reply says which.
+TEST_F(ServerProtocolTest, BreakAddTakesFilesOfTheProgramAndFromVersionFiveSaysWhereItWent) {
+    ExpectReply(Exchange(Op::Hello, Hello(1, kBreakPlaceVersion), true), true, 0, "hello");
+    EXPECT_EQ(Reader(BreakAdd("main", 1)).I32(), TVL_ERR_BREAK_NO_FILE) << "no program loaded";
+
+    RunMain("' counts\n\nn = 1\nn = n + 1\n' the end\n");
+    struct Case {
+        std::string_view file;
+        uint32_t line;
+        int32_t status;
+        int32_t placed;
+    } cases[] = {
+        {"", 1, TVL_ERR_BAD_ARGUMENT, 0},
+        {std::string_view("main\0", 5), 1, TVL_ERR_BAD_ARGUMENT, 0},
+        {"../main", 1, TVL_ERR_BREAK_NO_FILE, 0},
+        {"nosuch", 1, TVL_ERR_BREAK_NO_FILE, 0},
+        {"main", 1, 0, 2},
+        {"MAIN.BAS", 3, 0, 3},
+        {"main", 4, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.line));
+        std::string payload = BreakAdd(c.file, c.line);
+        Reader reply(payload);
+        EXPECT_EQ(reply.I32(), c.status);
+        if (c.status == 0)
+            EXPECT_EQ(reply.I32(), c.placed);
+        EXPECT_TRUE(reply.Ok() && reply.AtEnd());
+    }
+}
+
+TEST_F(ServerProtocolTest, BreakAddAtAnOlderVersionKeepsTheLineAskedFor) {
+    ExpectReply(Exchange(Op::Hello, Hello(1, kBreakPlaceVersion - 1), true), true, 0, "hello");
+    RunMain("\nn = 1\n");
+    EXPECT_EQ(BreakAdd("main", 0), Writer().I32(0).Take()) << "a status and nothing else";
+    EXPECT_EQ(Reader(BreakAdd("other", 0)).I32(), TVL_ERR_BREAK_NO_FILE);
+    EXPECT_EQ(Reader(BreakAdd("", 0)).I32(), TVL_ERR_BAD_ARGUMENT);
 }

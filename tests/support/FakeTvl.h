@@ -46,6 +46,10 @@ public:
     std::map<std::string, std::string> refusals; // Execute command -> reason when it fails
     std::vector<std::string> messages;          // ReadMessage answers in turn
     std::string searchAnswer;
+    // A controller that puts breakpoints on lines with code itself (protocol version 5): where
+    // each "file line" goes; unlisted ones stay.
+    bool placesBreakpoints = false;
+    std::map<std::string, int> placedLines;
     struct Task {
         uint8_t state = 0;
         uint8_t fileIndex = 0;
@@ -204,6 +208,18 @@ public:
         };
         api.BreakAdd = [](TVL_HANDLE, const char* file, uint32_t line, uint32_t) {
             return current->Call("BreakAdd " + std::string(file) + " " + std::to_string(line));
+        };
+        // An older controller unless placesBreakpoints: then the line comes from placedLines.
+        api.BreakAddPlaced = [](TVL_HANDLE, const char* file, uint32_t line, int32_t* placed) {
+            if (!current->placesBreakpoints)
+                return int32_t(TVL_ERR_PROTOCOL_VERSION);
+            std::string request = std::string(file) + " " + std::to_string(line);
+            int code = current->Call("BreakAdd " + request);
+            if (code == 0) {
+                auto at = current->placedLines.find(request);
+                *placed = at == current->placedLines.end() ? int32_t(line) : at->second;
+            }
+            return code;
         };
         api.BreakSetCondition = [](TVL_HANDLE, const char* file, uint32_t line,
                                    const char* condition, uint32_t hitCount, char* message,

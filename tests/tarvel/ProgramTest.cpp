@@ -274,6 +274,93 @@ TEST_F(ProgramTest, AnInvalidConditionIsRefusedWithTheCompilersMessage) {
     EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
 }
 
+// The controller says where a breakpoint goes: a line without code sends it to the next line
+// of the file where a statement starts, and that is where the program stops.
+TEST_F(ProgramTest, BreakAddPlacedSaysWhereTheBreakpointWentAndItStopsThere) {
+    StartSimulator();
+    const char* source = "' doubles\n"              // 0
+                         "\n"                        // 1
+                         "WAIT UNTIL IN(0) = 1\n"    // 2
+                         "PRINT Twice(21)\n"         // 3
+                         "END\n"                     // 4
+                         "SUB Twice(v)\n"            // 5
+                         "  LOCAL d\n"               // 6
+                         "  d = v * 2\n"             // 7
+                         "  RETURN d\n"              // 8
+                         "END SUB\n"                 // 9
+                         "' the end\n";              // 10
+    ASSERT_EQ(Download({{"main.bas", source, 0}}, false, false), 0);
+    struct Case {
+        const char* file;
+        uint32_t line;
+        int32_t placed;
+    };
+    for (Case c : {Case{"main", 0, 2}, Case{"MAIN.BAS", 3, 3}, Case{"main", 5, 7},
+                   Case{"main", 6, 7}, Case{"main", 10, -1}}) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.line));
+        int32_t placed = 99;
+        ASSERT_EQ(TVL_BreakAddPlaced(m_handle, c.file, c.line, &placed), 0);
+        EXPECT_EQ(placed, c.placed);
+    }
+    ASSERT_EQ(TVL_BreakDel(m_handle, "main", 2), 0);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
+    uint8_t on = 1;
+    ASSERT_EQ(TVL_Modbus_Set0x(m_handle, 10000, 1, &on), 0);
+    ASSERT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
+    int32_t line = -1;
+    ASSERT_EQ(TVL_GetTaskState(m_handle, 0, nullptr, nullptr, nullptr, &line, nullptr), 0);
+    EXPECT_EQ(line, 3);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
+    ASSERT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
+    ASSERT_EQ(TVL_GetTaskState(m_handle, 0, nullptr, nullptr, nullptr, &line, nullptr), 0);
+    EXPECT_EQ(line, 7) << "the breakpoint asked for on the SUB header";
+    ASSERT_EQ(TVL_BreakClear(m_handle), 0);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
+    EXPECT_EQ(WaitForState({TVL_STATE_IDLE}), TVL_STATE_IDLE);
+    EXPECT_EQ(Messages(), "42\n");
+}
+
+// The breakpoint table is shared by every client: names that are no file of the program never
+// get in, by either call.
+TEST_F(ProgramTest, BreakAddRefusesNamesThatAreNoFileOfTheProgram) {
+    StartSimulator("max_breakpoints = 2\n");
+    int32_t placed = 0;
+    EXPECT_EQ(TVL_BreakAddPlaced(m_handle, "main", 0, &placed), TVL_ERR_BREAK_NO_FILE)
+        << "no program yet";
+    ASSERT_EQ(Download({{"main.bas", "PRINT 1\nPRINT 2\n", 0}}, false, false), 0);
+    struct Case {
+        const char* file;
+        int32_t code;
+    };
+    for (Case c : {Case{"", TVL_ERR_BAD_ARGUMENT}, Case{"../main", TVL_ERR_BREAK_NO_FILE},
+                   Case{"main/../main", TVL_ERR_BREAK_NO_FILE}, Case{"other", TVL_ERR_BREAK_NO_FILE},
+                   Case{"main.tvb", TVL_ERR_BREAK_NO_FILE}}) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(TVL_BreakAdd(m_handle, c.file, 0, 1), c.code);
+        EXPECT_EQ(TVL_BreakAddPlaced(m_handle, c.file, 0, &placed), c.code);
+    }
+    EXPECT_EQ(TVL_BreakAddPlaced(m_handle, "main", 0, nullptr), TVL_ERR_BAD_ARGUMENT);
+    // None of them took a place in the table.
+    ASSERT_EQ(TVL_BreakAdd(m_handle, "main", 0, 1), 0);
+    EXPECT_EQ(TVL_BreakAdd(m_handle, "main", 1, 1), 0);
+}
+
+// A condition that cannot be read stops at its breakpoint and names the file as compile
+// messages do.
+TEST_F(ProgramTest, AFailingConditionNamesTheFileAsCompileMessagesDo) {
+    StartSimulator();
+    ASSERT_EQ(Download({{"Main.bas", "DIM arr(3)\nFOR i = 1 TO 5\n  x = i\nNEXT\n", 0}}, false,
+                       false),
+              0);
+    ASSERT_EQ(TVL_BreakSetCondition(m_handle, "main", 2, "arr(i) > 0", 0, nullptr, 0), 0);
+    ASSERT_EQ(TVL_Resume(m_handle), 0);
+    ASSERT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
+    std::string messages = Messages();
+    EXPECT_NE(messages.find("breakpoint condition failed: ERROR 3012"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find(", file:\"Main.bas\" line:3\n"), std::string::npos) << messages;
+}
+
 TEST_F(ProgramTest, RomSurvivesARestartAndRunsAtPowerUpWhileRamDoesNot) {
     StartSimulator({}, true);
     ASSERT_EQ(Download({{"main.bas", "VR(1) = VR(1) + 1\nPRINT \"boot \"; VR(1)\n", 0}}, true), 0);

@@ -487,6 +487,52 @@ TEST_F(Debugger, BreakpointTableHasALimit) {
     EXPECT_EQ(0, vm.AddBreakpoint("main", 1000));
 }
 
+// A breakpoint asked for on a line without code goes where the program can
+// stop: the next line of its file that starts a statement.
+TEST_F(Debugger, PlacedBreakpointsGoToTheNextLineWithCode) {
+    Load({{"main.bas", kMain}, {"other.bas", "\n' note\nPRINT 1\n"}});
+    struct Case {
+        const char* file;
+        int line;
+        int code;
+        int placed;
+    } cases[] = {
+        {"main", 3, kOk, 3},            // a statement starts there
+        {"MAIN.BAS", 7, kOk, 9},        // SUB header: its first statement
+        {"main", 8, kOk, 9},            // LOCAL declares
+        {"main", 40, kOk, -1},          // past the end: kept, never stops
+        {"other", 0, kOk, 2},           // lines of the file asked for only
+        {"nosuch", 1, kErrUnknownFile, -1},
+        {"", 1, kErrUnknownFile, -1},
+        {"../main", 1, kErrUnknownFile, -1},
+        {std::string_view("main\0x", 6).data(), 1, kErrUnknownFile, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.line));
+        int placed = 99;
+        EXPECT_EQ(c.code, vm.PlaceBreakpoint(c.file, c.line, placed));
+        EXPECT_EQ(c.placed, placed);
+    }
+    // The placed breakpoint is the one that stops, and deleting it there removes it.
+    RunUntilPausedOrDone();
+    ASSERT_EQ(kStatePaused, vm.GetControllerState());
+    EXPECT_EQ(3, Line(0));
+    vm.DeleteBreakpoint("main", 3);
+    vm.ResumeAll();
+    RunUntilPausedOrDone();
+    EXPECT_EQ(9, Line(0));
+    vm.DeleteBreakpoint("main", 9);
+    vm.ResumeAll();
+    RunUntilPausedOrDone();
+    EXPECT_FALSE(vm.AnyTaskActive()) << "the breakpoint on line 40 never stops";
+}
+
+TEST_F(Debugger, PlacingNeedsALoadedProgram) {
+    int placed = 99;
+    EXPECT_EQ(kErrUnknownFile, vm.PlaceBreakpoint("main", 0, placed));
+    EXPECT_EQ(-1, placed);
+}
+
 TEST_F(Debugger, StepModeOutOfRangeIsRefused) {
     Load({{"main.bas", kMain}});
     EXPECT_EQ(kErrBadStepMode, vm.Step(0, 7));
@@ -607,6 +653,9 @@ TEST_F(Debugger, AConditionFailingAtRunTimeStopsAndSaysWhyWithoutAnError) {
     ASSERT_EQ(0, vm.Evaluate("i", i));
     EXPECT_EQ(3, i) << "arr(1) and arr(2) read fine and were 0";
     EXPECT_NE(std::string::npos, sink.printed.find("breakpoint condition failed: ERROR 3012"))
+        << sink.printed;
+    // The file is named as compile messages name it.
+    EXPECT_NE(std::string::npos, sink.printed.find(", file:\"main.bas\" line:4\n"))
         << sink.printed;
     EXPECT_TRUE(sink.errors.empty());
     vm.ClearBreakpoints();

@@ -222,9 +222,21 @@ TVL_API int32_t TVL_CALL TVL_Modbus_Get4x(TVL_HANDLE handle, uint16_t first, uin
 /* ---- Debug ------------------------------------------------------------------------------ */
 
 /* file: the controller's file name (a BASIC file without ".bas"); line zero-based.
-   TVL_ERR_BREAK_TABLE_FULL (2003) when the table holds the controller's maximum. */
+   TVL_ERR_BREAK_TABLE_FULL (2003) when the table holds the controller's maximum;
+   TVL_ERR_BREAK_NO_FILE (4030) when file names no file of the controller's program.
+   From protocol version 5 on the controller puts the breakpoint where the program can stop, as
+   TVL_BreakAddPlaced says; TVL_BreakDel then takes the line it went to. */
 TVL_API int32_t TVL_CALL TVL_BreakAdd(TVL_HANDLE handle, const char* file, uint32_t line,
                                       uint32_t enable);
+/* TVL_BreakAdd that tells where the breakpoint went: placedLine receives line itself when a
+   statement starts there, else the next line of the file where one does (a blank line, a
+   comment, a declaration or a SUB header hold none), or -1 when no line from there on does
+   (the breakpoint is kept on line and never stops). placedLine is required (TVL_ERR_BAD_ARGUMENT
+   when NULL); it is written only on success.
+   Needs protocol version 5: an older controller gives TVL_ERR_PROTOCOL_VERSION without anything
+   sent, and the caller finds the line with code itself. */
+TVL_API int32_t TVL_CALL TVL_BreakAddPlaced(TVL_HANDLE handle, const char* file, uint32_t line,
+                                            int32_t* placedLine);
 TVL_API int32_t TVL_CALL TVL_BreakDel(TVL_HANDLE handle, const char* file, uint32_t line);
 /* Gives a breakpoint (set when absent) a condition and a hit count. condition: a TvBasic
    expression read where the line runs, its SUB's locals included (empty: none; at most 1000

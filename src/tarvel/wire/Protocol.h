@@ -12,9 +12,11 @@ constexpr uint8_t kFrameVersion = 1;
 // Version 2: on TCP, frames after the greeting carry a zero trailer instead of a CRC-32.
 // Version 3: the trace requests.
 // Version 4: breakpoint conditions and hit counts.
-constexpr uint16_t kProtocolVersion = 4;
+// Version 5: BreakAdd puts the breakpoint on a line with code and answers with that line.
+constexpr uint16_t kProtocolVersion = 5;
 constexpr uint16_t kTraceVersion = 3;
 constexpr uint16_t kBreakConditionVersion = 4;
+constexpr uint16_t kBreakPlaceVersion = 5;
 // The longest breakpoint condition, in bytes.
 constexpr size_t kMaxBreakCondition = 1000;
 constexpr uint16_t kLowestProtocolVersion = 1;

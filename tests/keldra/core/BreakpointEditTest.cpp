@@ -31,7 +31,7 @@ protected:
             session.Leave();
         project.ClearBreakpoints();
         for (int line : {3, 5, 7})
-            project.ToggleBreakpoint(path, line);
+            project.AddBreakpoint(path, line);
         project.SetBreakpointEnabled(path, 5, false);
         project.SetBreakpointCondition(path, 3, "i = 2", 0);
         if (debugging) {
@@ -100,16 +100,16 @@ TEST_F(BreakpointEditTest, OkHandsTheCopyToTheProjectAndTheControllerWhileDebugg
              e.SetChecked(1, true);
          },
          {{3, 1, "i = 2", 0}, {5, 1, "", 0}, {7, 0, "", 0}},
-         {"BreakClear", "BreakClear", "BreakAdd main 3", "BreakSetCondition main 3 [i = 2] 0",
+         {"BreakClear", "BreakAdd main 3", "BreakSetCondition main 3 [i = 2] 0",
           "BreakAdd main 5"},
          true},
         {"removed", true, [](CBreakpointEdit& e) { e.Remove(1); },
          {{3, 1, "i = 2", 0}, {7, 1, "", 0}},
-         {"BreakClear", "BreakClear", "BreakAdd main 3", "BreakSetCondition main 3 [i = 2] 0",
+         {"BreakClear", "BreakAdd main 3", "BreakSetCondition main 3 [i = 2] 0",
           "BreakAdd main 7"},
          true},
         {"all removed", true, [](CBreakpointEdit& e) { e.RemoveAll(); }, {},
-         {"BreakClear", "BreakClear"}, true},
+         {"BreakClear"}, true},
         {"a condition and a hit count while debugging", true,
          [](CBreakpointEdit& e) { e.SetCondition(2, "n > 3", 5); },
          {{3, 1, "i = 2", 0}, {5, 0, "", 0}, {7, 1, "n > 3", 5}},
@@ -125,7 +125,7 @@ TEST_F(BreakpointEditTest, OkHandsTheCopyToTheProjectAndTheControllerWhileDebugg
              e.SetCondition(1, "k = 1", 2);
          },
          {{3, 1, "i = 2", 0}, {5, 1, "k = 1", 2}, {7, 1, "", 0}},
-         {"BreakClear", "BreakClear", "BreakAdd main 3", "BreakSetCondition main 3 [i = 2] 0",
+         {"BreakClear", "BreakAdd main 3", "BreakSetCondition main 3 [i = 2] 0",
           "BreakAdd main 5", "BreakAdd main 7", "BreakSetCondition main 5 [k = 1] 2"},
          true},
     };

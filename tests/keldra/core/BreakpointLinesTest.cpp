@@ -89,8 +89,8 @@ TEST_F(SyncBreakpointsTest, TheListFollowsTheSymbolsAfterAnEdit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
         project.ClearBreakpoints();
-        project.ToggleBreakpoint(path, 5);
-        project.ToggleBreakpoint(path, 9);
+        project.AddBreakpoint(path, 5);
+        project.AddBreakpoint(path, 9);
         project.SetBreakpointEnabled(path, 9, false);
         SyncBreakpointsFromMarkers(project, path, c.marked);
         EXPECT_EQ(Listed(), c.expected);
@@ -116,7 +116,7 @@ TEST_F(SyncBreakpointsTest, ConditionsMoveWithTheirSymbols) {
         SCOPED_TRACE(c.edit);
         project.ClearBreakpoints();
         for (int line : {5, 7, 9})
-            project.ToggleBreakpoint(path, line);
+            project.AddBreakpoint(path, line);
         project.SetBreakpointCondition(path, 5, "i = 1", 0);
         project.SetBreakpointCondition(path, 9, "j = 2", 3);
         ASSERT_TRUE(SyncBreakpointsFromMarkers(project, path, c.marked));
@@ -132,17 +132,20 @@ TEST_F(SyncBreakpointsTest, ConditionsMoveWithTheirSymbols) {
 TEST_F(SyncBreakpointsTest, MatchingSymbolsOrAFileWithoutBreakpointsChangeNothing) {
     EXPECT_FALSE(SyncBreakpointsFromMarkers(project, path, {{3, true}}));
     EXPECT_TRUE(Listed().empty());
-    project.ToggleBreakpoint(path, 3);
+    project.AddBreakpoint(path, 3);
     EXPECT_FALSE(SyncBreakpointsFromMarkers(project, path, {{3, true}}));
     EXPECT_EQ(Listed(), (std::vector<std::pair<int, int>>{{3, 1}}));
 }
 
-TEST_F(SyncBreakpointsTest, WhileDebuggingTheRewriteReachesTheController) {
-    project.ToggleBreakpoint(path, 2);
+// The editor rewrites the list only outside debug mode; the rewrite is the
+// project's data and tells the debugger nothing.
+TEST_F(SyncBreakpointsTest, TheRewriteIsTheProjectsDataOnly) {
+    project.AddBreakpoint(path, 2);
     controller.debugging = true;
     controller.calls.clear();
-    SyncBreakpointsFromMarkers(project, path, {{3, true}});
-    EXPECT_EQ(controller.calls, (std::vector<std::string>{"del main.bas:2", "add main.bas:3"}));
+    EXPECT_TRUE(SyncBreakpointsFromMarkers(project, path, {{3, true}}));
+    EXPECT_EQ(Listed(), (std::vector<std::pair<int, int>>{{3, 1}}));
+    EXPECT_TRUE(controller.calls.empty());
 }
 
 } // namespace

@@ -269,6 +269,7 @@ TEST_F(ControllerLinkTest, MessagesOfTasksAndOfLinesSentWithoutWaitingAreReadTog
 }
 
 TEST_F(ControllerLinkTest, VerbsNeedAConnectionAndReachTheLibraryWithIt) {
+    tvl.placesBreakpoints = true;
     struct Verb {
         const char* call;
         std::function<int()> run;
@@ -283,6 +284,11 @@ TEST_F(ControllerLinkTest, VerbsNeedAConnectionAndReachTheLibraryWithIt) {
         {"UnLock", [&] { return link.Unlock("pw"); }},
         {"BreakClear", [&] { return link.BreakClear(); }},
         {"BreakAdd main 3", [&] { return link.BreakAdd("main", 3); }},
+        {"BreakAdd main 4",
+         [&] {
+             int placed = 0;
+             return link.BreakAddPlaced("main", 4, placed);
+         }},
         {"BreakDel main 3", [&] { return link.BreakDel("main", 3); }},
         {"StepRun 2 4 1 9", [&] { return link.StepRun(2, 4, 1, 9); }},
         {"ExecuteNoAck file_port=1", [&] { return link.ExecuteNoAck("file_port=1", 500); }},

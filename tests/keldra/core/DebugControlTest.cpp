@@ -344,8 +344,8 @@ TEST_F(DebugControlTest, ALostConnectionDuringAStepOrGoLeavesDebugModeWithAMessa
     }
 }
 
-// The simulator takes a breakpoint on any line and never stops on one without
-// code: the IDE moves such a breakpoint to the next line with code.
+// A breakpoint on a line without code could never stop: the simulator puts it
+// on the next line with code and says which, and the IDE's list follows.
 TEST_F(DebugControlTest, ABreakpointOnALineWithoutCodeStopsOnTheNextLineWithCode) {
     const std::string main = dir.File("main.bas");
     ASSERT_TRUE(session.ToggleBreakpoint(main, 22)); // SUB MoveTo's header

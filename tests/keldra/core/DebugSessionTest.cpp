@@ -52,6 +52,13 @@ protected:
         }
         ASSERT_EQ(link.ReadControllerImage(), 0);
     }
+    // The project's breakpoints: line and enabled flag, in the list's order.
+    std::vector<std::pair<int, int>> Lines() const {
+        std::vector<std::pair<int, int>> out;
+        for (const Breakpoint& bp : project.Breakpoints())
+            out.push_back({bp.line, bp.enabled});
+        return out;
+    }
     bool Called(const std::string& call) const {
         return std::find(tvl.calls.begin(), tvl.calls.end(), call) != tvl.calls.end();
     }
@@ -70,9 +77,10 @@ protected:
 TEST_F(DebugSessionTest, BreakpointsAreNamedAsTheControllerKnowsTheFiles) {
     Connect();
     tvl.calls.clear();
-    EXPECT_EQ(session.AddBreak(dir.File("main.bas"), 4), 0);
-    EXPECT_EQ(session.AddBreak(dir.File("lib.tvb"), 2), 0);
-    EXPECT_EQ(session.AddBreak("/elsewhere/main.bas", 4), 0);
+    int placed = 0;
+    EXPECT_EQ(session.AddBreak(dir.File("main.bas"), 4, placed), 0);
+    EXPECT_EQ(session.AddBreak(dir.File("lib.tvb"), 2, placed), 0);
+    EXPECT_EQ(session.AddBreak("/elsewhere/main.bas", 4, placed), 0);
     EXPECT_EQ(session.DeleteBreak(dir.File("MAIN.BAS"), 4), 0);
     EXPECT_EQ(session.DeleteBreak("/elsewhere/main.bas", 4), 0);
     EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakAdd main 4", "BreakAdd lib.tvb 2",
@@ -86,12 +94,14 @@ TEST_F(DebugSessionTest, AFullBreakpointTableIsShownWithTheControllersMaximum) {
               "Haltepunkte\n");
     ASSERT_TRUE(lang.Load(dir.File("lang.dat")));
     tvl.fail = {{"BreakAdd", TVL_ERR_BREAK_TABLE_FULL}};
-    EXPECT_EQ(session.AddBreak(dir.File("main.bas"), 4), TVL_ERR_BREAK_TABLE_FULL);
+    int placed = 0;
+    EXPECT_EQ(session.AddBreak(dir.File("main.bas"), 4, placed), TVL_ERR_BREAK_TABLE_FULL);
     EXPECT_EQ(shown, std::vector<std::string>{"Zu viele Haltepunkte(8)."});
     EXPECT_EQ(host.log.find("add break failed"), std::string::npos);
 
     tvl.fail = {{"BreakAdd", 3220}};
-    EXPECT_EQ(session.AddBreak(dir.File("main.bas"), 4), 3220);
+    EXPECT_EQ(session.AddBreak(dir.File("main.bas"), 4, placed), 3220);
+    EXPECT_EQ(placed, 4);
     EXPECT_EQ(host.log, "file:main.bas line:5 add break failed:3220.\r\n");
     EXPECT_EQ(shown.size(), 1u);
 }
@@ -389,6 +399,7 @@ TEST_F(DebugSessionTest, RunningAndSteppingDetachSoThatTheNextStopIsPickedUp) {
 
 // A breakpoint set while debugging on a line without code goes to the next
 // line with code; those set before debugging get there when debugging starts.
+// An older controller cannot say where: our own compile of the files finds it.
 TEST_F(DebugSessionTest, BreakpointsOnLinesWithoutCodeGoToTheNextLineWithCode) {
     const std::string main = dir.File("main.bas");
     dir.Write("main.bas", "' counts\n"   // 0
@@ -404,27 +415,20 @@ TEST_F(DebugSessionTest, BreakpointsOnLinesWithoutCodeGoToTheNextLineWithCode) {
     session.EnableBreakpoint(main, 3, false);
     std::string error;
     ASSERT_TRUE(session.SetBreakpointCondition(main, 0, "n > 0", 2, error));
-    auto lines = [&] {
-        std::vector<std::pair<int, int>> out;
-        for (const Breakpoint& bp : project.Breakpoints())
-            out.push_back({bp.line, bp.enabled});
-        return out;
-    };
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{0, 1}, {3, 0}, {4, 1}, {5, 1}}));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{0, 1}, {3, 0}, {4, 1}, {5, 1}}));
 
     Connect();
     ASSERT_TRUE(session.Enter());
     tvl.calls.clear();
     session.ResendBreaks();
-    // The disabled one on line 4 joins the enabled one there; the last has no line to go to.
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 1}, {4, 1}, {5, 1}}));
+    // The disabled one on line 4 is not sent and stays; the last has no line to go to.
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}, {3, 0}, {4, 1}, {5, 1}}));
     EXPECT_EQ(project.Breakpoints()[0].condition, "n > 0") << "a moved breakpoint keeps its condition";
     EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd main 2",
                                                    "BreakSetCondition main 2 [n > 0] 2",
                                                    "BreakAdd main 4", "BreakAdd main 5"}));
     EXPECT_EQ(host.log,
               "main.bas line 1 holds no code: the breakpoint moves to line 3.\r\n"
-              "main.bas line 4 holds no code: its breakpoint joins the one on line 5.\r\n"
               "main.bas line 6 holds no code, nor does any line after it: the program cannot "
               "stop there.\r\n");
     EXPECT_EQ(host.moves, 1);
@@ -435,12 +439,79 @@ TEST_F(DebugSessionTest, BreakpointsOnLinesWithoutCodeGoToTheNextLineWithCode) {
     host.log.clear();
     tvl.calls.clear();
     EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
-    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}}));
     EXPECT_EQ(tvl.calls, std::vector<std::string>{"BreakAdd main 2"});
     EXPECT_EQ(host.log, "main.bas line 2 holds no code: the breakpoint moves to line 3.\r\n");
     EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
-    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(tvl.calls.back(), "BreakDel main 2");
+}
+
+// A controller that places breakpoints itself is the one truth of which line
+// holds code: the session follows its answers and compiles nothing (every
+// line of the file on disk holds code here, the controller says otherwise).
+TEST_F(DebugSessionTest, TheControllerSaysWhereEachBreakpointGoes) {
+    const std::string main = dir.File("main.bas");
+    dir.Write("main.bas", "a = 1\nb = 2\nc = 3\nd = 4\ne = 5\nf = 6\n");
+    ASSERT_TRUE(project.AddFile("main.bas"));
+    tvl.placesBreakpoints = true;
+    tvl.placedLines = {{"main 0", 2}, {"main 3", 4}, {"main 5", -1}, {"main 1", 3}};
+    for (int line : {0, 1, 3, 4, 5})
+        session.ToggleBreakpoint(main, line);
+    session.EnableBreakpoint(main, 1, false);
+    session.EnableBreakpoint(main, 4, false);
+    std::string error;
+    ASSERT_TRUE(session.SetBreakpointCondition(main, 0, "a > 0", 2, error));
+    Connect();
+    ASSERT_TRUE(session.Enter());
+    tvl.calls.clear();
+    session.ResendBreaks();
+    // Line 3's joins the disabled one on line 4, which stays disabled there.
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}, {4, 0}, {5, 1}}));
+    EXPECT_EQ(project.Breakpoints()[0].condition, "a > 0");
+    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd main 0",
+                                                   "BreakSetCondition main 2 [a > 0] 2",
+                                                   "BreakAdd main 3", "BreakDel main 4",
+                                                   "BreakAdd main 5"}));
+    EXPECT_EQ(host.log,
+              "main.bas line 1 holds no code: the breakpoint moves to line 3.\r\n"
+              "main.bas line 4 holds no code: its breakpoint joins the one on line 5.\r\n"
+              "main.bas line 6 holds no code, nor does any line after it: the program cannot "
+              "stop there.\r\n");
+    EXPECT_EQ(host.moves, 1);
+
+    // Enabling the one on line 1 sends it where the controller puts it.
+    host.log.clear();
+    tvl.calls.clear();
+    ASSERT_TRUE(session.EnableBreakpoint(main, 1, true));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {4, 0}, {5, 1}}));
+    EXPECT_EQ(tvl.calls, std::vector<std::string>{"BreakAdd main 1"});
+    EXPECT_EQ(host.moves, 2);
+
+    // F9 while debugging: the breakpoint goes where the controller says, and F9
+    // on the same line again takes it away.
+    session.ClearBreakpoints();
+    host.log.clear();
+    tvl.calls.clear();
+    EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
+    EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{3, 1}}));
+    EXPECT_EQ(host.log, "main.bas line 2 holds no code: the breakpoint moves to line 4.\r\n");
+    EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakAdd main 1", "BreakAdd main 1",
+                                                   "BreakDel main 3"}));
+}
+
+// A project opened while debugging brings its breakpoints to the controller.
+TEST_F(DebugSessionTest, AProjectOpenedWhileDebuggingSendsItsBreakpoints) {
+    dir.Write("other.tvp", "[Controller]\nFiles=1\nBreaks=2\n[FileList]\nFile1=a.bas\n"
+                           "[BreakList]\nBreakFile1=a.bas\nBreakLine1=3\nBreakValid1=1\n"
+                           "BreakFile2=a.bas\nBreakLine2=5\nBreakValid2=0\n");
+    Connect();
+    ASSERT_TRUE(session.Enter());
+    tvl.calls.clear();
+    ASSERT_TRUE(project.OpenProject(dir.File("other.tvp")));
+    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd a 3"}));
 }
 
 } // namespace

@@ -87,16 +87,7 @@ public:
 class FakeController : public IProjectController {
 public:
     bool IsDebugging() const override { return debugging; }
-    int AddBreak(const std::string& path, int line) override {
-        calls.push_back("add " + TextUtil::NamePart(path) + ":" + std::to_string(line));
-        return 0;
-    }
-    int DeleteBreak(const std::string& path, int line) override {
-        calls.push_back("del " + TextUtil::NamePart(path) + ":" + std::to_string(line));
-        return 0;
-    }
-    void ResendBreaks() override { calls.push_back("resend"); }
-    void BreakClear() override { calls.push_back("clear"); }
+    void BreakpointsLoaded() override { calls.push_back("breakpoints loaded"); }
     void WatchesEdited() override { calls.push_back("watches"); }
     const ProjectImage* ControllerImage() const override { return image.get(); }
     bool GetTvbGlobalDefine(const std::string& path, std::string& text) override {

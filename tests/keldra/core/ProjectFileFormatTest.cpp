@@ -35,8 +35,8 @@ TEST_F(ProjectFileFormatTest, WorkedExampleIsWrittenExactly) {
     ASSERT_TRUE(project.SetAutoRun("main.bas", 0));
     project.SetControllerType("RHX100");
     project.SetUserVersion("2.1");
-    project.ToggleBreakpoint(dir.File("main.bas"), 11);
-    project.ToggleBreakpoint(dir.File("motion.bas"), 39);
+    project.AddBreakpoint(dir.File("main.bas"), 11);
+    project.AddBreakpoint(dir.File("motion.bas"), 39);
     project.SetBreakpointEnabled(dir.File("motion.bas"), 39, false);
     host.OpenDocument(dir.File("main.bas"));
     host.views.back()->caretPos = 345;
@@ -171,9 +171,9 @@ TEST_F(ProjectFileFormatTest, EntriesNotLoadedAreReportedAndKeptBySaving) {
 TEST_F(ProjectFileFormatTest, BreakpointConditionsAndHitCountsRoundTripUnderTheirOwnKeys) {
     ASSERT_TRUE(project.OpenProject(dir.File("demo.tvp")));
     project.AddFile("a.bas");
-    project.ToggleBreakpoint(dir.File("a.bas"), 2);
-    project.ToggleBreakpoint(dir.File("a.bas"), 6);
-    project.ToggleBreakpoint(dir.File("a.bas"), 9);
+    project.AddBreakpoint(dir.File("a.bas"), 2);
+    project.AddBreakpoint(dir.File("a.bas"), 6);
+    project.AddBreakpoint(dir.File("a.bas"), 9);
     ASSERT_TRUE(project.SetBreakpointCondition(dir.File("a.bas"), 2, "i = 5\nAND j > 0", 0));
     ASSERT_TRUE(project.SetBreakpointCondition(dir.File("a.bas"), 6, "", 5));
     EXPECT_FALSE(project.SetBreakpointCondition(dir.File("a.bas"), 3, "x", 1));
@@ -220,8 +220,8 @@ TEST_F(ProjectFileFormatTest, ForeignSectionsSurviveASave) {
 TEST_F(ProjectFileFormatTest, BreakpointOutsideTheFolderLeavesAGapAndIsLost) {
     ASSERT_TRUE(project.OpenProject(dir.File("demo.tvp")));
     project.AddFile("a.bas");
-    project.ToggleBreakpoint("/elsewhere/b.bas", 1);
-    project.ToggleBreakpoint(dir.File("a.bas"), 2);
+    project.AddBreakpoint("/elsewhere/b.bas", 1);
+    project.AddBreakpoint(dir.File("a.bas"), 2);
     ASSERT_TRUE(project.SaveProject());
     std::string text = dir.Read("demo.tvp");
     EXPECT_NE(text.find("Breaks=2"), std::string::npos);

@@ -149,7 +149,7 @@ TEST_F(ProjectModelTest, OpeningWhileDebuggingTellsTheDebuggerOfNewWatchesAndBre
     controller.debugging = true;
     ASSERT_TRUE(project.OpenProject(dir.File("w.tvp")));
     EXPECT_EQ(project.Watches().Size(), 250u);
-    EXPECT_EQ(controller.calls, (std::vector<std::string>{"watches", "resend"}));
+    EXPECT_EQ(controller.calls, (std::vector<std::string>{"watches", "breakpoints loaded"}));
 }
 
 } // namespace

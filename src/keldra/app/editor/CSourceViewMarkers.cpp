@@ -151,7 +151,7 @@ void CSourceView::ToggleBreakpoint() {
     int line = StatementFirstLine(
         CaretLine(), [&](int l) { return project.FindBreakpoint(path, l) >= 0; },
         [&](int l) { return m_editor->GetLineText(l); });
-    project.ToggleBreakpoint(path, line);
+    wxGetApp().Session().ToggleBreakpoint(path, line);
     ShowBreakpointMarkers();
 }
 

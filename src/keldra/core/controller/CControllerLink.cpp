@@ -337,6 +337,16 @@ int CControllerLink::BreakAdd(const std::string& file, int line) {
     return m_api.BreakAdd(m_handle, file.c_str(), static_cast<uint32_t>(line), 1);
 }
 
+int CControllerLink::BreakAddPlaced(const std::string& file, int line, int& placed) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    int32_t where = 0;
+    int code = m_api.BreakAddPlaced(m_handle, file.c_str(), static_cast<uint32_t>(line), &where);
+    if (code == 0)
+        placed = where;
+    return code;
+}
+
 int CControllerLink::BreakDel(const std::string& file, int line) {
     if (!m_handle)
         return TVL_ERR_BAD_HANDLE;

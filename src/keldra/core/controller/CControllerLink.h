@@ -140,6 +140,10 @@ public:
 
     // --- debugging ---
     int BreakAdd(const std::string& file, int line);
+    // BreakAdd where the controller puts the breakpoint on a line with code and says which in
+    // placed (-1: none from line on). TVL_ERR_PROTOCOL_VERSION from an older controller, which
+    // takes only BreakAdd.
+    int BreakAddPlaced(const std::string& file, int line, int& placed);
     int BreakDel(const std::string& file, int line);
     // A refused condition's message in message: the controller's compiler's,
     // else the code's description (an older controller, a lost link).

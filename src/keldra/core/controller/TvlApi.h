@@ -7,6 +7,7 @@
 
 struct TvlApi {
     decltype(&::TVL_BreakAdd) BreakAdd = &::TVL_BreakAdd;
+    decltype(&::TVL_BreakAddPlaced) BreakAddPlaced = &::TVL_BreakAddPlaced;
     decltype(&::TVL_BreakClear) BreakClear = &::TVL_BreakClear;
     decltype(&::TVL_BreakDel) BreakDel = &::TVL_BreakDel;
     decltype(&::TVL_BreakSetCondition) BreakSetCondition = &::TVL_BreakSetCondition;

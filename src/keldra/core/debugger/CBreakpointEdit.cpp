@@ -75,7 +75,8 @@ bool CBreakpointEdit::ConditionsChanged() const {
     return false;
 }
 
-CBreakpointEdit::Result CBreakpointEdit::Apply(CProject& project, CDebugSession& session) const {
+CBreakpointEdit::Result CBreakpointEdit::Apply(const CProject& project,
+                                               CDebugSession& session) const {
     const std::vector<Breakpoint> before = project.Breakpoints();
     bool touched = false;
     if (ListChanged()) {
@@ -88,7 +89,7 @@ CBreakpointEdit::Result CBreakpointEdit::Apply(CProject& project, CDebugSession&
             kept.enabled = row.enabled;
             list.push_back(kept);
         }
-        project.ReplaceBreakpoints(list);
+        session.ReplaceBreakpoints(list);
         touched = true;
     }
     for (size_t i = 0; i < m_rows.size(); ++i) {
@@ -100,7 +101,7 @@ CBreakpointEdit::Result CBreakpointEdit::Apply(CProject& project, CDebugSession&
         if (!session.SetBreakpointCondition(row.path, row.line, row.condition, row.hitCount,
                                             error)) {
             if (touched)
-                project.ReplaceBreakpoints(before);
+                session.ReplaceBreakpoints(before);
             return {false, static_cast<int>(i), error};
         }
         touched = true;

@@ -42,12 +42,11 @@ public:
         int refusedRow = -1;  // the row whose condition the controller refused
         std::string message;  // and the compiler's words for it
     };
-    // Hands the copy to the project: the list when it changed (the project
-    // resends it to the controller while debugging), then every changed
-    // condition through the debug session, which has the controller check
-    // it while debugging. A refused condition puts the project back as it
-    // was before and names the row.
-    Result Apply(CProject& project, CDebugSession& session) const;
+    // Hands the copy to the debug session: the list when it changed (sent
+    // again to the controller while debugging), then every changed condition,
+    // which the controller checks while debugging. A refused condition puts
+    // the list back as it was before and names the row.
+    Result Apply(const CProject& project, CDebugSession& session) const;
 
 private:
     std::vector<Breakpoint> m_original;

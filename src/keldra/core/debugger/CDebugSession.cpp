@@ -80,8 +80,7 @@ bool CDebugSession::Enter() {
         slot.fileName.clear();
     }
     m_watches.ForgetValues();
-    // The lines with code of the program as the controller got it.
-    m_codeLines.Refresh(m_project.Files());
+    m_codeLinesCurrent = false;
     RaiseAll();
     return true;
 }
@@ -246,15 +245,56 @@ void CDebugSession::SetCurrentFile(const std::string& name) {
 // ---------------------------------------------------------------- breakpoints
 
 bool CDebugSession::ToggleBreakpoint(const std::string& path, int line) {
-    return m_project.ToggleBreakpoint(path, line);
+    if (m_project.FindBreakpoint(path, line) >= 0) {
+        m_project.RemoveBreakpoint(path, line);
+        if (IsDebugging())
+            DeleteBreak(path, line);
+        return true;
+    }
+    if (IsDebugging()) {
+        int placed = line;
+        if (AddBreak(path, line, placed) == 0 && placed != CCodeLines::kNoCode &&
+            placed != line) {
+            // Toggling above a breakpoint whose line it would go to takes that one away.
+            if (m_project.FindBreakpoint(path, placed) >= 0) {
+                m_project.RemoveBreakpoint(path, placed);
+                DeleteBreak(path, placed);
+                return true;
+            }
+            LogPlacement(m_lang.DialogText("%1 line %2 holds no code: the breakpoint moves to line %3."),
+                         path, line, placed);
+            line = placed;
+        }
+    }
+    return m_project.AddBreakpoint(path, line);
 }
 
 bool CDebugSession::EnableBreakpoint(const std::string& path, int line, bool enabled) {
-    return m_project.SetBreakpointEnabled(path, line, enabled);
+    int index = m_project.FindBreakpoint(path, line);
+    if (index < 0)
+        return false;
+    bool changed = (m_project.Breakpoints()[index].enabled != 0) != enabled;
+    m_project.SetBreakpointEnabled(path, line, enabled);
+    if (changed && IsDebugging()) {
+        if (!enabled)
+            DeleteBreak(path, line);
+        else if (SendListedBreak(path, line) && m_host)
+            m_host->BreakpointsMoved();
+    }
+    return true;
 }
 
 bool CDebugSession::ClearBreakpoints() {
-    return m_project.ClearBreakpoints();
+    m_project.ClearBreakpoints();
+    if (IsDebugging())
+        m_link.BreakClear();
+    return true;
+}
+
+void CDebugSession::ReplaceBreakpoints(const std::vector<Breakpoint>& breakpoints) {
+    m_project.ReplaceBreakpoints(breakpoints);
+    if (IsDebugging())
+        ResendBreaks();
 }
 
 std::string CDebugSession::BreakFileName(const std::string& path) const {
@@ -264,11 +304,28 @@ std::string CDebugSession::BreakFileName(const std::string& path) const {
     return name;
 }
 
-int CDebugSession::AddBreak(const std::string& path, int line) {
+int CDebugSession::PlaceByOwnCompile(const std::string& path, int line) {
+    if (CProject::FileTypeOf(path) != FileTypeBasic)
+        return line;
+    if (!m_codeLinesCurrent) {
+        m_codeLines.Refresh(m_project.Files());
+        m_codeLinesCurrent = true;
+    }
+    return m_codeLines.Place(m_project.RelativeName(path), line);
+}
+
+int CDebugSession::AddBreak(const std::string& path, int line, int& placed) {
+    placed = line;
     std::string name = BreakFileName(path);
     if (name.empty())
         return 0;
-    int code = m_link.BreakAdd(name, line);
+    // The controller answers -1, as CCodeLines::kNoCode, for no code from line on.
+    int code = m_link.BreakAddPlaced(name, line, placed);
+    if (code == TVL_ERR_PROTOCOL_VERSION) {
+        // An older controller takes the line it is given: find the one with code ourselves.
+        placed = PlaceByOwnCompile(path, line);
+        code = m_link.BreakAdd(name, placed == CCodeLines::kNoCode ? line : placed);
+    }
     if (code == TVL_ERR_BREAK_TABLE_FULL) {
         m_lang.ShowMessage(
             m_lang.DialogText("The breakpoints count more the controller max support") + "(" +
@@ -278,21 +335,56 @@ int CDebugSession::AddBreak(const std::string& path, int line) {
         Log("file:" + m_project.RelativeName(path) + " line:" + std::to_string(line + 1) +
             " add break failed:" + std::to_string(code) + ".\r\n");
     }
-    int index = m_project.FindBreakpoint(path, line);
-    if (code == 0 && index >= 0) {
-        const Breakpoint& bp = m_project.Breakpoints()[index];
-        if (!bp.condition.empty() || bp.hitCount > 0) {
-            // A condition refused now (the program changed under it) leaves a
-            // plain breakpoint: say why in the output.
-            std::string message;
-            int refused = m_link.BreakSetCondition(name, line, bp.condition, bp.hitCount, message);
-            if (refused != 0)
-                Log("file:" + m_project.RelativeName(path) + " line:" + std::to_string(line + 1) +
-                    " condition refused: " + (message.empty() ? std::to_string(refused) : message) +
-                    "\r\n");
-        }
-    }
+    if (code != 0)
+        placed = line;
     return code;
+}
+
+void CDebugSession::SendCondition(const std::string& path, int line) {
+    const std::string name = BreakFileName(path);
+    int index = m_project.FindBreakpoint(path, line);
+    if (index < 0 || name.empty())
+        return;
+    const Breakpoint& bp = m_project.Breakpoints()[index];
+    if (bp.condition.empty() && bp.hitCount <= 0)
+        return;
+    // A condition refused now (the program changed under it) leaves a plain
+    // breakpoint: say why in the output.
+    std::string message;
+    int refused =
+        m_link.BreakSetCondition(name, line, bp.condition, bp.hitCount, message);
+    if (refused != 0)
+        Log("file:" + m_project.RelativeName(path) + " line:" + std::to_string(line + 1) +
+            " condition refused: " + (message.empty() ? std::to_string(refused) : message) +
+            "\r\n");
+}
+
+bool CDebugSession::SendListedBreak(const std::string& path, int line) {
+    int placed = line;
+    if (AddBreak(path, line, placed) != 0)
+        return false;
+    if (placed == line) {
+        SendCondition(path, line);
+        return false;
+    }
+    auto say = [&](const std::string& text) { LogPlacement(text, path, line, placed); };
+    if (placed == CCodeLines::kNoCode) {
+        say(m_lang.DialogText("%1 line %2 holds no code, nor does any line after it: the program cannot stop there."));
+        SendCondition(path, line);
+        return false;
+    }
+    if (m_project.FindBreakpoint(path, placed) >= 0)
+        say(m_lang.DialogText("%1 line %2 holds no code: its breakpoint joins the one on line %3."));
+    else
+        say(m_lang.DialogText("%1 line %2 holds no code: the breakpoint moves to line %3."));
+    m_project.MoveBreakpoint(path, line, placed);
+    // Joined to a disabled one: that one stays as the user left it.
+    int index = m_project.FindBreakpoint(path, placed);
+    if (index >= 0 && !m_project.Breakpoints()[index].enabled)
+        DeleteBreak(path, placed);
+    else
+        SendCondition(path, placed);
+    return true;
 }
 
 bool CDebugSession::SetBreakpointCondition(const std::string& path, int line,
@@ -323,61 +415,29 @@ std::string CDebugSession::LogName(const std::string& path) const {
     return name.empty() ? path : name;
 }
 
-int CDebugSession::PlaceBreakpoint(const std::string& path, int line) {
-    if (!IsDebugging() || CProject::FileTypeOf(path) != FileTypeBasic)
-        return line;
-    int placed = m_codeLines.Place(m_project.RelativeName(path), line);
-    return placed == CCodeLines::kNoCode ? line : placed;
-}
-
-void CDebugSession::BreakpointPlaced(const std::string& path, int line, int placed) {
-    Log(FillIn(m_lang.DialogText("%1 line %2 holds no code: the breakpoint moves to line %3."),
-               {LogName(path), std::to_string(line + 1), std::to_string(placed + 1)}) +
+void CDebugSession::LogPlacement(const std::string& text, const std::string& path, int line,
+                                 int placed) {
+    Log(FillIn(text, {LogName(path), std::to_string(line + 1), std::to_string(placed + 1)}) +
         "\r\n");
 }
 
-void CDebugSession::MoveBreakpointsToCode() {
+void CDebugSession::ResendBreaks() {
+    // An older controller's lines with code are those of the files as they are now.
+    m_codeLinesCurrent = false;
+    m_link.BreakClear();
     bool moved = false;
+    // A copy: entries move while the list is walked.
     const std::vector<Breakpoint> list = m_project.Breakpoints();
-    for (const Breakpoint& bp : list) {
-        if (CProject::FileTypeOf(bp.path) != FileTypeBasic)
-            continue;
-        int placed = m_codeLines.Place(m_project.RelativeName(bp.path), bp.line);
-        if (placed == bp.line)
-            continue;
-        std::string text;
-        if (placed == CCodeLines::kNoCode) {
-            if (bp.enabled)
-                text = m_lang.DialogText("%1 line %2 holds no code, nor does any line after it: the program cannot stop there.");
-        } else if (m_project.FindBreakpoint(bp.path, placed) >= 0) {
-            text = m_lang.DialogText("%1 line %2 holds no code: its breakpoint joins the one on line %3.");
-        } else {
-            text = m_lang.DialogText("%1 line %2 holds no code: the breakpoint moves to line %3.");
-        }
-        if (!text.empty())
-            Log(FillIn(text, {LogName(bp.path), std::to_string(bp.line + 1),
-                              std::to_string(placed + 1)}) +
-                "\r\n");
-        if (placed != CCodeLines::kNoCode)
-            moved = m_project.MoveBreakpoint(bp.path, bp.line, placed) || moved;
-    }
+    for (const Breakpoint& bp : list)
+        if (bp.enabled && m_project.FindBreakpoint(bp.path, bp.line) >= 0)
+            moved = SendListedBreak(bp.path, bp.line) || moved;
     if (moved && m_host)
         m_host->BreakpointsMoved();
 }
 
-void CDebugSession::ResendBreaks() {
-    if (IsDebugging()) {
-        m_codeLines.Refresh(m_project.Files());
-        MoveBreakpointsToCode();
-    }
-    BreakClear();
-    for (const Breakpoint& breakpoint : m_project.Breakpoints())
-        if (breakpoint.enabled)
-            AddBreak(breakpoint.path, breakpoint.line);
-}
-
-void CDebugSession::BreakClear() {
-    m_link.BreakClear();
+void CDebugSession::BreakpointsLoaded() {
+    if (IsDebugging())
+        ResendBreaks();
 }
 
 // ---------------------------------------------------------------- tasks

@@ -32,8 +32,8 @@ public:
     // CProject::GoToSource's mark for the current debug position.
     static constexpr int kDebugPositionMark = 2;
 
-    // Takes the project's watch list and breakpoint mirror and the link's
-    // close hook for its lifetime.
+    // Takes the project's watch list and debugger seam and the link's close
+    // hook for its lifetime.
     CDebugSession(CControllerLink& link, CProject& project, CLangTable& lang,
                   IDebugHost* host = nullptr);
     ~CDebugSession() override;
@@ -83,12 +83,21 @@ public:
     const std::string& CurrentFileName() const { return m_currentFile; }
     int CurrentFileIndex() const { return m_currentFileIndex; }
 
-    // --- breakpoints ---
-    // Set, clear and enable go through the project, which keeps them and
-    // sends them here while debugging.
+    // --- breakpoints: the one door ---
+    // The project keeps the list and its file as plain data; every change of
+    // it goes through here and, while debugging, reaches the controller. The
+    // controller says where a breakpoint takes effect: on a line without code
+    // (blank, a comment, a declaration, a SUB header) it goes to the next line
+    // with code, the log says so, and the project follows. An older
+    // controller cannot say: our own compile of the project finds the line.
+    // A new breakpoint set while debugging on a line without code goes to the
+    // next line with code, where toggling again removes it.
     bool ToggleBreakpoint(const std::string& path, int line);
     bool EnableBreakpoint(const std::string& path, int line, bool enabled);
     bool ClearBreakpoints();
+    // The list as the Edit Breakpoints dialog hands it back; sent again as a
+    // whole while debugging.
+    void ReplaceBreakpoints(const std::vector<Breakpoint>& breakpoints);
     // A breakpoint's condition (TvBasic, read by the controller; empty: none)
     // and hit count (stop on the n-th pass where it holds; 0: every one).
     // While debugging an enabled breakpoint is changed on the controller
@@ -99,14 +108,18 @@ public:
     // The name under which the controller knows a file; empty for files
     // outside the project folder.
     std::string BreakFileName(const std::string& path) const;
-    int AddBreak(const std::string& path, int line) override;
-    int DeleteBreak(const std::string& path, int line) override;
-    // Sends the enabled breakpoints again; first, while debugging, those on
-    // lines without code go to the next line with code (said in the log).
-    void ResendBreaks() override;
-    void BreakClear() override;
-    int PlaceBreakpoint(const std::string& path, int line) override;
-    void BreakpointPlaced(const std::string& path, int line, int placed) override;
+    // Sets a breakpoint on the controller (0 for a file outside the project);
+    // placed: the line it took effect on, CCodeLines::kNoCode when no line
+    // from there on holds code (it stays on line then). A full table and
+    // other refusals are said to the user.
+    int AddBreak(const std::string& path, int line, int& placed);
+    int DeleteBreak(const std::string& path, int line);
+    // Clears the controller's breakpoints and sends the project's enabled
+    // ones again; those on lines without code move to where the controller
+    // put them (said in the log).
+    void ResendBreaks();
+    // A project file was read while debugging: its breakpoints are sent.
+    void BreakpointsLoaded() override;
 
     // --- tasks, call stack levels, locals ---
     void RefreshTasks();
@@ -155,9 +168,18 @@ private:
     void RaiseAll();
     bool EvaluateEntry(WatchEntry& entry);
     bool VariableValue(const std::string& name, const std::string& fileVariables, double& value);
-    void MoveBreakpointsToCode();
+    // Sends the project's breakpoint at line and follows where the controller
+    // put it: the project's entry moves there (joining one already there) and
+    // its condition is sent. True when it moved.
+    bool SendListedBreak(const std::string& path, int line);
+    void SendCondition(const std::string& path, int line);
+    // Where a breakpoint on line goes, from our own compile (an older controller).
+    int PlaceByOwnCompile(const std::string& path, int line);
     // The file as the log names it: its project name, else its path.
     std::string LogName(const std::string& path) const;
+    // Says in the log where a breakpoint went: text with %1 the file, %2 the
+    // line asked for and %3 the line with code (one-based).
+    void LogPlacement(const std::string& text, const std::string& path, int line, int placed);
 
     CControllerLink& m_link;
     CProject& m_project;
@@ -176,5 +198,7 @@ private:
     std::string m_currentFile;
     int m_currentFileIndex = 0;
     CWatchList m_watches;
+    // Only for an older controller, compiled on first need in each resend.
     CCodeLines m_codeLines;
+    bool m_codeLinesCurrent = false;
 };

@@ -68,7 +68,7 @@ bool SyncBreakpointsFromMarkers(CProject& project, const std::string& path,
     project.RemoveFileBreakpoints(path);
     for (size_t i = 0; i < marked.size(); ++i) {
         const MarkedLine& m = marked[i];
-        project.ToggleBreakpoint(path, m.line);
+        project.AddBreakpoint(path, m.line);
         if (!m.enabled)
             project.SetBreakpointEnabled(path, m.line, false);
         const Breakpoint* old = nullptr;

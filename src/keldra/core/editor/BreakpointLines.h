@@ -31,6 +31,8 @@ bool ContinuesOnNextLine(const std::string& text);
 // Rewrites the breakpoints of path from the marked lines (in line order) when
 // they no longer match the list: a line without a listed breakpoint, or a
 // different number of them. Returns true when the list was rewritten. A file
-// without breakpoints in the list is left alone.
+// without breakpoints in the list is left alone. Outside debug mode only: the
+// rewrite is the project's data and reaches no controller (while debugging,
+// breakpoints stay on their lines and the symbols go back there).
 bool SyncBreakpointsFromMarkers(CProject& project, const std::string& path,
                                 const std::vector<MarkedLine>& marked);

@@ -42,7 +42,7 @@ bool CProject::OpenProject(const std::string& path) {
 
     if (IsMirroring()) {
         m_controller->WatchesEdited();
-        m_controller->ResendBreaks();
+        m_controller->BreakpointsLoaded();
     }
     NotifyChanged();
     m_bModified = 0;

@@ -110,26 +110,27 @@ public:
     bool RemoveWatch(const std::string& expression);
     bool RenameWatch(const std::string& oldExpression, const std::string& newExpression);
 
-    // --- breakpoints ---
+    // --- breakpoints: the list and its file, plain data (CProjectBreakpoints.cpp) ---
+    // Nothing here reaches the controller: breakpoint verbs go through the
+    // debug session, which keeps the controller in step with this list.
     const std::vector<Breakpoint>& Breakpoints() const { return m_breakpoints; }
     int FindBreakpoint(const std::string& path, int line) const;
     int CountBreakpoints(const std::string& path) const;
     const Breakpoint* NextBreakpoint(const std::string& path, int start, int& index) const;
-    bool ToggleBreakpoint(const std::string& path, int line);
+    // Adds an enabled breakpoint without condition; false when one is there.
+    bool AddBreakpoint(const std::string& path, int line);
     bool RemoveBreakpoint(const std::string& path, int line);
+    // True when the breakpoint is there (changed or not), false when absent.
     bool SetBreakpointEnabled(const std::string& path, int line, bool enabled);
-    // Stores a breakpoint's condition and hit count (the debug session checks
-    // them on the controller first); false when absent.
+    // Stores a breakpoint's condition and hit count; false when absent.
     bool SetBreakpointCondition(const std::string& path, int line, const std::string& condition,
                                 int hitCount);
     // Moves a breakpoint to another line of its file, keeping its flag and
-    // condition; one already there stays and this one goes. Nothing is sent
-    // to the controller. False when there is none at from.
+    // condition; one already there stays and this one goes. False when there
+    // is none at from.
     bool MoveBreakpoint(const std::string& path, int from, int to);
     bool RemoveFileBreakpoints(const std::string& path);
     bool ClearBreakpoints();
-    // Replaces the list as the Edit Breakpoints dialog hands it back: no
-    // controller calls per entry; resent as a whole while debugging.
     void ReplaceBreakpoints(const std::vector<Breakpoint>& breakpoints);
 
     // --- the project image ---

@@ -1,5 +1,5 @@
-// The project's breakpoint list. While debugging, every change is mirrored to
-// the controller.
+// The project's breakpoint list as plain data: the debug session keeps the
+// controller in step with it.
 
 #include "project/CProject.h"
 #include "common/TextUtil.h"
@@ -34,25 +34,12 @@ const Breakpoint* CProject::NextBreakpoint(const std::string& path, int start, i
     return nullptr;
 }
 
-bool CProject::ToggleBreakpoint(const std::string& path, int line) {
+bool CProject::AddBreakpoint(const std::string& path, int line) {
     if (FindBreakpoint(path, line) >= 0)
-        return RemoveBreakpoint(path, line);
-    if (IsMirroring()) {
-        // A line without code cannot stop the program: the breakpoint goes to
-        // the next line with code, where toggling again removes it.
-        int placed = m_controller->PlaceBreakpoint(path, line);
-        if (placed != line) {
-            if (FindBreakpoint(path, placed) >= 0)
-                return RemoveBreakpoint(path, placed);
-            m_controller->BreakpointPlaced(path, line, placed);
-            line = placed;
-        }
-    }
+        return false;
     m_breakpoints.push_back({path, line, 1, {}, 0});
     if (IsBasicFile(path))
         SetModified();
-    if (IsMirroring())
-        m_controller->AddBreak(path, line);
     return true;
 }
 
@@ -63,8 +50,6 @@ bool CProject::RemoveBreakpoint(const std::string& path, int line) {
     m_breakpoints.erase(m_breakpoints.begin() + index);
     if (IsBasicFile(path))
         SetModified();
-    if (IsMirroring())
-        m_controller->DeleteBreak(path, line);
     return true;
 }
 
@@ -77,12 +62,6 @@ bool CProject::SetBreakpointEnabled(const std::string& path, int line, bool enab
         return true;
     bp.enabled = enabled ? 1 : 0;
     SetModified();
-    if (IsMirroring()) {
-        if (enabled)
-            m_controller->AddBreak(path, line);
-        else
-            m_controller->DeleteBreak(path, line);
-    }
     return true;
 }
 
@@ -123,8 +102,6 @@ bool CProject::RemoveFileBreakpoints(const std::string& path) {
             ++i;
             continue;
         }
-        if (IsMirroring())
-            m_controller->DeleteBreak(m_breakpoints[i].path, m_breakpoints[i].line);
         m_breakpoints.erase(m_breakpoints.begin() + static_cast<std::ptrdiff_t>(i));
         SetModified();
     }
@@ -132,8 +109,6 @@ bool CProject::RemoveFileBreakpoints(const std::string& path) {
 }
 
 bool CProject::ClearBreakpoints() {
-    if (IsMirroring())
-        m_controller->BreakClear();
     if (!m_breakpoints.empty())
         SetModified();
     m_breakpoints.clear();
@@ -143,6 +118,4 @@ bool CProject::ClearBreakpoints() {
 void CProject::ReplaceBreakpoints(const std::vector<Breakpoint>& breakpoints) {
     ClearBreakpoints();
     m_breakpoints = breakpoints;
-    if (IsMirroring())
-        m_controller->ResendBreaks();
 }

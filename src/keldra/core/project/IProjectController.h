@@ -1,6 +1,8 @@
 #pragma once
-// The debugger as the project sees it: while debugging, changes of
-// breakpoints are sent to the controller and edited watches are evaluated.
+// The debugger as the project sees it: told when watches were edited and when
+// a project file brought new breakpoints while debugging. Breakpoint verbs do
+// not come this way: they go through the debug session, which keeps the
+// project's list.
 
 #include "project/ProjectImage.h"
 
@@ -10,16 +12,8 @@ class IProjectController {
 public:
     virtual ~IProjectController() = default;
     virtual bool IsDebugging() const = 0;
-    // Library results (0 when done or when the file is outside the project).
-    virtual int AddBreak(const std::string& path, int line) = 0;
-    virtual int DeleteBreak(const std::string& path, int line) = 0;
-    virtual void ResendBreaks() = 0;
-    virtual void BreakClear() = 0;
-    // Where a breakpoint set on line of path takes effect while debugging:
-    // the line itself, or the next line with code when it has none.
-    virtual int PlaceBreakpoint(const std::string& path, int line) { return line; }
-    // A new breakpoint went from a line without code to the next one with code.
-    virtual void BreakpointPlaced(const std::string& path, int line, int placed) {}
+    // A project file was read while debugging: its breakpoints replace the list.
+    virtual void BreakpointsLoaded() = 0;
     // The watch list was edited or replaced (evaluated again while attached).
     virtual void WatchesEdited() = 0;
     // The global definitions of a library file (.tvb) as BASIC text, for the

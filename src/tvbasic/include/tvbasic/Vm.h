@@ -153,6 +153,13 @@ public:
     // --- debugger ---
     // Breakpoints by file (named with or without ".bas") and zero-based line.
     int AddBreakpoint(std::string_view file, int line);
+    // Adds a breakpoint where the loaded program can stop for one asked on
+    // line of file: line itself when a statement starts there, else the next
+    // line of that file where one does. placed says which line that is, -1
+    // when no line from there on holds a statement (the breakpoint is kept on
+    // line then and never stops). kErrUnknownFile, with nothing added, when
+    // no program is loaded or it has no file of that name.
+    int PlaceBreakpoint(std::string_view file, int line, int& placed);
     int DeleteBreakpoint(std::string_view file, int line);
     void ClearBreakpoints();
     // Gives a breakpoint (added when absent) a condition, a TvBasic
