@@ -93,17 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                       GrammarCase{"FILE_PORT=2147483648", kPort, kErrSyntax, "", 0},
                       GrammarCase{"FILE_PORT=99999999999999999999", kPort, kErrSyntax, "", 0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Statements, CommandGrammar,
-    ::testing::Values(GrammarCase{"?1+2", kStatements, 0, "", 0},
-                      GrammarCase{"? 2 * 3", kStatements, 0, "", 0},
-                      GrammarCase{"VR(1)=3", kStatements, 0, "", 0},
-                      GrammarCase{"RUN \"main\", 2", kStatements, 0, "", 0},
-                      // only the word FILE_PORT itself starts the setting
-                      GrammarCase{"FILE_PORTS=1", kStatements, 0, "", 0},
-                      GrammarCase{"?FILE_PORT", kStatements, 0, "", 0},
-                      GrammarCase{"PRINT (", kStatements, kErrSyntax, "", 0},
-                      GrammarCase{"x = 1 @ 2", kStatements, kErrBadCharacter, "", 0}));
+INSTANTIATE_TEST_SUITE_P(Statements, CommandGrammar,
+                         ::testing::Values(GrammarCase{"?1+2", kStatements, 0, "", 0},
+                                           GrammarCase{"? 2 * 3", kStatements, 0, "", 0},
+                                           GrammarCase{"VR(1)=3", kStatements, 0, "", 0},
+                                           GrammarCase{"RUN \"main\", 2", kStatements, 0, "", 0},
+                                           // only the word FILE_PORT itself starts the setting
+                                           GrammarCase{"FILE_PORTS=1", kStatements, 0, "", 0},
+                                           GrammarCase{"?FILE_PORT", kStatements, 0, "", 0},
+                                           GrammarCase{"PRINT (", kStatements, kErrSyntax, "", 0},
+                                           GrammarCase{"x = 1 @ 2", kStatements, kErrBadCharacter,
+                                                       "", 0}));
 
 using CommandTask = VmFixture;
 
