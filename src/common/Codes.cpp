@@ -1,5 +1,7 @@
 #include "common/Codes.h"
 
+#include <iterator>
+
 namespace Codes {
 namespace {
 
@@ -7,12 +9,14 @@ constexpr Entry kCodes[] = {
 #define LIBRARY_CODE(name, number, description) {number, "TVL_" #name, description},
 #define LANGUAGE_CODE(name, number, description) {number, "kErr" #name, description},
 #define SHARED_CODE(name, languageName, number, description) {number, "TVL_" #name, description},
-#define CONTROLLER_STATE(name, number, word)
+#define CONTROLLER_STATE(name, languageName, number, word)
+#define TASK_STATE(name, languageName, number, word)
 #include "common/tarvel_codes.def"
 #undef LIBRARY_CODE
 #undef LANGUAGE_CODE
 #undef SHARED_CODE
 #undef CONTROLLER_STATE
+#undef TASK_STATE
 };
 
 struct State {
@@ -24,13 +28,36 @@ constexpr State kStates[] = {
 #define LIBRARY_CODE(name, number, description)
 #define LANGUAGE_CODE(name, number, description)
 #define SHARED_CODE(name, languageName, number, description)
-#define CONTROLLER_STATE(name, number, word) {number, word},
+#define CONTROLLER_STATE(name, languageName, number, word) {number, word},
+#define TASK_STATE(name, languageName, number, word)
 #include "common/tarvel_codes.def"
 #undef LIBRARY_CODE
 #undef LANGUAGE_CODE
 #undef SHARED_CODE
 #undef CONTROLLER_STATE
+#undef TASK_STATE
 };
+
+constexpr State kTaskStates[] = {
+#define LIBRARY_CODE(name, number, description)
+#define LANGUAGE_CODE(name, number, description)
+#define SHARED_CODE(name, languageName, number, description)
+#define CONTROLLER_STATE(name, languageName, number, word)
+#define TASK_STATE(name, languageName, number, word) {number, word},
+#include "common/tarvel_codes.def"
+#undef LIBRARY_CODE
+#undef LANGUAGE_CODE
+#undef SHARED_CODE
+#undef CONTROLLER_STATE
+#undef TASK_STATE
+};
+
+const char* WordOf(const State* begin, const State* end, int number) {
+    for (const State* entry = begin; entry != end; ++entry)
+        if (entry->number == number)
+            return entry->word;
+    return nullptr;
+}
 
 } // namespace
 
@@ -50,10 +77,11 @@ const char* Description(int code) {
 }
 
 const char* StateWord(int state) {
-    for (const State& entry : kStates)
-        if (entry.number == state)
-            return entry.word;
-    return nullptr;
+    return WordOf(std::begin(kStates), std::end(kStates), state);
+}
+
+const char* TaskStateWord(int state) {
+    return WordOf(std::begin(kTaskStates), std::end(kTaskStates), state);
 }
 
 } // namespace Codes

@@ -23,4 +23,7 @@ const char* Description(int code);
 // "Idle", "Running", "Paused" or "Error"; nullptr for any other number.
 const char* StateWord(int state);
 
+// "Stopped", "Running" or "Paused" for a task's state; nullptr for any other number.
+const char* TaskStateWord(int state);
+
 } // namespace Codes

@@ -1394,7 +1394,8 @@ bool GenerateCommand(const FileAst& ast, const CommandContext& ctx, std::vector<
         SeeSubLocals(g, ctx);
         g.findLabel = [&](const std::string& n, int, int& sub) {
             sub = -1;
-            if (ctx.file >= 0) {
+            // The current file is whatever the last FILE_PORT said: it may name no file.
+            if (ctx.file >= 0 && ctx.file < static_cast<int>(ctx.program->files.size())) {
                 const auto& names = ctx.program->files[ctx.file].names;
                 auto it = names.find(n);
                 if (it != names.end() && it->second.kind == Sym::Label) {

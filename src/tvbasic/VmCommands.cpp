@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Parser.h"
+#include "CommandGrammar.h"
 
 namespace tvbasic {
 
@@ -19,13 +19,24 @@ constexpr int kCommandBudget = 10'000'000;
 int Vm::Execute(std::string_view command, std::string& reply) {
     auto& I = *impl_;
     reply.clear();
-    std::string cmd = Trim(command);
-    std::string up = Upper(cmd);
-    // ?*NAME: a parameter of every axis.
-    if (up.size() > 2 && up[0] == '?' && up[1] == '*') {
-        std::string name = Trim(up.substr(2));
-        int p = FindAxisParam(name);
-        bool spare = name == "ALM_IN" || name == "FHOLD_IN";
+    CommandLine line;
+    ParseError pe;
+    const bool parsed = ParseCommandLine(command, line, pe);
+    // Statements wait for the command task before their errors are told.
+    const int ti = I.CommandTask();
+    Task& t = I.tasks[ti];
+    if (line.kind == CommandLine::Statements && t.active) {
+        reply = ErrorText(kErrCommandBusy);
+        return kErrCommandBusy;
+    }
+    if (!parsed) {
+        reply = ErrorText(pe.code);
+        return pe.code;
+    }
+    if (line.kind == CommandLine::AxisQuery) {
+        // A parameter of every axis; the spare inputs read -1.
+        int p = FindAxisParam(line.axisName);
+        bool spare = line.axisName == "ALM_IN" || line.axisName == "FHOLD_IN";
         if (p < 0 && !spare) {
             reply = ErrorText(kErrUnknownWord);
             return kErrUnknownWord;
@@ -42,32 +53,11 @@ int Vm::Execute(std::string_view command, std::string& reply) {
         }
         return kOk;
     }
-    // file_port=n: the current file for names in commands.
-    if (up.rfind("FILE_PORT", 0) == 0) {
-        std::string rest = Trim(up.substr(9));
-        if (!rest.empty() && rest[0] == '=') {
-            char* end = nullptr;
-            long v = std::strtol(rest.c_str() + 1, &end, 10);
-            if (end && Trim(end).empty()) {
-                I.currentFile = static_cast<int>(v);
-                return kOk;
-            }
-        }
-        reply = ErrorText(kErrSyntax);
-        return kErrSyntax;
+    if (line.kind == CommandLine::FilePort) {
+        I.currentFile = line.file;
+        return kOk;
     }
-    const int ti = I.CommandTask();
-    Task& t = I.tasks[ti];
-    if (t.active) {
-        reply = ErrorText(kErrCommandBusy);
-        return kErrCommandBusy;
-    }
-    FileAst ast;
-    ParseError pe;
-    if (!ParseCommand(cmd, ast, pe)) {
-        reply = ErrorText(pe.code);
-        return pe.code;
-    }
+    const FileAst& ast = line.statements;
     // Names of the stopped task's innermost call are visible when it runs
     // code of the current file.
     CommandContext ctx;

@@ -2,6 +2,7 @@
 #include "tarvel.h"
 #include "common/Codes.h"
 #include "tvbasic/ErrorCodes.h"
+#include "tvbasic/Vm.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,25 @@ TEST(ErrorTable, EveryControllerStateHasItsWord) {
         EXPECT_STREQ(Codes::StateWord(c.state), c.word);
     EXPECT_EQ(Codes::StateWord(2), nullptr);
     EXPECT_EQ(Codes::StateWord(50), nullptr);
+    for (Case c : {Case{TVL_TASK_STOPPED, "Stopped"}, Case{TVL_TASK_RUNNING, "Running"},
+                   Case{TVL_TASK_PAUSED, "Paused"}})
+        EXPECT_STREQ(Codes::TaskStateWord(c.state), c.word);
+    EXPECT_EQ(Codes::TaskStateWord(2), nullptr);
+    EXPECT_EQ(Codes::TaskStateWord(100), nullptr);
+}
+
+// The simulator sends the VM's states; the library and the IDE read them as TVL_ states.
+TEST(ErrorTable, TheVmReportsTheLibrarysStates) {
+    struct Case {
+        int vm;
+        int library;
+    };
+    for (Case c : {Case{tvbasic::kStateIdle, TVL_STATE_IDLE},
+                   Case{tvbasic::kStateRunning, TVL_STATE_RUNNING},
+                   Case{tvbasic::kStatePaused, TVL_STATE_PAUSED},
+                   Case{tvbasic::kStateError, TVL_STATE_ERROR},
+                   Case{tvbasic::kTaskStopped, TVL_TASK_STOPPED},
+                   Case{tvbasic::kTaskRunning, TVL_TASK_RUNNING},
+                   Case{tvbasic::kTaskPaused, TVL_TASK_PAUSED}})
+        EXPECT_EQ(c.vm, c.library);
 }

@@ -50,8 +50,9 @@ typedef void* TVL_HANDLE;
 /* Default TCP port of controllers and of the simulator. */
 #define TVL_DEFAULT_PORT 5503
 
-/* Controller state bytes (TVL_GetState): TVL_STATE_IDLE, _RUNNING, _PAUSED and _ERROR, in
-   the enum of codes below. */
+/* Controller state bytes (TVL_GetState): TVL_STATE_IDLE, _RUNNING, _PAUSED and _ERROR; task
+   state bytes (TVL_GetTaskState): TVL_TASK_STOPPED, _RUNNING and _PAUSED; in the enum of codes
+   below. */
 
 /* Connection types (TVL_GetConnectType). */
 #define TVL_CONNECT_SERIAL 1
@@ -251,7 +252,7 @@ TVL_API int32_t TVL_CALL TVL_BreakSetCondition(TVL_HANDLE handle, const char* fi
 /* mode TVL_STEP_*; fileIndex and line are used by TVL_STEP_RUN_TO only. */
 TVL_API int32_t TVL_CALL TVL_StepRun(TVL_HANDLE handle, uint16_t task, uint32_t mode, uint32_t flag,
                                      uint32_t fileIndex, uint32_t line);
-/* state 0 stopped, 1 running, 3 paused; line zero-based, -1 when the task holds no program;
+/* state TVL_TASK_STOPPED, _RUNNING or _PAUSED; line zero-based, -1 when the task holds no program;
    fileName: TVL_NAME_SIZE bytes. */
 TVL_API int32_t TVL_CALL TVL_GetTaskState(TVL_HANDLE handle, uint32_t task, uint8_t* state,
                                           uint8_t* fileIndex, uint16_t* stackDepth, int32_t* line,
@@ -372,12 +373,14 @@ enum {
 #define LIBRARY_CODE(name, number, description) TVL_##name = number,
 #define LANGUAGE_CODE(name, number, description)
 #define SHARED_CODE(name, languageName, number, description) TVL_##name = number,
-#define CONTROLLER_STATE(name, number, word) TVL_STATE_##name = number,
+#define CONTROLLER_STATE(name, languageName, number, word) TVL_STATE_##name = number,
+#define TASK_STATE(name, languageName, number, word) TVL_TASK_##name = number,
 #include "tarvel_codes.def"
 #undef LIBRARY_CODE
 #undef LANGUAGE_CODE
 #undef SHARED_CODE
 #undef CONTROLLER_STATE
+#undef TASK_STATE
 };
 
 #ifdef __cplusplus

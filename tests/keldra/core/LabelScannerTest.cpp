@@ -1,6 +1,8 @@
 #include "project/LabelScanner.h"
 #include "project/SourceTokenizer.h"
 
+#include "common/Codes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -251,6 +253,15 @@ TEST(SourceTokenizer, ContinuationJoinsLinesAndCountsThem) {
     EXPECT_EQ(2, c.line);
     CursorBack(c);
     EXPECT_EQ(1, c.line);
+}
+
+TEST(SourceTokenizer, EveryCodeItReturnsIsDescribedInTheOneTable) {
+    using namespace basicscan;
+    for (int code : {kErrNotOperator, kErrExpected, kErrNotAName, kErrNameTooLong,
+                     kErrNoCloseParen, kErrBadCharacter, kErrOpenString, kErrUnexpectedToken,
+                     kErrMissingToken, kErrNoEquals, kErrGsubParamTooLong, kErrTooLong,
+                     kErrEndOfText, kErrNoText})
+        EXPECT_NE(Codes::Description(code), nullptr) << code;
 }
 
 TEST(SourceTokenizer, CursorInitWithoutText) {

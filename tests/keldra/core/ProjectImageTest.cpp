@@ -2,6 +2,7 @@
 
 #include "FakeProjectHost.h"
 #include "TempDir.h"
+#include "common/Codes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,11 @@ TEST(ProjectImageNoProject, BuildAndCheckNeedAnOpenProject) {
     EXPECT_EQ(project.CheckOpen(), ErrNoProjectOpen);
     EXPECT_EQ(project.BuildImage(), ErrNoProjectOpen);
     EXPECT_EQ(project.Image(), nullptr);
+}
+
+TEST(ProjectImageNoProject, EveryFailureIsACodeTheUserCanBeShown) {
+    for (int code : {ErrNoProjectOpen, ErrImageMemory, ErrFileNameTooLong})
+        EXPECT_NE(Codes::Description(code), nullptr) << code;
 }
 
 TEST_F(ProjectImageTest, HeaderAndEntryBytes) {

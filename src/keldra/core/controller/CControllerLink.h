@@ -26,7 +26,7 @@ std::string BuildStateReport(const CControllerLink& link, CLangTable& lang);
 
 // One task as GetTaskState reports it.
 struct TaskStateRecord {
-    int state = 0; // 0 stopped, 1 running, 3 paused
+    int state = 0; // TVL_TASK_STOPPED, _RUNNING or _PAUSED
     int fileIndex = 0;
     int stackDepth = 0;
     int line = -1; // zero-based; -1 when the task holds no program

@@ -1,6 +1,8 @@
 #include "debugger/DebugPaneRows.h"
 
+#include "common/Codes.h"
 #include "debugger/CDebugSession.h"
+#include "tarvel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -80,8 +82,11 @@ std::string TaskCell(const CDebugSession& session, int row, int column) {
     switch (column) {
     case 0:
         return std::to_string(task);
-    case 1:
-        return slot.state == 3 ? "Paused" : slot.state == 1 ? "Running" : "Stopped";
+    case 1: {
+        // A state the table does not know reads as stopped.
+        const char* word = Codes::TaskStateWord(slot.state);
+        return word ? word : Codes::TaskStateWord(TVL_TASK_STOPPED);
+    }
     case 2:
         return FileLine(slot.fileName, slot.line);
     default:

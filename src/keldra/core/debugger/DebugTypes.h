@@ -23,7 +23,7 @@ struct StackLevel {
 struct TaskSlot {
     static constexpr int kMaxLevels = 30;
     int task = 0;
-    int state = 0; // 0 stopped, 1 running, 3 paused
+    int state = 0; // TVL_TASK_STOPPED, _RUNNING or _PAUSED
     int stackDepth = 0;
     std::array<StackLevel, kMaxLevels> levels;
     int fileIndex = 0;

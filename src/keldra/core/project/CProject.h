@@ -10,6 +10,7 @@
 #include "project/IProjectHost.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectImage.h"
+#include "tarvel.h"
 
 #include <array>
 #include <ctime>
@@ -17,12 +18,13 @@
 #include <string>
 #include <vector>
 
-// Status codes of the project's build operations (shared with the library's numbering).
+// Status codes of the project's build operations: the IDE's own codes of the
+// one table, shown to the user with its descriptions.
 enum ProjectStatus {
-    ProjectOk = 0,
-    ErrNoProjectOpen = 20002,
-    ErrImageMemory = 20006,
-    ErrFileNameTooLong = 20013,
+    ProjectOk = TVL_OK,
+    ErrNoProjectOpen = TVL_ERR_NO_PROJECT,
+    ErrImageMemory = TVL_ERR_IMAGE_MEMORY,
+    ErrFileNameTooLong = TVL_ERR_IMAGE_NAME_TOO_LONG,
 };
 
 class CProject {

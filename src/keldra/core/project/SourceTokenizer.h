@@ -5,29 +5,31 @@
 #pragma once
 
 #include "common/LexicalRules.h"
+#include "tvbasic/ErrorCodes.h"
 
 #include <cstddef>
 #include <string_view>
 
 namespace basicscan {
 
-// Error codes shared with the rest of the program's number space.
+// What the tokenizer and the label scanner return: 0 or one of the language's
+// codes (common/tarvel_codes.def).
 enum ScanError : int {
     kOk = 0,
-    kErrNotOperator = 2000,
-    kErrExpected = 2002,
-    kErrNotAName = 2029,
-    kErrNameTooLong = 2030,
-    kErrNoCloseParen = 2031,
-    kErrBadCharacter = 2032,
-    kErrOpenString = 2046,
-    kErrUnexpectedToken = 2057,
-    kErrMissingToken = 2060,
-    kErrNoEquals = 2072,
-    kErrGsubParamTooLong = 2089,
-    kErrTooLong = 3201,
-    kErrEndOfText = 3202,
-    kErrNoText = 3206,
+    kErrNotOperator = tvbasic::kErrSyntax, // asked to expect a kind that has no text
+    kErrExpected = tvbasic::kErrExpected,
+    kErrNotAName = tvbasic::kErrBadStatementStart,
+    kErrNameTooLong = tvbasic::kErrNameTooLong,
+    kErrNoCloseParen = tvbasic::kErrMissingParen,
+    kErrBadCharacter = tvbasic::kErrBadCharacter,
+    kErrOpenString = tvbasic::kErrStringUnclosed,
+    kErrUnexpectedToken = tvbasic::kErrUnexpectedToken,
+    kErrMissingToken = tvbasic::kErrMissingToken,
+    kErrNoEquals = tvbasic::kErrMissingEquals,
+    kErrGsubParamTooLong = tvbasic::kErrGsubParamName,
+    kErrTooLong = tvbasic::kErrLiteralTooLong,
+    kErrEndOfText = tvbasic::kErrEndOfText,
+    kErrNoText = tvbasic::kErrNoText,
 };
 
 // Token kinds exchanged between the tokenizer functions.

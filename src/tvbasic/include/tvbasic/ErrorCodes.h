@@ -13,12 +13,14 @@ enum ErrorCode : int {
 #define LIBRARY_CODE(name, number, description)
 #define LANGUAGE_CODE(name, number, description) kErr##name = number,
 #define SHARED_CODE(name, languageName, number, description) kErr##languageName = number,
-#define CONTROLLER_STATE(name, number, word)
+#define CONTROLLER_STATE(name, languageName, number, word)
+#define TASK_STATE(name, languageName, number, word)
 #include "common/tarvel_codes.def"
 #undef LIBRARY_CODE
 #undef LANGUAGE_CODE
 #undef SHARED_CODE
 #undef CONTROLLER_STATE
+#undef TASK_STATE
 };
 
 // The description of a code, or an empty string for a code the table does

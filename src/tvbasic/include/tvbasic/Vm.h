@@ -35,18 +35,34 @@ public:
     virtual void RuntimeError(int task, int code, std::string_view line) = 0;
 };
 
-enum TaskState : int { kTaskStopped = 0, kTaskRunning = 1, kTaskPaused = 3 };
+// The states as the controller reports them (TVL_GetState, TVL_GetTaskState):
+// kStateIdle, kStateRunning, kStatePaused, kStateError and kTaskStopped,
+// kTaskRunning, kTaskPaused, numbered in common/tarvel_codes.def.
+#define LIBRARY_CODE(name, number, description)
+#define LANGUAGE_CODE(name, number, description)
+#define SHARED_CODE(name, languageName, number, description)
+#define CONTROLLER_STATE(name, languageName, number, word) kState##languageName = number,
+#define TASK_STATE(name, languageName, number, word)
 enum ControllerState : int {
-    kStateIdle = 0,
-    kStateRunning = 1,
-    kStatePaused = 3,
-    kStateError = 100
+#include "common/tarvel_codes.def"
 };
+#undef CONTROLLER_STATE
+#undef TASK_STATE
+#define CONTROLLER_STATE(name, languageName, number, word)
+#define TASK_STATE(name, languageName, number, word) kTask##languageName = number,
+enum TaskState : int {
+#include "common/tarvel_codes.def"
+};
+#undef LIBRARY_CODE
+#undef LANGUAGE_CODE
+#undef SHARED_CODE
+#undef CONTROLLER_STATE
+#undef TASK_STATE
 
 enum StepMode : int { kStepInto = 1, kStepOver = 2, kStepOut = 3, kStepToLine = 4 };
 
 struct TaskInfo {
-    int state = kTaskStopped; // 0 stopped, 1 running, 3 paused
+    int state = kTaskStopped; // a TaskState
     int fileIndex = -1;       // file of the innermost level, -1 when none
     int line = -1;            // zero-based line about to run, -1 when the task holds no program
     int stackDepth = 0;       // levels: 1 for main code, +1 per SUB call
@@ -117,7 +133,7 @@ public:
     int StopTask(int task);
     int PauseTask(int task);
     int ResumeTask(int task);
-    int GetTaskState(int task) const; // 0 stopped, 1 running, 3 paused
+    int GetTaskState(int task) const; // a TaskState
     TaskInfo GetTaskInfo(int task) const;
     bool AnyTaskActive() const; // any task not stopped
     // Stops every task and cancels all motion (controller STOP).
@@ -125,7 +141,7 @@ public:
     // Pauses and resumes the whole program (controller PAUSE / RESUME).
     void PauseAll();
     void ResumeAll();
-    int GetControllerState() const; // 0, 1, 3 or 100
+    int GetControllerState() const; // a ControllerState
 
     // --- scheduling ---
     // One servo tick: every runnable task runs, in task order, until it
