@@ -234,10 +234,9 @@ int CommandExec(Link& link, const std::vector<std::string>& args) {
         command += (command.empty() ? "" : " ") + a;
     if (int32_t code = link.Open(); code != 0)
         return Fail(code, "connecting");
-    TvlApi api;
-    CommandResult result = RunCommandLine(api, link.handle, command, CommandUse::Script);
+    CommandResult result = RunCommandLine(TvlApi(), link.handle, command, CommandUse::Script);
     if (!result.Ok())
-        return Fail(DescribeRefusal(api, command, result));
+        return Fail(result.refusal);
     std::fputs(result.reply.c_str(), stdout);
     if (!result.reply.empty() && result.reply.find('\n') == std::string::npos)
         std::fputs("\n", stdout);

@@ -267,16 +267,14 @@ int CControllerLink::SearchEth(std::string& answer, uint32_t size, uint32_t time
 // ---------------------------------------------------------------- commands
 
 CommandResult CControllerLink::Execute(const std::string& line, CommandUse use) {
-    if (!m_handle)
-        return {TVL_ERR_BAD_HANDLE, {}};
+    if (!m_handle) {
+        CommandResult result{TVL_ERR_BAD_HANDLE, {}, {}};
+        WordRefusal(m_api, line, result);
+        return result;
+    }
     CommandResult result = RunCommandLine(m_api, m_handle, line, use);
     Checked(result.code);
     return result;
-}
-
-std::string CControllerLink::DescribeRefusal(const std::string& line,
-                                             const CommandResult& result) const {
-    return ::DescribeRefusal(m_api, line, result);
 }
 
 int CControllerLink::ExecuteNoAck(const std::string& line, uint32_t timeoutMs) {
@@ -355,10 +353,8 @@ int CControllerLink::BreakSetCondition(const std::string& file, int line,
                                        static_cast<uint32_t>(hitCount < 0 ? 0 : hitCount), text,
                                        sizeof text);
     message = text;
-    if (code != 0 && message.empty()) {
-        const char* description = m_api.GetErrcodeDescription(code);
-        message = Format("Error:%d,", code) + (description ? description : "Operate Failed!");
-    }
+    if (code != 0 && message.empty())
+        message = DescribeCode(m_api, code);
     return code;
 }
 

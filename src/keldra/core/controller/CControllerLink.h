@@ -119,10 +119,8 @@ public:
     std::string FileNameOf(int index) const;
 
     // --- commands ---
-    // Runs a line with the time-out and reply size of use.
+    // Runs a line with the time-out and reply size of use; a refusal comes worded in the result.
     CommandResult Execute(const std::string& line, CommandUse use);
-    // The line and the controller's reason, as every refusal is shown.
-    std::string DescribeRefusal(const std::string& line, const CommandResult& result) const;
     int ExecuteNoAck(const std::string& line, uint32_t timeoutMs);
     // Text printed by program tasks and replies of lines sent without waiting,
     // at most size bytes of each; empty when there is none.
