@@ -8,6 +8,8 @@
 #include "controller/CLockDlg.h"
 #include "controller/CUnlockDlg.h"
 #include "debugger/CTaskPane.h"
+#include "lang/CodePage.h"
+#include "ui/UserMessages.h"
 #include "util/OutputLog.h"
 
 #include <thread>
@@ -395,6 +397,36 @@ TEST_F(ShellCommandsTest, TheTerminalRefusesCommandsWithoutAConnectionAndReports
     Output()->Send();
     EXPECT_NE(OutputText().find(">>?1\n?1: ERROR 3017: unknown word\n"), std::string::npos)
         << OutputText();
+}
+
+TEST_F(ShellCommandsTest, TheCaptureFileHoldsTheBytesTheControllerSent) {
+    // Bytes that are not UTF-8 do not survive a trip through wxString and back.
+    SetSystemCodePage(kCodePageUtf8);
+    struct CodePageBack {
+        ~CodePageBack() { SetSystemCodePage(0); }
+    } back;
+    Connect();
+    TempDir dir;
+    UserMessages::SetFileHandler([&](const UserMessages::FileRequest&) {
+        wxArrayString paths;
+        paths.Add(dir.File("capture.txt"));
+        return paths;
+    });
+    Output()->ToggleCapture();
+    UserMessages::SetFileHandler(nullptr);
+    ASSERT_TRUE(Output()->IsCapturing());
+    tvl.replies = {{"?name$", "caf\xE9\r\n"}};
+    Output()->CommandLine()->ChangeValue("?name$");
+    Output()->Send();
+    tvl.messages = {"\xE9t\xE9\r\n"};
+    Output()->ReadControllerMessages();
+    tvl.fail = {{"Execute", 3017}};
+    tvl.refusals = {{"?x", "ERROR 3017: unknown word \xE9\r\n"}};
+    Output()->CommandLine()->ChangeValue("?x");
+    Output()->Send();
+    Output()->ToggleCapture();
+    EXPECT_EQ(dir.Read("capture.txt"),
+              "caf\xE9\r\n\xE9t\xE9\r\n?x: ERROR 3017: unknown word \xE9\r\n");
 }
 
 TEST_F(ShellCommandsTest, ADoubleClickedMessageOpensItsFileAtItsLine) {

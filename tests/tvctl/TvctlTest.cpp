@@ -1,9 +1,11 @@
 // tvctl as a user runs it, against a real simulator.
+#include "Commands.h"
 #include "SimulatorProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <atomic>
 #include <thread>
@@ -196,6 +198,82 @@ TEST_F(TvctlTest, RunPrintsOnlyTheMessagesOfTheProgramItStarted) {
     Result r = Tvctl({"--eth", m_eth, "run", project("fresh", "new run")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "new run\n");
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+// The help is made from the command table: every row, in the table's order, its usage with
+// the summary beside it (or below a long usage), every line of the summary in one column.
+TEST(TvctlHelp, ListsEveryRowOfTheCommandTable) {
+    Result help = Tvctl({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::vector<std::string> lines = Lines(help.out);
+    auto at = std::find(lines.begin(), lines.end(), "Commands:");
+    ASSERT_NE(at, lines.end()) << help.out;
+    ++at;
+    const size_t column = 30;
+    for (const CommandRow& row : CommandTable()) {
+        SCOPED_TRACE(row.name);
+        std::string usage = "  " + std::string(row.name);
+        if (*row.arguments != '\0')
+            usage += " " + std::string(row.arguments);
+        std::vector<std::string> summary = Lines(row.summary);
+        ASSERT_FALSE(summary.empty());
+        ASSERT_NE(at, lines.end());
+        ASSERT_EQ(at->substr(0, usage.size()), usage) << help.out;
+        if (*at == usage) { // a long usage: its summary starts on the next line
+            ++at;
+        } else {
+            ASSERT_LT(usage.size(), column);
+            *at = at->substr(usage.size()); // the summary's first line, after blanks
+            at->insert(0, usage.size(), ' ');
+        }
+        for (const std::string& line : summary) {
+            ASSERT_NE(at, lines.end());
+            EXPECT_EQ(*at, std::string(column, ' ') + line);
+            ++at;
+        }
+    }
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(*at, "") << "a command the table does not hold";
+}
+
+// A command that is not in the table is named on standard error with the help after it, and
+// tvctl exits with 1 as for any other failure; so does a command line without a command.
+TEST(TvctlHelp, AnUnknownCommandIsNamedAndExitsWithOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string first; // the first line on standard error
+    };
+    const Case cases[] = {
+        {{"frobnicate"}, "tvctl: unknown command frobnicate"},
+        {{"--eth", "127.0.0.1:1", "Exec", "?1"}, "tvctl: unknown command Exec"},
+        {{"--", "--help"}, "tvctl: unknown command --help"},
+        {{}, "Usage: tvctl [--eth ADDR | --com N [--baud B]] COMMAND [ARG]..."},
+    };
+    std::string help = Tvctl({"--help"}).out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        Result r = Tvctl(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first);
+        EXPECT_NE(r.err.find(help), std::string::npos) << r.err;
+    }
 }
 
 namespace {

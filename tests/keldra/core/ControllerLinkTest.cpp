@@ -229,16 +229,20 @@ TEST_F(ControllerLinkTest, ARefusedLineIsShownWithTheControllersReasonAndTheLine
         tvl.refusals = {{"?foo", c.refusal}};
         CommandResult result = link.Execute("?foo", CommandUse::Terminal);
         EXPECT_EQ(result.code, c.code);
-        EXPECT_EQ(link.DescribeRefusal("?foo", result), c.shown);
+        EXPECT_EQ(result.refusal, c.shown);
     }
     tvl.fail.clear();
     tvl.replies = {{"?1", "1\r\n"}};
     CommandResult ok = link.Execute("?1", CommandUse::Watch);
     EXPECT_TRUE(ok.Ok());
     EXPECT_EQ(ok.reply, "1\r\n");
+    EXPECT_EQ(ok.refusal, "");
 
     link.Close();
-    EXPECT_EQ(link.Execute("?1", CommandUse::Terminal).code, TVL_ERR_BAD_HANDLE);
+    tvl.descriptions[TVL_ERR_BAD_HANDLE] = "no connection";
+    CommandResult closed = link.Execute("?1", CommandUse::Terminal);
+    EXPECT_EQ(closed.code, TVL_ERR_BAD_HANDLE);
+    EXPECT_EQ(closed.refusal, "?1: Error:" + std::to_string(TVL_ERR_BAD_HANDLE) + ",no connection");
 }
 
 TEST_F(ControllerLinkTest, EachUseHasItsTimeOutAndReplySize) {

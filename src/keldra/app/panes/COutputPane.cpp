@@ -99,18 +99,17 @@ void COutputPane::AppendText(const wxString& text) {
     m_output->ShowPosition(m_output->GetLastPosition());
 }
 
-void COutputPane::AppendWithCapture(const wxString& text) {
+void COutputPane::AppendWithCapture(const std::string& text) {
     if (m_capturing) {
-        std::string bytes = WxToLang(text);
         FILE* file = std::fopen(m_capturePath.fn_str(), "ab");
         if (file) {
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fwrite(text.data(), 1, text.size(), file);
             std::fclose(file);
         } else {
             wxGetApp().Lang().ShowMessage("Can not open file", kMbOk | kMbIconWarning);
         }
     }
-    AppendText(text);
+    AppendText(LangToWx(text));
 }
 
 void COutputPane::Send() {
@@ -124,10 +123,7 @@ void COutputPane::Send() {
     m_history.Add(command);
     AppendText(">>" + LangToWx(command) + "\n");
     CommandResult result = m_link.Execute(command, CommandUse::Terminal);
-    if (result.Ok())
-        AppendWithCapture(LangToWx(result.reply));
-    else
-        AppendWithCapture(LangToWx(m_link.DescribeRefusal(command, result) + "\r\n"));
+    AppendWithCapture(result.Ok() ? result.reply : result.refusal + "\r\n");
     m_command->SelectAll();
     m_command->SetFocus();
 }
@@ -164,7 +160,7 @@ void COutputPane::ReadControllerMessages() {
         return;
     std::string text = m_link.ReadMessages(kMessageSize);
     if (!text.empty())
-        AppendWithCapture(LangToWx(text));
+        AppendWithCapture(text);
 }
 
 void COutputPane::OnTimer(wxTimerEvent&) {

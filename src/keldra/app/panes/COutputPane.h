@@ -7,6 +7,7 @@
 
 #include "panes/CommandHistory.h"
 
+#include <string>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -28,8 +29,9 @@ public:
     // Appends at the end and shows it; above 1,000,000 characters the first
     // 1000 lines go first. "\n" becomes "\r\n" as in every text of the log.
     void AppendText(const wxString& text);
-    // Appends, and writes to the capture file while capturing.
-    void AppendWithCapture(const wxString& text);
+    // Appends text in the program's code page as the controller sent it, and writes those
+    // bytes unchanged to the capture file while capturing.
+    void AppendWithCapture(const std::string& text);
 
     // Runs the command line on the controller (the Send button, Enter).
     void Send();

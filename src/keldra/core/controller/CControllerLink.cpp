@@ -134,10 +134,8 @@ int CControllerLink::PollState() {
     if (!m_handle) {
         state = kStateNoController;
     } else {
-        uint8_t byte = 0;
-        if (m_api.GetState(m_handle, &byte) == 0) {
+        if (ReadState(state) == 0) {
             m_failureCount = 0;
-            state = byte;
         } else if (++m_failureCount >= 2) {
             // The controller vanished: a second failed read in a row closes the link.
             CloseLink(true);
@@ -150,6 +148,16 @@ int CControllerLink::PollState() {
         m_stateText = BuildStateText();
     }
     return m_state;
+}
+
+int CControllerLink::ReadState(int& state) {
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    uint8_t byte = 0;
+    int code = m_api.GetState(m_handle, &byte);
+    if (code == 0)
+        state = byte;
+    return code;
 }
 
 std::string CControllerLink::BuildStateText() const {
@@ -267,16 +275,14 @@ int CControllerLink::SearchEth(std::string& answer, uint32_t size, uint32_t time
 // ---------------------------------------------------------------- commands
 
 CommandResult CControllerLink::Execute(const std::string& line, CommandUse use) {
-    if (!m_handle)
-        return {TVL_ERR_BAD_HANDLE, {}};
+    if (!m_handle) {
+        CommandResult result{TVL_ERR_BAD_HANDLE, {}, {}};
+        WordRefusal(m_api, line, result);
+        return result;
+    }
     CommandResult result = RunCommandLine(m_api, m_handle, line, use);
     Checked(result.code);
     return result;
-}
-
-std::string CControllerLink::DescribeRefusal(const std::string& line,
-                                             const CommandResult& result) const {
-    return ::DescribeRefusal(m_api, line, result);
 }
 
 int CControllerLink::ExecuteNoAck(const std::string& line, uint32_t timeoutMs) {
@@ -284,16 +290,26 @@ int CControllerLink::ExecuteNoAck(const std::string& line, uint32_t timeoutMs) {
                     : TVL_ERR_BAD_HANDLE;
 }
 
+int CControllerLink::ReadProgramMessages(uint32_t size, std::string& text) {
+    text.clear();
+    if (!m_handle)
+        return TVL_ERR_BAD_HANDLE;
+    std::vector<char> buffer(size + 1, 0);
+    uint32_t length = 0;
+    int code = m_api.ReadMessage(m_handle, buffer.data(), size, &length);
+    if (code == 0)
+        text.assign(buffer.data(), std::min(length, size));
+    return code;
+}
+
 std::string CControllerLink::ReadMessages(uint32_t size) {
     std::string text;
     if (!m_handle)
         return text;
+    ReadProgramMessages(size, text); // nothing when the read fails
+    text.resize(strnlen(text.data(), text.size()));
     std::vector<char> buffer(size + 1, 0);
     uint32_t length = 0;
-    if (m_api.ReadMessage(m_handle, buffer.data(), size, &length) == 0 && length > 0)
-        text.append(buffer.data(), strnlen(buffer.data(), std::min(length, size)));
-    std::fill(buffer.begin(), buffer.end(), 0);
-    length = 0;
     if (m_api.ExecuteGetReceive(m_handle, buffer.data(), size, &length, 0) == 0 && length > 0)
         text.append(buffer.data(), strnlen(buffer.data(), std::min(length, size)));
     return text;
@@ -365,10 +381,8 @@ int CControllerLink::BreakSetCondition(const std::string& file, int line,
                                        static_cast<uint32_t>(hitCount < 0 ? 0 : hitCount), text,
                                        sizeof text);
     message = text;
-    if (code != 0 && message.empty()) {
-        const char* description = m_api.GetErrcodeDescription(code);
-        message = Format("Error:%d,", code) + (description ? description : "Operate Failed!");
-    }
+    if (code != 0 && message.empty())
+        message = DescribeCode(m_api, code);
     return code;
 }
 
@@ -459,12 +473,12 @@ int CControllerLink::GetStringType(const std::string& word, int fileIndex, int& 
 // ---------------------------------------------------------------- packs and downloads
 
 int CControllerLink::Download(const uint8_t* image, const std::string& projectDir,
-                              DownloadTarget target) {
+                              DownloadTarget target, uint32_t timeoutMs) {
     if (!m_handle)
         return TVL_ERR_BAD_HANDLE;
     uint32_t previous = 0;
     bool restore = m_api.GetTimeOut(m_handle, &previous) == 0;
-    m_api.SetTimeOut(m_handle, kDownloadTimeoutMs);
+    m_api.SetTimeOut(m_handle, timeoutMs);
     int code = target == DownloadTarget::Ram
                    ? m_api.MakeTpkAndRamRun2(m_handle, image, projectDir.c_str(), 0, 0)
                    : m_api.MakeTpkAndDown2(m_handle, image, projectDir.c_str(), 0, 0);

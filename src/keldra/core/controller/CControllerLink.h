@@ -96,6 +96,8 @@ public:
 
     // --- state ---
     int PollState();
+    // The state read once, with the library's code; unlike PollState it counts no failure.
+    int ReadState(int& state);
     // The last state read failed (one more failure closes the link): pollers
     // skip their further reads for this tick rather than wait on each.
     bool LastPollFailed() const { return m_failureCount > 0; }
@@ -119,14 +121,15 @@ public:
     std::string FileNameOf(int index) const;
 
     // --- commands ---
-    // Runs a line with the time-out and reply size of use.
+    // Runs a line with the time-out and reply size of use; a refusal comes worded in the result.
     CommandResult Execute(const std::string& line, CommandUse use);
-    // The line and the controller's reason, as every refusal is shown.
-    std::string DescribeRefusal(const std::string& line, const CommandResult& result) const;
     int ExecuteNoAck(const std::string& line, uint32_t timeoutMs);
     // Text printed by program tasks and replies of lines sent without waiting,
     // at most size bytes of each; empty when there is none.
     std::string ReadMessages(uint32_t size);
+    // Only the text printed by program tasks, at most size - 1 bytes as sent; 0 or the
+    // library's code.
+    int ReadProgramMessages(uint32_t size, std::string& text);
 
     // --- program and controller control ---
     int Stop();
@@ -162,8 +165,10 @@ public:
     int GetStringType(const std::string& word, int fileIndex, int& type, double& value);
 
     // --- packs, downloads and libraries ---
-    // Packs and downloads the project, with the download time-out for the call.
-    int Download(const uint8_t* image, const std::string& projectDir, DownloadTarget target);
+    // Packs and downloads the project, with timeoutMs as the wait for each reply during the
+    // call (the last one comes once the controller has compiled the program).
+    int Download(const uint8_t* image, const std::string& projectDir, DownloadTarget target,
+                 uint32_t timeoutMs = kDownloadTimeoutMs);
     // Fraction 0..1 of the current download; any thread.
     float DownloadProgress() const;
     int MakeRealImage(const std::string& projectDir, uint8_t* image) const;

@@ -17,14 +17,15 @@ int CControllerLink::AxisCount() {
 }
 
 CommandResult CControllerLink::DirectQuery(const std::string& line, CommandUse use) {
-    if (!m_handle)
-        return {TVL_ERR_BAD_HANDLE, {}};
-    CommandLimits limits = LimitsFor(use);
-    std::string buffer(limits.replySize, '\0');
-    CommandResult result;
-    result.code = Checked(
-        m_api.DirectCommand(m_handle, line.c_str(), buffer.data(), limits.replySize - 1));
-    result.reply = buffer.c_str();
+    CommandResult result{TVL_ERR_BAD_HANDLE, {}, {}};
+    if (m_handle) {
+        CommandLimits limits = LimitsFor(use);
+        std::string buffer(limits.replySize, '\0');
+        result.code = Checked(
+            m_api.DirectCommand(m_handle, line.c_str(), buffer.data(), limits.replySize - 1));
+        result.reply = buffer.c_str();
+    }
+    WordRefusal(m_api, line, result);
     return result;
 }
 

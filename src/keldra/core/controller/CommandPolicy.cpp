@@ -32,6 +32,7 @@ CommandResult RunCommandLine(const TvlApi& api, TVL_HANDLE handle, const std::st
         api.Execute(handle, line.c_str(), limits.timeoutMs, reply.data(), limits.replySize - 1);
     reply.back() = 0;
     result.reply = reply.data();
+    WordRefusal(api, line, result);
     return result;
 }
 
@@ -41,15 +42,19 @@ std::string TrimLineEnds(std::string text) {
     return text;
 }
 
-std::string DescribeRefusal(const TvlApi& api, const std::string& line,
-                            const CommandResult& result) {
+std::string DescribeCode(const TvlApi& api, int code) {
+    const char* description = api.GetErrcodeDescription(code);
+    return "Error:" + std::to_string(code) + "," +
+           (description != nullptr ? description : "Operate Failed!");
+}
+
+void WordRefusal(const TvlApi& api, const std::string& line, CommandResult& result) {
+    if (result.Ok())
+        return;
     std::string reason = TrimLineEnds(result.reply);
-    if (reason.empty()) {
-        const char* description = api.GetErrcodeDescription(result.code);
-        reason = "Error:" + std::to_string(result.code) + "," +
-                 (description != nullptr ? description : "Operate Failed!");
-    }
-    return line + ": " + reason;
+    if (reason.empty())
+        reason = DescribeCode(api, result.code);
+    result.refusal = line + ": " + reason;
 }
 
 bool ParseQueryReply(const std::string& reply, double& value) {

@@ -28,18 +28,22 @@ CommandLimits LimitsFor(CommandUse use);
 
 struct CommandResult {
     int code = 0;
-    std::string reply; // the printed reply; on refusal the controller's reason, if any
+    std::string reply;   // the printed reply; on refusal the controller's reason, if any
+    std::string refusal; // on refusal the line and the reason, worded as every refusal is shown
     bool Ok() const { return code == 0; }
 };
 
-// Runs one line through api on handle with the limits of use.
+// Runs one line through api on handle with the limits of use; a refusal comes worded.
 CommandResult RunCommandLine(const TvlApi& api, TVL_HANDLE handle, const std::string& line,
                              CommandUse use);
 
-// "<line>: <reason>" where the reason is the controller's text when it sent
-// one, else "Error:<code>,<library description>" ("Operate Failed!" without one).
-std::string DescribeRefusal(const TvlApi& api, const std::string& line,
-                            const CommandResult& result);
+// "Error:<code>,<library description>" ("Operate Failed!" when the library has none): how a
+// failed call is worded wherever no better reason came with it.
+std::string DescribeCode(const TvlApi& api, int code);
+
+// Sets result.refusal of a refused line to "<line>: <reason>", where the reason
+// is the controller's text when it sent one, else DescribeCode. Leaves a line that ran alone.
+void WordRefusal(const TvlApi& api, const std::string& line, CommandResult& result);
 
 // text without the line ends and blanks it closes with.
 std::string TrimLineEnds(std::string text);

@@ -627,7 +627,7 @@ bool CDebugSession::Evaluate(const std::string& expression, double& value, std::
     std::string line = "?" + expression;
     CommandResult result = m_link.Execute(line, CommandUse::Watch);
     if (!result.Ok()) {
-        error = m_link.DescribeRefusal(line, result);
+        error = result.refusal;
         return false;
     }
     if (!ParseQueryReply(result.reply, value)) {

@@ -87,7 +87,7 @@ int AxisParamTable::CommitEdit(CControllerLink& link, int row, int column, std::
                   *value);
     CommandResult result = link.Execute(command, CommandUse::Setting);
     if (!result.Ok()) {
-        message = link.DescribeRefusal(command, result);
+        message = result.refusal;
         return result.code;
     }
     m_values[size_t(row) * kMaxAxes + axis] = *value;
