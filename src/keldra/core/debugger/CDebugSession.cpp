@@ -73,7 +73,7 @@ bool CDebugSession::Enter() {
     for (int i = 0; i < m_taskCount; ++i) {
         TaskSlot& slot = m_tasks[i];
         slot.task = i;
-        slot.state = 0;
+        slot.state = TVL_TASK_STOPPED;
         slot.line = -1;
         slot.stackDepth = 0;
         slot.fileIndex = 0;
@@ -465,7 +465,7 @@ void CDebugSession::RefreshTasks() {
             slot.fileIndex = record.fileIndex;
             slot.fileName = std::move(fileName);
         }
-        if (record.state != 0 || record.line != -1)
+        if (record.state != TVL_TASK_STOPPED || record.line != -1)
             listed.push_back(i);
     }
     if (listed != m_listed)
@@ -513,7 +513,7 @@ int CDebugSession::FindShownRow() const {
 bool CDebugSession::SelectedTaskIdle() const {
     if (m_selectedTask < 0 || m_selectedTask >= kMaxTasks)
         return true;
-    return m_tasks[m_selectedTask].state == 0;
+    return m_tasks[m_selectedTask].state == TVL_TASK_STOPPED;
 }
 
 void CDebugSession::ShowSelectedTask() {
