@@ -5,6 +5,7 @@
 #include "ProgramCheck.h"
 #include "Payload.h"
 #include "Protocol.h"
+#include "RequestChecks.h"
 #include "tarvel.h"
 #include "tvbasic/ErrorCodes.h"
 #include "tvbasic/Program.h"
@@ -24,7 +25,6 @@ using tarvel::wire::Writer;
 namespace {
 
 constexpr size_t kMessageLimit = 256 * 1024;
-constexpr size_t kTextLimit = 64 * 1024;
 constexpr uint32_t kMaxDownload = 256u * 1024 * 1024; // whatever the model's ROM says
 constexpr size_t kSpareBufferLimit = 32u * 1024 * 1024;
 constexpr auto kVrSaveEvery = std::chrono::milliseconds(200);
@@ -546,8 +546,8 @@ std::string Controller::Dispatch(uint16_t op, std::string_view payload, ClientSe
     }
     case Op::Execute:
     case Op::DirectCommand: {
-        std::string command = in.Bytes(kTextLimit);
-        if (!in.Ok())
+        std::string command;
+        if (!ReadCommandLine(payload, command))
             return bad();
         if (Locked()) // a command can change what the program does
             return Status(TVL_ERR_LOCKED);

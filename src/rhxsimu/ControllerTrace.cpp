@@ -3,6 +3,7 @@
 #include "Controller.h"
 #include "Payload.h"
 #include "Protocol.h"
+#include "RequestChecks.h"
 #include "tarvel.h"
 
 #include <algorithm>
@@ -124,22 +125,7 @@ std::string Controller::DispatchTrace(uint16_t op, std::string_view payload,
     switch (Op(op)) {
     case Op::TraceStart: {
         TraceSetup setup;
-        uint8_t count = in.U8();
-        if (!in.Ok() || count == 0 || count > tarvel::wire::kTraceMaxChannels)
-            return Status(TVL_ERR_BAD_ARGUMENT);
-        for (uint8_t i = 0; i < count; ++i) {
-            TraceChannel c;
-            c.kind = TraceKind(in.U8());
-            c.index = in.U32();
-            setup.channels.push_back(c);
-        }
-        setup.periodTicks = in.U32();
-        setup.edge = TraceEdge(in.U8());
-        setup.triggerChannel = in.U8();
-        setup.triggerLevel = in.F64();
-        setup.preTriggerPercent = in.U8();
-        setup.samples = in.U32();
-        if (!in.Ok())
+        if (!ReadTraceSetup(payload, setup))
             return Status(TVL_ERR_BAD_ARGUMENT);
         for (const TraceChannel& c : setup.channels) {
             bool axis = c.kind == TraceKind::Dpos || c.kind == TraceKind::Mpos ||

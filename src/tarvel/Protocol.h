@@ -15,6 +15,8 @@ constexpr uint8_t kFrameVersion = 1;
 constexpr uint16_t kProtocolVersion = 4;
 constexpr uint16_t kTraceVersion = 3;
 constexpr uint16_t kBreakConditionVersion = 4;
+// The longest command line (Execute, DirectCommand), in bytes.
+constexpr size_t kMaxCommand = 4096;
 // The longest breakpoint condition, in bytes.
 constexpr size_t kMaxBreakCondition = 1000;
 constexpr uint16_t kLowestProtocolVersion = 1;

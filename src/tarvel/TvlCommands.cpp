@@ -6,7 +6,7 @@ using wire::Op;
 
 namespace {
 
-constexpr size_t kMaxCommand = 4096;
+using wire::kMaxCommand;
 
 int32_t RunCommand(TVL_HANDLE handle, Op op, const char* command, uint32_t timeoutMs, char* reply,
                    uint32_t size) {
