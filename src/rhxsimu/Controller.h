@@ -136,7 +136,7 @@ private:
     // Trace requests and the servo tick's sampling (ControllerTrace.cpp).
     std::string DispatchTrace(uint16_t op, std::string_view payload, ClientSession& session);
     void TickTraces();
-    bool TraceWaitsForReader() const; // virtual time waits while a reader lags
+    bool TraceWaitsForReader(); // virtual time waits a moment while a reader lags
     bool TraceRecording() const;      // a trace takes samples: virtual time runs
     double TraceValue(const TraceChannel& channel);
     // Jogs: which axes run a VMOVE, and the client's share of them after a command.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 
 namespace rhxsimu {
 
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kMtypeForward = 10;
 constexpr int kMtypeReverse = 11;
+
+// Virtual time waits this long at most for a trace's reader before the ring overwrites.
+constexpr auto kTraceReaderPatience = std::chrono::seconds(1);
 
 std::string Status(int32_t code) {
     return Writer().I32(code).Take();
@@ -104,9 +108,12 @@ void Controller::TickTraces() {
         trace.Tick(read);
 }
 
-bool Controller::TraceWaitsForReader() const {
-    return std::any_of(m_traces.begin(), m_traces.end(),
-                       [](const auto& entry) { return entry.second.Full(); });
+bool Controller::TraceWaitsForReader() {
+    auto now = std::chrono::steady_clock::now();
+    bool waits = false;
+    for (auto& [session, trace] : m_traces)
+        waits = trace.HoldsClock(now, kTraceReaderPatience) || waits; // every one keeps count
+    return waits;
 }
 
 bool Controller::TraceRecording() const {
