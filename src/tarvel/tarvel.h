@@ -194,7 +194,11 @@ TVL_API int32_t TVL_CALL TVL_UnLock(TVL_HANDLE handle, const char* password);
 
 /* ---- Commands --------------------------------------------------------------------------- */
 
-/* Runs a command line in the command task and returns its printed reply. */
+/* Runs a command line (at most 4096 bytes) in the command task and returns its printed reply.
+   The call returns once the command has ended, or as soon as it has to wait (a MOVE for a free
+   move slot of its axis, a WAIT): the reply then holds what it printed so far and the command
+   goes on in the command task. Until it ends, other command lines get
+   3018 (command task busy); queries ("?...") only read and are answered meanwhile. */
 TVL_API int32_t TVL_CALL TVL_Execute(TVL_HANDLE handle, const char* command, uint32_t timeoutMs,
                                      char* reply, uint32_t size);
 /* As TVL_Execute for queries, answered without waiting for the command task. */

@@ -56,12 +56,27 @@ int Vm::Execute(std::string_view command, std::string& reply) {
         reply = ErrorText(kErrSyntax);
         return kErrSyntax;
     }
-    const int ti = I.CommandTask();
-    Task& t = I.tasks[ti];
-    if (t.active) {
+    Task& t = I.tasks[I.CommandTask()];
+    if (!t.active) {
+        return RunCommandLine(cmd, reply, false);
+    }
+    // A command still goes on (a move waits for a slot, a DELAY): anything else waits its
+    // turn, but a query only reads and is answered meanwhile. It runs in the command task's
+    // place while the waiting command steps aside, and must finish at once.
+    if (cmd.empty() || cmd[0] != '?') {
         reply = ErrorText(kErrCommandBusy);
         return kErrCommandBusy;
     }
+    std::swap(t, I.heldCommand);
+    int rc = RunCommandLine(cmd, reply, true);
+    std::swap(t, I.heldCommand);
+    return rc;
+}
+
+int Vm::RunCommandLine(const std::string& cmd, std::string& reply, bool mustFinish) {
+    auto& I = *impl_;
+    const int ti = I.CommandTask();
+    Task& t = I.tasks[ti];
     FileAst ast;
     ParseError pe;
     if (!ParseCommand(cmd, ast, pe)) {
@@ -109,6 +124,11 @@ int Vm::Execute(std::string_view command, std::string& reply) {
     }
     if (e == Exit::Error) {
         return I.lastError; // RuntimeError wrote the text into the reply
+    }
+    if (mustFinish) {
+        I.StopTask(ti);
+        reply = ErrorText(kErrCommandBusy);
+        return kErrCommandBusy;
     }
     // It waits or ran long: it goes on in later ticks, printing to the sink.
     t.capture = nullptr;

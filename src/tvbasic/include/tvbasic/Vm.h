@@ -146,7 +146,9 @@ public:
     // Runs one command line in the command task: "?expr", "?a, b", "?*SPEED",
     // "VR(1)=3", "RUN \"main\", 2", "file_port=1" ... The reply receives what
     // the command prints (or "ERROR nnnn: text" when it fails). A command
-    // that has to wait (DELAY) goes on in later ticks. Returns 0 or a code.
+    // that has to wait (DELAY, a MOVE for a free move slot) goes on in later
+    // ticks; until it ends, other commands get kErrCommandBusy, but queries
+    // ("?...") are answered meanwhile. Returns 0 or a code.
     int Execute(std::string_view command, std::string& reply);
     int CurrentFile() const; // set by file_port=n, 0 at start
 
@@ -192,6 +194,10 @@ public:
     int GetStringType(std::string_view word, int fileIndex, int& type, double& value);
 
 private:
+    // Runs a command line in the command task, which is free. mustFinish: one that would wait
+    // or run long is stopped and answered kErrCommandBusy.
+    int RunCommandLine(const std::string& cmd, std::string& reply, bool mustFinish);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
