@@ -28,6 +28,9 @@ constexpr uint32_t kMaxPayload = 256 * 1024;
 // 9600 baud and the progress moves.
 constexpr size_t kDownloadChunk = kMaxPayload - 8;
 constexpr size_t kSerialDownloadChunk = 2048;
+// Requests on a serial line are small: a command line, a download chunk or a block of bits
+// fits. A longer one announced there is refused at once.
+constexpr uint32_t kMaxSerialRequest = 16 * 1024;
 // Chunks of a download on their way over TCP, unanswered, at most (about 2 MiB); a serial
 // line waits for each one.
 constexpr size_t kDownloadWindow = 8;
