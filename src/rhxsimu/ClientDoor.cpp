@@ -118,7 +118,7 @@ int ClientDoor::EvictionVictim(const ClientLimits& limits) const {
     int victim = -1;
     const Slot* chosen = nullptr;
     for (const auto& [fd, slot] : m_slots) {
-        if (slot.evicted || (slot.requested && slot.lastUse > idleEnough))
+        if (slot.evicted || slot.answering || (slot.requested && slot.lastUse > idleEnough))
             continue;
         bool better = chosen == nullptr || (!slot.requested && chosen->requested) ||
                       (slot.requested == chosen->requested && slot.lastUse < chosen->lastUse);
@@ -130,10 +130,19 @@ int ClientDoor::EvictionVictim(const ClientLimits& limits) const {
     return victim;
 }
 
-void ClientDoor::NoteRequest(int fd) {
+void ClientDoor::RequestStarted(int fd) {
+    std::lock_guard guard(m_lock);
+    if (auto it = m_slots.find(fd); it != m_slots.end()) {
+        it->second.requested = it->second.answering = true;
+        it->second.lastUse = Clock::now();
+    }
+}
+
+void ClientDoor::RequestAnswered(int fd) {
     std::lock_guard guard(m_lock);
     if (auto it = m_slots.find(fd); it != m_slots.end()) {
         it->second.requested = true;
+        it->second.answering = false;
         it->second.lastUse = Clock::now();
     }
 }

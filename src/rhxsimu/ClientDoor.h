@@ -53,8 +53,11 @@ public:
     void AcceptLoop(int listenFd, const ClientLimits& limits, const Handler& serve,
                     const Handler& refuse = {}, int maxRefusing = 0);
 
-    // A served client's request has been answered: it uses its slot. (Any other fd: nothing.)
-    void NoteRequest(int fd);
+    // A served client's request has come, and has been answered: it uses its slot, and while
+    // a request is being answered (a download compiling) it is never evicted. (Any other fd:
+    // nothing.)
+    void RequestStarted(int fd);
+    void RequestAnswered(int fd);
 
     // Waits until fd has input (or its other end has gone); false at the deadline (none:
     // no limit) or on Stop.
@@ -71,6 +74,7 @@ private:
     struct Slot {
         Clock::time_point lastUse; // of its last request, or its connection before any
         bool requested = false;
+        bool answering = false;
         bool evicted = false;
     };
     void Spawn(int fd, const Handler& handler, int& count, bool served);

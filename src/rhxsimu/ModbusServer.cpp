@@ -87,7 +87,7 @@ void ModbusServer::ServeClient(int fd) {
         if (!replies.empty() && !SendAll(fd, replies))
             return;
         if (!replies.empty())
-            m_door.NoteRequest(fd); // this client uses its slot
+            m_door.RequestAnswered(fd); // this client uses its slot
     }
 }
 

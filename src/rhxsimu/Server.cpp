@@ -247,6 +247,9 @@ void Server::ServeStream(int fd, bool serial) {
                 replies.clear();
                 answered = 0;
             }
+            if (!handled && !serial)
+                m_door.RequestStarted(fd); // this client uses its slot
+            handled = true;
             // The reply goes out as the request came in (the greeting's with a checksum).
             bool checksum = serial || session.version < 2;
             std::string reply = m_controller.Handle(frame.op, frame.payload, session,
@@ -257,10 +260,9 @@ void Server::ServeStream(int fd, bool serial) {
                 AppendFrame(replies, Kind::Reply, frame.op, frame.sequence, reply, checksum);
                 answered += kHeaderSize + frame.payload.size() + kTrailerSize;
             }
-            handled = true;
         }
         if (handled && !serial)
-            m_door.NoteRequest(fd); // this client uses its slot
+            m_door.RequestAnswered(fd);
         // Replies wait while more requests are already arriving (a download's chunks): writes
         // in the middle of a stream of requests cost the sender dearly. They go together once
         // the input pauses, which it does whenever the client waits for them.
