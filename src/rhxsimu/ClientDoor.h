@@ -85,9 +85,9 @@ private:
     int m_wakePipe[2] = {-1, -1};
     std::mutex m_lock;
     std::condition_variable m_gone;
-    int m_clients = 0;  // under m_lock, evicted ones included until their thread ends
-    int m_evicted = 0;  // under m_lock
-    int m_refusing = 0; // under m_lock
+    int m_clients = 0;           // under m_lock, evicted ones included until their thread ends
+    int m_evicted = 0;           // under m_lock
+    int m_refusing = 0;          // under m_lock
     std::map<int, Slot> m_slots; // under m_lock
 };
 

@@ -25,9 +25,8 @@ bool ModbusServer::Listen(const std::string& address, std::string& error) {
 void ModbusServer::Run() {
     if (m_listenFd < 0)
         return;
-    m_acceptThread = std::thread([this] {
-        m_door.AcceptLoop(m_listenFd, m_limits, [this](int fd) { ServeClient(fd); });
-    });
+    m_acceptThread = std::thread(
+        [this] { m_door.AcceptLoop(m_listenFd, m_limits, [this](int fd) { ServeClient(fd); }); });
 }
 
 void ModbusServer::Stop() {
@@ -53,8 +52,8 @@ void ModbusServer::ServeClient(int fd) {
         int limit = !buffer.empty() ? m_limits.partialRequestMs
                     : requested     ? m_limits.idleMs
                                     : m_limits.firstRequestMs;
-        auto deadline = (buffer.empty() ? lastRequest : requestStart) +
-                        std::chrono::milliseconds(limit);
+        auto deadline =
+            (buffer.empty() ? lastRequest : requestStart) + std::chrono::milliseconds(limit);
         if (!m_door.WaitReadable(fd, deadline))
             return;
         char bytes[modbus::kMaxAduSize];

@@ -20,8 +20,8 @@ TEST(ControllerLock, OnlyAMissingLockFileStartsUnlocked) {
         bool locked;
     } cases[] = {
         {"no lock file", [](const TempDir&) {}, false},
-        {"salt and verifier", [](const TempDir& d) { d.Write("state/lock", std::string(288, 'v')); },
-         true},
+        {"salt and verifier",
+         [](const TempDir& d) { d.Write("state/lock", std::string(288, 'v')); }, true},
         {"an empty file", [](const TempDir& d) { d.Write("state/lock", ""); }, true},
         {"one byte", [](const TempDir& d) { d.Write("state/lock", "x"); }, true},
         {"cut to the salt", [](const TempDir& d) { d.Write("state/lock", std::string(32, 's')); },
@@ -50,9 +50,9 @@ TEST(ControllerLock, OnlyAMissingLockFileStartsUnlocked) {
         lock.Challenge(salt, ephemeral);
         EXPECT_EQ(salt.size(), tarvel::srp::kSaltSize) << c.what;
         uint32_t wait = 0;
-        EXPECT_EQ(lock.Unlock(std::string(256, '\x02'), std::string(32, 'm'), ephemeral, proof,
-                              wait),
-                  TVL_ERR_WRONG_PASSWORD)
+        EXPECT_EQ(
+            lock.Unlock(std::string(256, '\x02'), std::string(32, 'm'), ephemeral, proof, wait),
+            TVL_ERR_WRONG_PASSWORD)
             << c.what;
         EXPECT_TRUE(lock.Locked()) << c.what;
     }
