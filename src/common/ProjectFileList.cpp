@@ -62,7 +62,9 @@ std::vector<Entry> Read(const CIniFile& project, std::vector<SkippedEntry>* skip
         }
         Entry entry;
         entry.type = TypeOfName(name);
-        entry.autoRun = TextUtil::ParseInt(project.GetString("FileList", "AutoRun" + index, "-1"));
+        entry.autoRun =
+            std::clamp(TextUtil::ParseInt(project.GetString("FileList", "AutoRun" + index, "-1")),
+                       kNoAutoRun, kMaxAutoRun);
         entry.name = std::move(name);
         files.push_back(std::move(entry));
     }

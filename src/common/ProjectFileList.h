@@ -29,6 +29,11 @@ namespace ProjectFileList {
 // More entries than this are not read: a damaged count must not hang a reader.
 constexpr int kMaxListedFiles = 1000;
 
+// Autorun numbers: -1 (none) or a task number, up to what the signed byte of a project image
+// entry holds. A number read outside is brought within: below, none; above, the highest.
+constexpr int kNoAutoRun = -1;
+constexpr int kMaxAutoRun = 127;
+
 struct Entry {
     std::string name; // bare file name in the project folder
     int type = FileTypeBasic;

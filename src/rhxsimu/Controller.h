@@ -189,7 +189,7 @@ private:
 
     // The servo tick's trace sampling (ControllerTrace.cpp).
     void TickTraces();
-    bool TraceWaitsForReader() const; // virtual time waits while a reader lags
+    bool TraceWaitsForReader(); // virtual time waits a moment while a reader lags
     bool TraceRecording() const;      // a trace takes samples: virtual time runs
     double TraceValue(const TraceChannel& channel);
     // Jogs: which axes run a VMOVE, and the client's share of them after a command.

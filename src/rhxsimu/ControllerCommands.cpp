@@ -2,6 +2,7 @@
 // and the 0x bits and 4x registers of the Modbus image.
 #include "Controller.h"
 #include "Protocol.h"
+#include "RequestChecks.h"
 #include "tarvel.h"
 
 #include <algorithm>
@@ -9,15 +10,9 @@
 
 namespace rhxsimu {
 
-namespace {
-
-constexpr size_t kTextLimit = 64 * 1024; // of a command line
-
-} // namespace
-
 std::string Controller::OnExecute(ControllerRequest& r) {
-    std::string command = r.in.Bytes(kTextLimit);
-    if (!r.in.Ok())
+    std::string command;
+    if (!ReadCommandLine(r.payload, command))
         return BadArgument();
     if (Locked()) // a command can change what the program does
         return Status(TVL_ERR_LOCKED);

@@ -11,8 +11,9 @@ namespace srp = tarvel::srp;
 
 namespace {
 
-// A lock file of another format (an older version's) keeps the controller locked: its
-// verifier cannot be checked, so every unlock fails until the file is removed.
+// A lock file of another format (an older version's, one cut short, an empty one, or anything
+// that cannot be read in its place) keeps the controller locked: its verifier cannot be
+// checked, so every unlock fails until the file is removed.
 constexpr char kUncheckableVerifier[] = "?";
 
 constexpr std::chrono::seconds kLongestDelay{300};
@@ -21,10 +22,11 @@ constexpr std::chrono::seconds kLongestDelay{300};
 
 ControllerLock::ControllerLock(const StateDirectory& state) : m_state(state) {
     if (auto stored = m_state.ReadLock()) {
-        m_salt = stored->first;
-        m_verifier = stored->second.size() == srp::kNumberSize && m_salt.size() == srp::kSaltSize
-                         ? stored->second
-                         : kUncheckableVerifier;
+        bool checkable =
+            stored->second.size() == srp::kNumberSize && stored->first.size() == srp::kSaltSize;
+        m_verifier = checkable ? stored->second : kUncheckableVerifier;
+        // A client still gets a salt it can use, and then a wrong password.
+        m_salt = checkable ? stored->first : std::string(srp::kSaltSize, '\0');
     }
 }
 

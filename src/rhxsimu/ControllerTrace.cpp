@@ -3,10 +3,12 @@
 #include "Controller.h"
 #include "Payload.h"
 #include "Protocol.h"
+#include "RequestChecks.h"
 #include "tarvel.h"
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 
 namespace rhxsimu {
 
@@ -16,6 +18,9 @@ namespace {
 
 constexpr int kMtypeForward = 10;
 constexpr int kMtypeReverse = 11;
+
+// Virtual time waits this long at most for a trace's reader before the ring overwrites.
+constexpr auto kTraceReaderPatience = std::chrono::seconds(1);
 
 } // namespace
 
@@ -97,9 +102,12 @@ void Controller::TickTraces() {
         trace.Tick(read);
 }
 
-bool Controller::TraceWaitsForReader() const {
-    return std::any_of(m_traces.begin(), m_traces.end(),
-                       [](const auto& entry) { return entry.second.Full(); });
+bool Controller::TraceWaitsForReader() {
+    auto now = std::chrono::steady_clock::now();
+    bool waits = false;
+    for (auto& [session, trace] : m_traces)
+        waits = trace.HoldsClock(now, kTraceReaderPatience) || waits; // every one keeps count
+    return waits;
 }
 
 bool Controller::TraceRecording() const {
@@ -112,22 +120,7 @@ bool Controller::TraceRecording() const {
 std::string Controller::OnTraceStart(ControllerRequest& r) {
     tarvel::wire::Reader& in = r.in;
     TraceSetup setup;
-    uint8_t count = in.U8();
-    if (!in.Ok() || count == 0 || count > tarvel::wire::kTraceMaxChannels)
-        return BadArgument();
-    for (uint8_t i = 0; i < count; ++i) {
-        TraceChannel c;
-        c.kind = TraceKind(in.U8());
-        c.index = in.U32();
-        setup.channels.push_back(c);
-    }
-    setup.periodTicks = in.U32();
-    setup.edge = TraceEdge(in.U8());
-    setup.triggerChannel = in.U8();
-    setup.triggerLevel = in.F64();
-    setup.preTriggerPercent = in.U8();
-    setup.samples = in.U32();
-    if (!in.Ok())
+    if (!ReadTraceSetup(r.payload, setup))
         return BadArgument();
     for (const TraceChannel& c : setup.channels) {
         bool axis = c.kind == TraceKind::Dpos || c.kind == TraceKind::Mpos ||

@@ -25,9 +25,8 @@ bool ModbusServer::Listen(const std::string& address, std::string& error) {
 void ModbusServer::Run() {
     if (m_listenFd < 0)
         return;
-    m_acceptThread = std::thread([this] {
-        m_door.AcceptLoop(m_listenFd, kMaxClients, [this](int fd) { ServeClient(fd); });
-    });
+    m_acceptThread = std::thread(
+        [this] { m_door.AcceptLoop(m_listenFd, m_limits, [this](int fd) { ServeClient(fd); }); });
 }
 
 void ModbusServer::Stop() {
@@ -46,11 +45,15 @@ void ModbusServer::ServeClient(int fd) {
     const std::pair<uint32_t, uint32_t> readOnly = m_controller.ReadOnlyRegisters();
     std::string buffer;
     auto lastRequest = Clock::now(), requestStart = lastRequest;
+    bool requested = false;
     for (;;) {
-        // Idle, a client has idleMs for its next request; once it has begun, partialMs to
-        // finish it.
-        auto deadline = buffer.empty() ? lastRequest + std::chrono::milliseconds(m_idleMs)
-                                       : requestStart + std::chrono::milliseconds(m_partialMs);
+        // A new client has firstRequestMs for its first request, then idleMs for each next
+        // one; once a request has begun, partialRequestMs to finish it.
+        int limit = !buffer.empty() ? m_limits.partialRequestMs
+                    : requested     ? m_limits.idleMs
+                                    : m_limits.firstRequestMs;
+        auto deadline =
+            (buffer.empty() ? lastRequest : requestStart) + std::chrono::milliseconds(limit);
         if (!m_door.WaitReadable(fd, deadline))
             return;
         char bytes[modbus::kMaxAduSize];
@@ -78,9 +81,12 @@ void ModbusServer::ServeClient(int fd) {
                 });
             buffer.erase(0, size_t(length));
             lastRequest = requestStart = Clock::now();
+            requested = true;
         }
         if (!replies.empty() && !SendAll(fd, replies))
             return;
+        if (!replies.empty())
+            m_door.RequestAnswered(fd); // this client uses its slot
     }
 }
 

@@ -13,6 +13,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -33,6 +34,10 @@ constexpr char kDiscoverAnswer[] = "TVL-HERE 1 ";
 constexpr size_t kHeldReplies = 64 * 1024;
 constexpr size_t kHeldRequestBytes = 1024 * 1024;
 
+// A partial frame on the serial line is dropped after this much silence: the sender has
+// given up on it (at 9600 baud a byte takes about a millisecond).
+constexpr auto kSerialSilence = std::chrono::milliseconds(1000);
+
 // Connections turned away are told why by a thread of their own, a few at a time.
 constexpr int kMaxRefusing = 4;
 constexpr int kRefusalWaitMs = 2000;
@@ -43,14 +48,6 @@ bool InputPending(int fd) {
 }
 
 } // namespace
-
-ServerLimits ServerLimits::WithIdleTimeout(int seconds) {
-    ServerLimits limits;
-    limits.idleMs = seconds * 1000;
-    limits.greetingMs = std::min(limits.greetingMs, limits.idleMs);
-    limits.partialFrameMs = std::min(limits.partialFrameMs, limits.idleMs);
-    return limits;
-}
 
 Server::~Server() {
     Stop();
@@ -126,7 +123,7 @@ void Server::AcceptLoop() {
     // A client that finds every slot taken is told so (when not too many are being told
     // already); the others stay.
     m_door.AcceptLoop(
-        m_listenFd, m_limits.maxClients, [this](int fd) { ServeStream(fd, false); },
+        m_listenFd, m_limits, [this](int fd) { ServeStream(fd, false); },
         [this](int fd) { RefuseBusy(fd); }, kMaxRefusing);
 }
 
@@ -174,23 +171,34 @@ void Server::DiscoveryLoop() {
 }
 
 void Server::ServeStream(int fd, bool serial) {
-    FrameDecoder decoder;
+    // A serial line carries small requests only, so that a header announcing more is refused
+    // as soon as it is read instead of swallowing what follows.
+    FrameDecoder decoder(serial ? kMaxSerialRequest : kMaxPayload);
     ClientSession session;
     // Big enough for a whole download chunk in one read.
     constexpr size_t kReadSize = 256 * 1024;
     std::string replies;
     size_t answered = 0; // bytes of the requests that replies holds the answers to
     // A TCP client must greet soon, then keep asking now and then, and finish each frame it
-    // begins in time: one that does not holds a slot for nothing. A serial line waits.
-    auto lastFrame = Clock::now(), frameStart = lastFrame;
+    // begins in time: one that does not holds a slot for nothing. A serial line waits, but a
+    // frame whose bytes stop coming is dropped once the line falls silent.
+    auto lastFrame = Clock::now(), frameStart = lastFrame, lastByte = lastFrame;
     while (!m_door.Stopping()) {
         if (serial) {
-            if (!m_door.WaitReadable(fd))
-                return;
+            std::optional<Clock::time_point> deadline;
+            if (decoder.Buffered() > 0)
+                deadline = lastByte + kSerialSilence;
+            if (!m_door.WaitReadable(fd, deadline)) {
+                if (m_door.Stopping())
+                    return;
+                while (decoder.Buffered() > 0) // the next frame starts afresh
+                    decoder.Resynchronise();
+                continue;
+            }
         } else {
-            int limit = decoder.Buffered() > 0 ? m_limits.partialFrameMs
+            int limit = decoder.Buffered() > 0 ? m_limits.partialRequestMs
                         : session.greeted      ? m_limits.idleMs
-                                               : m_limits.greetingMs;
+                                               : m_limits.firstRequestMs;
             auto since = decoder.Buffered() > 0 ? frameStart : lastFrame;
             if (!m_door.WaitReadable(fd, since + std::chrono::milliseconds(limit)))
                 return;
@@ -206,10 +214,12 @@ void Server::ServeStream(int fd, bool serial) {
             }
             return;
         }
+        lastByte = Clock::now();
         if (decoder.Buffered() == 0)
-            frameStart = Clock::now();
+            frameStart = lastByte;
         decoder.Commit(size_t(n));
         FrameView frame;
+        bool handled = false;
         for (;;) {
             auto result = decoder.Next(frame);
             if (result == FrameDecoder::Result::NeedMore)
@@ -237,6 +247,9 @@ void Server::ServeStream(int fd, bool serial) {
                 replies.clear();
                 answered = 0;
             }
+            if (!handled && !serial)
+                m_door.RequestStarted(fd); // this client uses its slot
+            handled = true;
             // The reply goes out as the request came in (the greeting's with a checksum).
             bool checksum = serial || session.version < 2;
             std::string reply = m_controller.Handle(frame.op, frame.payload, session,
@@ -248,6 +261,8 @@ void Server::ServeStream(int fd, bool serial) {
                 answered += kHeaderSize + frame.payload.size() + kTrailerSize;
             }
         }
+        if (handled && !serial)
+            m_door.RequestAnswered(fd);
         // Replies wait while more requests are already arriving (a download's chunks): writes
         // in the middle of a stream of requests cost the sender dearly. They go together once
         // the input pauses, which it does whenever the client waits for them.

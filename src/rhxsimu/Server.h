@@ -1,6 +1,6 @@
 // Serves the controller on TCP (several clients at once), on a serial device and answers UDP
-// discovery. A client that sends a damaged or hostile frame loses its connection; nothing a
-// client sends ends the server.
+// discovery. A TCP client that sends a damaged or hostile frame loses its connection; on the
+// serial line such bytes are skipped. Nothing a client sends ends the server.
 #pragma once
 
 #include "ClientDoor.h"
@@ -14,22 +14,9 @@
 
 namespace rhxsimu {
 
-// What a TCP client may take of the server: a slot among maxClients, and time. A new
-// connection greets within greetingMs; a greeted one that sends nothing for idleMs is closed;
-// a frame must be complete within partialFrameMs of its first byte.
-struct ServerLimits {
-    int maxClients = 8;
-    int greetingMs = 5000;
-    int idleMs = 300000;
-    int partialFrameMs = 10000;
-
-    // The limits for an idle time-out of seconds (the others never exceed it).
-    static ServerLimits WithIdleTimeout(int seconds);
-};
-
 class Server {
 public:
-    explicit Server(Controller& controller, ServerLimits limits = {})
+    explicit Server(Controller& controller, ClientLimits limits = {})
         : m_controller(controller), m_limits(limits) {}
     ~Server();
 
@@ -50,7 +37,7 @@ private:
     void RefuseBusy(int fd);
 
     Controller& m_controller;
-    ServerLimits m_limits;
+    ClientLimits m_limits;
     int m_listenFd = -1;
     int m_udpFd = -1;
     int m_serialFd = -1;

@@ -57,10 +57,15 @@ bool StateDirectory::WriteVr(const std::vector<double>& vr) const {
 }
 
 std::optional<std::pair<std::string, std::string>> StateDirectory::ReadLock() const {
-    auto bytes = ReadFile("lock");
-    if (!bytes || bytes->size() <= kLockSaltSize)
+    if (m_path.empty())
         return std::nullopt;
-    return std::make_pair(bytes->substr(0, kLockSaltSize), bytes->substr(kLockSaltSize));
+    struct stat st {};
+    if (::lstat((m_path + "/lock").c_str(), &st) != 0 && errno == ENOENT)
+        return std::nullopt;
+    std::string bytes = ReadFile("lock").value_or("");
+    if (bytes.size() < kLockSaltSize)
+        return std::make_pair(std::string(), std::string());
+    return std::make_pair(bytes.substr(0, kLockSaltSize), bytes.substr(kLockSaltSize));
 }
 
 bool StateDirectory::WriteLock(const std::string& salt, const std::string& verifier) const {

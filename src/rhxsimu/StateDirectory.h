@@ -19,7 +19,8 @@ public:
     void ReadVr(std::vector<double>& vr) const;
     bool WriteVr(const std::vector<double>& vr) const;
     // The lock: a 32-byte salt and the verifier, both as raw bytes, in a file only its owner
-    // may read; nullopt when not locked.
+    // may read; nullopt when not locked, which only a missing file means. Anything else there
+    // comes back as it reads (empty when it cannot be read), for the lock to refuse.
     static constexpr size_t kLockSaltSize = 32;
     std::optional<std::pair<std::string, std::string>> ReadLock() const;
     bool WriteLock(const std::string& salt, const std::string& verifier) const;

@@ -89,6 +89,17 @@ void TraceRecorder::Tick(const std::function<double(const TraceChannel&)>& read)
         m_state = TraceState::Done;
 }
 
+bool TraceRecorder::HoldsClock(std::chrono::steady_clock::time_point now,
+                               std::chrono::steady_clock::duration patience) {
+    if (!Full()) {
+        m_fullSince.reset();
+        return false;
+    }
+    if (!m_fullSince)
+        m_fullSince = now;
+    return now - *m_fullSince < patience;
+}
+
 bool TraceRecorder::Full() const {
     return m_state == TraceState::Recording && m_setup.edge == TraceEdge::None &&
            m_next - m_readUpTo >= m_capacity;

@@ -3,8 +3,10 @@
 // the trigger channel to cross a level and keeps a capture of a fixed length around it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,11 @@ public:
     // True when an untriggered recording holds as many samples as it can keep: the next one
     // would push out a sample nobody has read.
     bool Full() const;
+    // Virtual time: whether the clock waits for this trace's reader at now. It waits while the
+    // ring is full, for at most patience at a stretch; a reader that reads nothing for longer
+    // loses the oldest samples, as in real time, until it reads again.
+    bool HoldsClock(std::chrono::steady_clock::time_point now,
+                    std::chrono::steady_clock::duration patience);
 
     // Up to maxSamples samples from number from on; from before what is kept starts at the
     // oldest kept sample (a gap the reader sees in first).
@@ -90,6 +97,7 @@ private:
     bool m_havePrevious = false;
     double m_previous = 0;
     std::vector<double> m_row;
+    std::optional<std::chrono::steady_clock::time_point> m_fullSince; // the ring, unread
 };
 
 } // namespace rhxsimu

@@ -40,9 +40,11 @@ void Usage(FILE* out) {
         "  --serial PATH        also serve on a serial device or pseudo-terminal\n"
         "  --modbus ADDR:PORT   also serve the IO and register image as Modbus TCP\n"
         "  --max-clients N      TCP clients served at once (default 8, at most 64); more are\n"
-        "                       told that the controller is busy\n"
+        "                       told that the controller is busy unless one holds its slot\n"
+        "                       idle (sent no request yet, or none for 5 s): it goes\n"
         "  --idle-timeout SECS  close a TCP or Modbus client that sends nothing for SECS\n"
-        "                       seconds (default 300); a new one must greet within 5\n"
+        "                       seconds (default 300); a new one must greet (Modbus: ask)\n"
+        "                       within 5\n"
         "  --model FILE         controller model (default: the built-in model)\n"
         "  --state DIR          keep ROM, VR and the lock in DIR\n"
         "                       (default $XDG_STATE_HOME/keldra/rhxsimu)\n"
@@ -131,9 +133,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     rhxsimu::Controller controller(model, stateDir, virtualTime);
-    rhxsimu::ServerLimits limits = rhxsimu::ServerLimits::WithIdleTimeout(
-        options.idleSeconds > 0 ? int(options.idleSeconds)
-                                : rhxsimu::ServerLimits().idleMs / 1000);
+    const int idleSeconds = options.idleSeconds > 0 ? int(options.idleSeconds)
+                                                    : rhxsimu::ClientLimits().idleMs / 1000;
+    rhxsimu::ClientLimits limits = rhxsimu::ClientLimits::Protocol(idleSeconds);
     if (options.maxClients > 0)
         limits.maxClients = int(options.maxClients);
     rhxsimu::Server server(controller, limits);
@@ -145,8 +147,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
         return 1;
     }
-    rhxsimu::ModbusServer modbusServer(controller);
-    modbusServer.SetTimeouts(limits.idleMs, limits.greetingMs);
+    rhxsimu::ModbusServer modbusServer(controller, rhxsimu::ClientLimits::Modbus(idleSeconds));
     if (!modbus.empty() && !modbusServer.Listen(modbus, error)) {
         std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
         return 1;

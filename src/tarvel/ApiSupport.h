@@ -7,9 +7,19 @@
 #include "tarvel.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace tarvel {
+
+// A pointer a call needs is NULL, or a buffer has no room: such a call answers
+// TVL_ERR_BAD_ARGUMENT before anything else, writing and sending nothing (tarvel.h).
+inline bool Missing(std::initializer_list<const void*> required) {
+    for (const void* p : required)
+        if (p == nullptr)
+            return true;
+    return false;
+}
 
 // Copies text into a caller's buffer of size bytes, cut and zero-terminated.
 inline void CopyText(const std::string& text, char* buffer, size_t size) {

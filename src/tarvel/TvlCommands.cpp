@@ -6,11 +6,11 @@ using wire::Op;
 
 namespace {
 
-constexpr size_t kMaxCommand = 4096;
+using wire::kMaxCommand;
 
 int32_t RunCommand(TVL_HANDLE handle, Op op, const char* command, uint32_t timeoutMs, char* reply,
                    uint32_t size) {
-    if (command == nullptr || std::strlen(command) > kMaxCommand)
+    if (command == nullptr || std::strlen(command) > kMaxCommand || reply == nullptr || size == 0)
         return TVL_ERR_BAD_ARGUMENT;
     auto connection = FindConnection(handle);
     if (!connection)
@@ -20,11 +20,11 @@ int32_t RunCommand(TVL_HANDLE handle, Op op, const char* command, uint32_t timeo
     wire::Reader r(answer);
     std::string text = r.Bytes();
     // A refused command still brings its error text, for the terminal to show.
-    if (r.Ok() && reply != nullptr && size > 0)
+    if (r.Ok())
         CopyText(text, reply, size);
     if (code == 0 && !r.Ok())
         return TVL_ERR_BAD_REPLY;
-    if (code == 0 && reply != nullptr && size > 0 && text.size() >= size)
+    if (code == 0 && text.size() >= size)
         return TVL_ERR_BUFFER_TOO_SMALL;
     return code;
 }
@@ -58,9 +58,8 @@ int32_t TVL_CALL TVL_Execute(TVL_HANDLE handle, const char* command, uint32_t ti
 int32_t TVL_CALL TVL_DirectCommand(TVL_HANDLE handle, const char* command, char* reply,
                                    uint32_t size) {
     auto connection = FindConnection(handle);
-    if (!connection)
-        return TVL_ERR_BAD_HANDLE;
-    return RunCommand(handle, Op::DirectCommand, command, connection->TimeOut(), reply, size);
+    return RunCommand(handle, Op::DirectCommand, command, connection ? connection->TimeOut() : 0,
+                      reply, size);
 }
 
 int32_t TVL_CALL TVL_ExecuteNoAck(TVL_HANDLE handle, const char* command, uint32_t timeoutMs) {
@@ -85,7 +84,7 @@ int32_t TVL_CALL TVL_ReadMessage(TVL_HANDLE handle, char* buffer, uint32_t size,
 
 int32_t TVL_CALL TVL_Modbus_Get0x(TVL_HANDLE handle, uint16_t first, uint16_t count,
                                   uint8_t* bits) {
-    if (bits == nullptr)
+    if (bits == nullptr || count == 0)
         return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code =
@@ -102,7 +101,7 @@ int32_t TVL_CALL TVL_Modbus_Get0x(TVL_HANDLE handle, uint16_t first, uint16_t co
 
 int32_t TVL_CALL TVL_Modbus_Set0x(TVL_HANDLE handle, uint16_t first, uint16_t count,
                                   const uint8_t* bits) {
-    if (bits == nullptr)
+    if (bits == nullptr || count == 0)
         return TVL_ERR_BAD_ARGUMENT;
     std::string packed(reinterpret_cast<const char*>(bits), (size_t(count) + 7) / 8);
     return Request(handle, Op::SetBits, wire::Writer().U32(first).U32(count).Bytes(packed).Take());
@@ -110,17 +109,20 @@ int32_t TVL_CALL TVL_Modbus_Set0x(TVL_HANDLE handle, uint16_t first, uint16_t co
 
 int32_t TVL_CALL TVL_Modbus_Get4x(TVL_HANDLE handle, uint16_t first, uint16_t count,
                                   uint16_t* registers) {
-    if (registers == nullptr)
+    if (registers == nullptr || count == 0)
         return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code =
             Request(handle, Op::GetRegisters, wire::Writer().U32(first).U32(count).Take(), reply);
         code != 0)
         return code;
+    // Written only once the whole reply has been found sound.
+    if (reply.size() != size_t(count) * 2)
+        return TVL_ERR_BAD_REPLY;
     wire::Reader r(reply);
     for (uint16_t i = 0; i < count; ++i)
         registers[i] = r.U16();
-    return r.Ok() && r.AtEnd() ? 0 : TVL_ERR_BAD_REPLY;
+    return 0;
 }
 
 } // extern "C"

@@ -43,10 +43,11 @@ int32_t TVL_CALL TVL_BreakDel(TVL_HANDLE handle, const char* file, uint32_t line
 int32_t TVL_CALL TVL_BreakSetCondition(TVL_HANDLE handle, const char* file, uint32_t line,
                                        const char* condition, uint32_t hitCount, char* message,
                                        uint32_t size) {
-    CopyText({}, message, size);
     if (file == nullptr || file[0] == '\0' || std::strlen(file) > 255 || condition == nullptr ||
-        std::strlen(condition) > wire::kMaxBreakCondition || hitCount > 0x7fffffff)
+        std::strlen(condition) > wire::kMaxBreakCondition || hitCount > 0x7fffffff ||
+        (message != nullptr && size == 0))
         return TVL_ERR_BAD_ARGUMENT;
+    CopyText({}, message, size);
     auto connection = FindConnection(handle);
     if (!connection)
         return TVL_ERR_BAD_HANDLE;
@@ -75,6 +76,8 @@ int32_t TVL_CALL TVL_StepRun(TVL_HANDLE handle, uint16_t task, uint32_t mode, ui
 int32_t TVL_CALL TVL_GetTaskState(TVL_HANDLE handle, uint32_t task, uint8_t* state,
                                   uint8_t* fileIndex, uint16_t* stackDepth, int32_t* line,
                                   char* fileName) {
+    if (Missing({state, fileIndex, stackDepth, line, fileName}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::GetTaskState, wire::Writer().U32(task).Take(), reply);
         code != 0)
@@ -86,20 +89,18 @@ int32_t TVL_CALL TVL_GetTaskState(TVL_HANDLE handle, uint32_t task, uint8_t* sta
     std::string name = r.Bytes(4096);
     if (!r.Ok())
         return TVL_ERR_BAD_REPLY;
-    if (state != nullptr)
-        *state = s;
-    if (fileIndex != nullptr)
-        *fileIndex = f;
-    if (stackDepth != nullptr)
-        *stackDepth = depth;
-    if (line != nullptr)
-        *line = l;
+    *state = s;
+    *fileIndex = f;
+    *stackDepth = depth;
+    *line = l;
     CopyText(name, fileName, TVL_NAME_SIZE);
     return 0;
 }
 
 int32_t TVL_CALL TVL_GetTaskStackState(TVL_HANDLE handle, uint32_t task, uint32_t level,
                                        uint8_t* fileIndex, int32_t* line, char* subName) {
+    if (Missing({fileIndex, line, subName}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code =
             Request(handle, Op::GetStackLevel, wire::Writer().U32(task).U32(level).Take(), reply);
@@ -111,16 +112,16 @@ int32_t TVL_CALL TVL_GetTaskStackState(TVL_HANDLE handle, uint32_t task, uint32_
     std::string name = r.Bytes(4096);
     if (!r.Ok())
         return TVL_ERR_BAD_REPLY;
-    if (fileIndex != nullptr)
-        *fileIndex = f;
-    if (line != nullptr)
-        *line = l;
+    *fileIndex = f;
+    *line = l;
     CopyText(name, subName, TVL_NAME_SIZE);
     return 0;
 }
 
 int32_t TVL_CALL TVL_EnumLocal(TVL_HANDLE handle, uint32_t index, uint32_t task, uint32_t level,
                                uint32_t* nextIndex, double* value, char* name) {
+    if (Missing({nextIndex, value, name}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::EnumLocal,
                                wire::Writer().U32(index).U32(task).U32(level).Take(), reply);
@@ -132,28 +133,27 @@ int32_t TVL_CALL TVL_EnumLocal(TVL_HANDLE handle, uint32_t index, uint32_t task,
     std::string n = r.Bytes(4096);
     if (!r.Ok())
         return TVL_ERR_BAD_REPLY;
-    if (nextIndex != nullptr)
-        *nextIndex = next;
-    if (value != nullptr)
-        *value = v;
+    *nextIndex = next;
+    *value = v;
     CopyText(n, name, TVL_NAME_SIZE);
     return 0;
 }
 
 int32_t TVL_CALL TVL_GetStopPauseTaskid(TVL_HANDLE handle, uint8_t* task) {
+    if (Missing({task}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::GetStoppedTask, {}, reply); code != 0)
         return code;
     if (reply.size() != 1)
         return TVL_ERR_BAD_REPLY;
-    if (task != nullptr)
-        *task = uint8_t(reply[0]);
+    *task = uint8_t(reply[0]);
     return 0;
 }
 
 int32_t TVL_CALL TVL_GetStringType(TVL_HANDLE handle, const char* word, uint16_t fileIndex,
                                    uint16_t* type, uint32_t* intValue, double* value) {
-    if (word == nullptr || std::strlen(word) > 255)
+    if (Missing({word, type, intValue, value}) || std::strlen(word) > 255)
         return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::GetStringType,
@@ -165,18 +165,15 @@ int32_t TVL_CALL TVL_GetStringType(TVL_HANDLE handle, const char* word, uint16_t
     double v = r.F64();
     if (!r.Ok())
         return TVL_ERR_BAD_REPLY;
-    if (type != nullptr)
-        *type = t;
-    if (intValue != nullptr)
-        *intValue = uint32_t(int64_t(v));
-    if (value != nullptr)
-        *value = v;
+    *type = t;
+    *intValue = uint32_t(int64_t(v));
+    *value = v;
     return 0;
 }
 
 int32_t TVL_CALL TVL_UpCurTvjToMem(TVL_HANDLE handle, uint8_t* buffer, uint32_t size,
                                    uint32_t* length) {
-    if (buffer == nullptr)
+    if (buffer == nullptr || size == 0)
         return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::UploadImage, {}, reply); code != 0)

@@ -21,6 +21,8 @@ int32_t TVL_CALL TVL_GetSysSpecification(TVL_HANDLE handle, TVL_SYS_SPECIFICATIO
 
 int32_t TVL_CALL TVL_GetSoftVersion(TVL_HANDLE handle, float* version, char* typeText,
                                     uint32_t* date) {
+    if (Missing({version, typeText, date}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::GetVersion, {}, reply); code != 0)
         return code;
@@ -30,15 +32,15 @@ int32_t TVL_CALL TVL_GetSoftVersion(TVL_HANDLE handle, float* version, char* typ
     uint32_t d = r.U32();
     if (!r.Ok())
         return TVL_ERR_BAD_REPLY;
-    if (version != nullptr)
-        std::memcpy(version, &bits, 4);
+    std::memcpy(version, &bits, 4);
     CopyText(type, typeText, TVL_TYPE_TEXT_SIZE);
-    if (date != nullptr)
-        *date = d;
+    *date = d;
     return 0;
 }
 
 int32_t TVL_CALL TVL_GetHardId(TVL_HANDLE handle, uint32_t* hardId) {
+    if (Missing({hardId}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::GetHardId, {}, reply); code != 0)
         return code;
@@ -46,13 +48,14 @@ int32_t TVL_CALL TVL_GetHardId(TVL_HANDLE handle, uint32_t* hardId) {
     uint32_t id = r.U32();
     if (!r.Ok())
         return TVL_ERR_BAD_REPLY;
-    if (hardId != nullptr)
-        *hardId = id;
+    *hardId = id;
     return 0;
 }
 
 int32_t TVL_CALL TVL_GetControllerIDDate(TVL_HANDLE handle, uint32_t* controllerId, uint32_t* year,
                                          uint32_t* month, uint32_t* day, uint32_t* reserved) {
+    if (Missing({controllerId}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::GetIdDate, {}, reply); code != 0)
         return code;
@@ -82,6 +85,8 @@ int32_t TVL_CALL TVL_GetCurIpAddr(TVL_HANDLE handle, char* text) {
 }
 
 int32_t TVL_CALL TVL_GetAxisFeatures(TVL_HANDLE handle, uint32_t axis, uint32_t* bits) {
+    if (Missing({bits}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::GetAxisFeatures, wire::Writer().U32(axis).Take(), reply);
         code != 0)
@@ -90,8 +95,7 @@ int32_t TVL_CALL TVL_GetAxisFeatures(TVL_HANDLE handle, uint32_t axis, uint32_t*
     uint32_t b = r.U32();
     if (!r.Ok())
         return TVL_ERR_BAD_REPLY;
-    if (bits != nullptr)
-        *bits = b;
+    *bits = b;
     return 0;
 }
 
@@ -116,6 +120,8 @@ uint8_t TVL_CALL TVL_GetAxises(TVL_HANDLE handle) {
 }
 
 int32_t TVL_CALL TVL_GetError(TVL_HANDLE handle, int32_t* code) {
+    if (Missing({code}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t result = Request(handle, Op::GetError, {}, reply); result != 0)
         return result;
@@ -123,8 +129,7 @@ int32_t TVL_CALL TVL_GetError(TVL_HANDLE handle, int32_t* code) {
     int32_t c = r.I32();
     if (!r.Ok())
         return TVL_ERR_BAD_REPLY;
-    if (code != nullptr)
-        *code = c;
+    *code = c;
     return 0;
 }
 

@@ -106,6 +106,8 @@ int32_t SendPack(Connection& connection, const uint8_t* image, const char* proje
 }
 
 int32_t Download(TVL_HANDLE handle, const uint8_t* image, const char* projectDir, bool toRom) {
+    if (Missing({image, projectDir}))
+        return TVL_ERR_BAD_ARGUMENT;
     auto connection = FindConnection(handle);
     if (!connection)
         return TVL_ERR_BAD_HANDLE;
@@ -147,7 +149,7 @@ int32_t TVL_CALL TVL_MakeRealTvjMem(const char* projectDir, uint8_t* image) {
 
 int32_t TVL_CALL TVL_MakeTpk2(const uint8_t* image, const char* projectDir, const char* packPath,
                               const char*, uint32_t) {
-    if (packPath == nullptr || packPath[0] == '\0')
+    if (Missing({image, projectDir, packPath}) || packPath[0] == '\0')
         return TVL_ERR_BAD_ARGUMENT;
     std::string pack;
     if (int32_t code = BuildCheckedPack(image, projectDir, pack); code != 0)
@@ -174,11 +176,11 @@ float TVL_CALL TVL_GetProgress(TVL_HANDLE handle) {
 }
 
 int32_t TVL_CALL TVL_GetTimeOut(TVL_HANDLE handle, uint32_t* ms) {
+    if (ms == nullptr)
+        return TVL_ERR_BAD_ARGUMENT;
     auto connection = FindConnection(handle);
     if (!connection)
         return TVL_ERR_BAD_HANDLE;
-    if (ms == nullptr)
-        return TVL_ERR_BAD_ARGUMENT;
     *ms = connection->TimeOut();
     return 0;
 }

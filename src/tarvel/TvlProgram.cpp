@@ -9,13 +9,14 @@ using wire::Op;
 extern "C" {
 
 int32_t TVL_CALL TVL_GetState(TVL_HANDLE handle, uint8_t* state) {
+    if (Missing({state}))
+        return TVL_ERR_BAD_ARGUMENT;
     std::string reply;
     if (int32_t code = Request(handle, Op::GetState, {}, reply); code != 0)
         return code;
     if (reply.size() != 1)
         return TVL_ERR_BAD_REPLY;
-    if (state != nullptr)
-        *state = uint8_t(reply[0]);
+    *state = uint8_t(reply[0]);
     return 0;
 }
 

@@ -22,10 +22,13 @@ int Vm::Execute(std::string_view command, std::string& reply) {
     CommandLine line;
     ParseError pe;
     const bool parsed = ParseCommandLine(command, line, pe);
-    // Statements wait for the command task before their errors are told.
-    const int ti = I.CommandTask();
-    Task& t = I.tasks[ti];
-    if (line.kind == CommandLine::Statements && t.active) {
+    // A command still goes on (a move waits for a slot, a DELAY): other statements wait their
+    // turn, told so before their errors, but a query only reads and is answered meanwhile. It
+    // runs in the command task's place while the waiting command steps aside, and must finish
+    // at once.
+    Task& t = I.tasks[I.CommandTask()];
+    const bool waiting = line.kind == CommandLine::Statements && t.active;
+    if (waiting && Trim(command).rfind('?', 0) != 0) {
         reply = ErrorText(kErrCommandBusy);
         return kErrCommandBusy;
     }
@@ -57,7 +60,19 @@ int Vm::Execute(std::string_view command, std::string& reply) {
         I.currentFile = line.file;
         return kOk;
     }
-    const FileAst& ast = line.statements;
+    if (!waiting) {
+        return RunCommandLine(line.statements, reply, false);
+    }
+    std::swap(t, I.heldCommand);
+    int rc = RunCommandLine(line.statements, reply, true);
+    std::swap(t, I.heldCommand);
+    return rc;
+}
+
+int Vm::RunCommandLine(const FileAst& ast, std::string& reply, bool mustFinish) {
+    auto& I = *impl_;
+    const int ti = I.CommandTask();
+    Task& t = I.tasks[ti];
     // Names of the stopped task's innermost call are visible when it runs
     // code of the current file.
     CommandContext ctx;
@@ -99,6 +114,11 @@ int Vm::Execute(std::string_view command, std::string& reply) {
     }
     if (e == Exit::Error) {
         return I.lastError; // RuntimeError wrote the text into the reply
+    }
+    if (mustFinish) {
+        I.StopTask(ti);
+        reply = ErrorText(kErrCommandBusy);
+        return kErrCommandBusy;
     }
     // It waits or ran long: it goes on in later ticks, printing to the sink.
     t.capture = nullptr;

@@ -95,6 +95,8 @@ struct Vm::Impl {
     std::vector<double> vars;
     ZeroedVector<double> arrays;
     std::vector<Task> tasks;
+    // The command that waits in the command task while a query runs in its place.
+    Task heldCommand;
     bool paused = false;
     bool errorState = false;
     int stopTask = -1;

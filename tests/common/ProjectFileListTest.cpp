@@ -36,6 +36,10 @@ TEST(ProjectFileListTest, FilesCountAndNamesDecideWhatIsListed) {
          {"p.plc:4:-1", "img.JPG:22:-1"}},
         {"a negative count lists nothing", "[Controller]\nFiles=-3\n[FileList]\nFile1=a.bas\n",
          {}},
+        {"autorun numbers beyond what an image entry holds are brought within it",
+         "[Controller]\nFiles=4\n[FileList]\nFile1=a.bas\nAutoRun1=-99999\nFile2=b.bas\n"
+         "AutoRun2=99999\nFile3=c.bas\nAutoRun3=127\nFile4=d.bas\nAutoRun4=-1\n",
+         {"a.bas:1:-1", "b.bas:1:127", "c.bas:1:127", "d.bas:1:-1"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ListedNames(c.text), c.listed) << c.what;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <modbus.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -113,4 +114,32 @@ TEST(ModbusTcp, SilentAndHalfSentRequestsHoldUpNoOtherClient) {
     for (int fd : idle)
         close(fd);
     close(dripping);
+}
+
+TEST(ModbusTcp, ConnectionsThatNeverAskGiveWayAndAreClosedSoon) {
+    SimulatorProcess sim({"--virtual-time", "--modbus", "127.0.0.1:0", "--idle-timeout", "300"});
+    ASSERT_TRUE(sim.Running());
+    // Every one of the 32 slots held by a connection that sends nothing.
+    std::vector<int> silent;
+    for (int i = 0; i < 32; ++i) {
+        silent.push_back(ConnectRaw(sim.ModbusPort()));
+        ASSERT_GE(silent.back(), 0);
+    }
+    usleep(100000);
+    modbus_t* mb = modbus_new_tcp("127.0.0.1", sim.ModbusPort());
+    modbus_set_response_timeout(mb, 10, 0); // a bound, not a measure
+    ASSERT_EQ(modbus_connect(mb), 0) << modbus_strerror(errno);
+    uint16_t regs[4] = {};
+    EXPECT_EQ(modbus_read_registers(mb, 100, 4, regs), 4) << modbus_strerror(errno);
+    // The silent ones are closed within the first request's time limit, long before the idle
+    // time-out (a generous bound).
+    for (int fd : silent) {
+        pollfd p{fd, POLLIN, 0};
+        char c;
+        EXPECT_TRUE(poll(&p, 1, 15000) > 0 && recv(fd, &c, 1, 0) <= 0) << "still open";
+        close(fd);
+    }
+    EXPECT_EQ(modbus_read_registers(mb, 100, 4, regs), 4) << modbus_strerror(errno);
+    modbus_close(mb);
+    modbus_free(mb);
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -219,4 +221,41 @@ TEST_F(ServerProtocolTest, BreakAddAtAnOlderVersionKeepsTheLineAskedFor) {
     EXPECT_EQ(BreakAdd("main", 0), Writer().I32(0).Take()) << "a status and nothing else";
     EXPECT_EQ(Reader(BreakAdd("other", 0)).I32(), TVL_ERR_BREAK_NO_FILE);
     EXPECT_EQ(Reader(BreakAdd("", 0)).I32(), TVL_ERR_BAD_ARGUMENT);
+}
+
+TEST_F(ServerProtocolTest, CommandLinesAreTakenUpToTheirDocumentedLength) {
+    ExpectReply(Exchange(Op::Hello, Hello(4, 4), true), true, 0, "hello");
+    std::string longest = "?1";
+    while (longest.size() < 4096)
+        longest += "+0";
+    ASSERT_EQ(longest.size(), 4096u);
+    for (Op op : {Op::Execute, Op::DirectCommand}) {
+        std::string reply = Exchange(op, Writer().Bytes(longest).Take(), false);
+        ExpectReply(reply, false, 0, "4096 bytes");
+        EXPECT_NE(reply.find("1\n"), std::string::npos);
+        ExpectReply(Exchange(op, Writer().Bytes(longest + " ").Take(), false), false,
+                    TVL_ERR_BAD_ARGUMENT, "4097 bytes");
+    }
+}
+
+TEST_F(ServerProtocolTest, TraceStartRefusesTrailingBytesAndLevelsThatAreNoNumber) {
+    ExpectReply(Exchange(Op::Hello, Hello(4, 4), true), true, 0, "hello");
+    auto setup = [](double level) {
+        return Writer().U8(1).U8(1).U32(0).U32(1).U8(1).U8(0).F64(level).U8(10).U32(100).Take();
+    };
+    const struct {
+        const char* what;
+        std::string payload;
+        int32_t status;
+    } cases[] = {
+        {"a sound setup", setup(0.5), 0},
+        {"a byte after the setup", setup(0.5) + "x", TVL_ERR_BAD_ARGUMENT},
+        {"NaN level", setup(std::numeric_limits<double>::quiet_NaN()), TVL_ERR_BAD_ARGUMENT},
+        {"infinite level", setup(std::numeric_limits<double>::infinity()), TVL_ERR_BAD_ARGUMENT},
+        {"minus infinite level", setup(-std::numeric_limits<double>::infinity()),
+         TVL_ERR_BAD_ARGUMENT},
+        {"cut short", setup(0.5).substr(0, 10), TVL_ERR_BAD_ARGUMENT},
+    };
+    for (const auto& c : cases)
+        ExpectReply(Exchange(Op::TraceStart, c.payload, false), false, c.status, c.what);
 }

@@ -129,7 +129,6 @@ TEST_F(ConnectTest, SilentAndDrippingConnectionsLoseTheirSlot) {
     ASSERT_GE(silent.fd, 0);
     ASSERT_GE(dripping.fd, 0);
     TVL_HANDLE extra = nullptr;
-    EXPECT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &extra), TVL_ERR_BUSY);
     EXPECT_TRUE(silent.ClosedByPeer());
     EXPECT_TRUE(dripping.ClosedByPeer(std::string("TV\x01\x01\x01\x00\x00\x00\x01\x00\x00\x00"
                                                   "\x10\x00\x00\x00somehello",
@@ -153,4 +152,47 @@ TEST_F(ConnectTest, ProtocolGarbageCostsOnlyThatClient) {
     EXPECT_EQ(read(s, &c, 1), 0) << "the simulator keeps a hostile client";
     uint8_t state = 9;
     EXPECT_EQ(TVL_GetState(m_handle, &state), 0);
+}
+
+TEST_F(ConnectTest, ANewcomerTakesTheSlotOfAConnectionThatNeverAsked) {
+    StartSimulator({}, false, {"--max-clients", "3"});
+    // Two connections that never send a byte hold the slots beside the fixture's client.
+    RawClient first(m_sim->Port()), second(m_sim->Port());
+    ASSERT_GE(first.fd, 0);
+    ASSERT_GE(second.fd, 0);
+    usleep(100000); // both admitted, the first one before the second
+    TVL_HANDLE newcomer = nullptr, another = nullptr, third = nullptr;
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &newcomer), 0);
+    EXPECT_TRUE(first.ClosedByPeer()) << "the connection silent the longest goes first";
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &another), 0);
+    EXPECT_TRUE(second.ClosedByPeer());
+    // Every slot now holds a client that uses it: the next one is told the controller is busy.
+    EXPECT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &third), TVL_ERR_BUSY);
+    for (TVL_HANDLE h : {m_handle, newcomer, another}) {
+        uint8_t state = 9;
+        EXPECT_EQ(TVL_GetState(h, &state), 0);
+        if (h != m_handle)
+            TVL_Close(h);
+    }
+}
+
+TEST_F(ConnectTest, AClientIdleForAWhileGivesWayToANewcomer) {
+    // The idle time-out is long: without giving way, an idle client would hold its slot for it.
+    StartSimulator({}, false, {"--max-clients", "2", "--idle-timeout", "300"});
+    TVL_HANDLE busy = nullptr;
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &busy), 0);
+    // The fixture's client sits idle while the other keeps asking, past the 5 s a client may
+    // pause between requests and keep its slot against newcomers.
+    uint8_t state = 9;
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(TVL_GetState(busy, &state), 0);
+        usleep(100000);
+    }
+    TVL_HANDLE newcomer = nullptr;
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &newcomer), 0);
+    EXPECT_EQ(TVL_GetState(m_handle, &state), TVL_ERR_CONNECTION_LOST);
+    EXPECT_EQ(TVL_GetState(busy, &state), 0);
+    EXPECT_EQ(TVL_GetState(newcomer, &state), 0);
+    TVL_Close(busy);
+    TVL_Close(newcomer);
 }

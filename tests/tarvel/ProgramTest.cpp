@@ -511,3 +511,34 @@ TEST_F(ProgramTest, OthersAreAnsweredWhileABigProgramCompiles) {
     EXPECT_EQ(Messages(), "200010000\n");
     TVL_Close(other);
 }
+
+TEST_F(ProgramTest, QueriesAreAnsweredWhileATypedMoveWaitsForAMoveSlot) {
+    StartSimulator();
+    char reply[256] = {};
+    for (const char* setting : {"SPEED(0)=1", "ACCEL(0)=1000", "DECEL(0)=1000"})
+        ASSERT_EQ(TVL_Execute(m_handle, setting, 2000, reply, sizeof reply), 0) << setting;
+    // Two moves fill the axis's move slots; the third waits for one in the command task, and
+    // Execute returns at once with what it printed so far: nothing.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(TVL_Execute(m_handle, "MOVE(1000) AXIS(0)", 2000, reply, sizeof reply), 0);
+        EXPECT_STREQ(reply, "");
+    }
+    TVL_HANDLE other = nullptr;
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &other), 0);
+    for (TVL_HANDLE h : {m_handle, other}) {
+        ASSERT_EQ(TVL_Execute(h, "?6*7", 2000, reply, sizeof reply), 0) << reply;
+        EXPECT_STREQ(reply, "42\n");
+        ASSERT_EQ(TVL_Execute(h, "?MTYPE(0)", 2000, reply, sizeof reply), 0) << reply;
+        EXPECT_NE(std::atof(reply), 0.0) << reply;
+        ASSERT_EQ(TVL_DirectCommand(h, "?1+1", reply, sizeof reply), 0) << reply;
+        EXPECT_STREQ(reply, "2\n");
+        // A query that fails still says why, and leaves the waiting move alone.
+        EXPECT_NE(TVL_Execute(h, "?NOSUCHNAME", 2000, reply, sizeof reply), 0);
+        // Anything else waits its turn behind the move.
+        EXPECT_EQ(TVL_Execute(h, "VR(0)=5", 2000, reply, sizeof reply), 3018) << reply;
+    }
+    // The move still waits for its slot; the refused assignment changed nothing.
+    ASSERT_EQ(TVL_Execute(m_handle, "?VR(0)", 2000, reply, sizeof reply), 0);
+    EXPECT_STREQ(reply, "0\n");
+    TVL_Close(other);
+}

@@ -141,3 +141,34 @@ TEST_F(SerialTest, CloseFromAnotherThreadEndsACallOnTheLine) {
     EXPECT_EQ(result, TVL_ERR_CONNECTION_LOST);
     kill(m_sim->Pid(), SIGCONT);
 }
+
+TEST_F(SerialTest, AHostileOrUnfinishedFrameDoesNotDeafenTheLine) {
+    // A header: magic, version 1, a request of op 30 (GetState), sequence 1, then the length.
+    auto header = [](uint32_t length) {
+        std::string h("TV\x01\x01\x1e\x00\x00\x00\x01\x00\x00\x00", 12);
+        for (int i = 0; i < 4; ++i)
+            h += char((length >> (8 * i)) & 0xFF);
+        return h;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        int silenceMs; // how long the line stays quiet after them
+    } cases[] = {
+        // More than a request on a serial line carries: refused as soon as it is read.
+        {"a header announcing 256 KiB", header(262144), 0},
+        // A frame begun and never finished: dropped once the line has been silent a moment.
+        {"20 bytes announced, 1 sent", header(20) + "x", 1500},
+    };
+    ASSERT_EQ(TVL_SetTimeOut(m_handle, 2000), 0);
+    for (const auto& c : cases) {
+        int line = open(m_b.c_str(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(line, 0);
+        ASSERT_EQ(write(line, c.bytes.data(), c.bytes.size()), ssize_t(c.bytes.size()));
+        close(line);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.silenceMs));
+        uint8_t state = 50;
+        EXPECT_EQ(TVL_GetState(m_handle, &state), 0) << c.what;
+        EXPECT_EQ(state, TVL_STATE_IDLE) << c.what;
+    }
+}

@@ -3,7 +3,9 @@
 #include "LibraryFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using TraceTest = LibraryFixture;
@@ -162,4 +164,38 @@ TEST_F(TraceTest, AJogEndsWhenItsClientDisappears) {
     EXPECT_EQ(mtype, "0");
     double rest = Dpos(m_handle, 1);
     EXPECT_EQ(Dpos(m_handle, 1), rest);
+}
+
+TEST_F(TraceTest, ATraceNobodyReadsStopsTheVirtualClockOnlyForAMoment) {
+    StartSimulator();
+    // Eight channels fill the ring soonest: 131072 samples, 131 s of controller time.
+    TVL_TRACE_SETUP setup{};
+    setup.channels = TVL_TRACE_MAX_CHANNELS;
+    for (uint32_t i = 0; i < setup.channels; ++i)
+        setup.kind[i] = TVL_TRACE_DPOS;
+    setup.periodTicks = 1;
+    ASSERT_EQ(TVL_TraceStart(m_handle, &setup), 0);
+    // Another client moves an axis at 1000 units/s and watches it go: past 400000 the clock
+    // ran three times the ring's length while the trace's reader read nothing.
+    TVL_HANDLE other = nullptr;
+    ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &other), 0);
+    char reply[256];
+    for (const char* command : {"SPEED(0)=1000", "ACCEL(0)=100000", "DECEL(0)=100000",
+                                "MOVE(1000000) AXIS(0)"})
+        ASSERT_EQ(TVL_Execute(other, command, 2000, reply, sizeof reply), 0) << command;
+    double position = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60); // a bound
+    while (position < 400000 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        position = Dpos(other, 0);
+    }
+    EXPECT_GE(position, 400000) << "the controller's clock stood still";
+    // The trace went on as in real time: the oldest samples went, and the reader sees the gap.
+    TVL_TRACE_BLOCK got{};
+    std::vector<double> block(TVL_TRACE_BLOCK_SAMPLES * TVL_TRACE_MAX_CHANNELS);
+    ASSERT_EQ(TVL_TraceRead(m_handle, 0, TVL_TRACE_BLOCK_SAMPLES, block.data(), &got), 0);
+    EXPECT_EQ(got.state, uint32_t(TVL_TRACE_RECORDING));
+    EXPECT_GT(got.first, 0u);
+    EXPECT_GT(got.next - got.first, 100000u);
+    TVL_Close(other);
 }

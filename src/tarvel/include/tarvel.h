@@ -5,6 +5,11 @@
  * Out values are written only on success. Codes share one number space with the IDE's own
  * codes; TVL_GetErrcodeDescription turns any of them into text.
  *
+ * Every pointer a call takes is required unless its comment says it may be NULL, and every
+ * buffer given with a size or count needs room for at least one item. A call given a NULL
+ * required pointer or a size or count of 0 returns TVL_ERR_BAD_ARGUMENT (1002) before it
+ * looks at the handle, and writes and sends nothing.
+ *
  * A handle (TVL_HANDLE) is an opaque connection, 0 meaning none. One handle may be used from
  * several threads at once: calls on it are serialised inside the library. Every call that
  * talks to the controller waits at most the handle's time-out (TVL_SetTimeOut), or the
@@ -151,7 +156,8 @@ TVL_API int32_t TVL_CALL TVL_GetSysSpecification(TVL_HANDLE handle, TVL_SYS_SPEC
 TVL_API int32_t TVL_CALL TVL_GetSoftVersion(TVL_HANDLE handle, float* version, char* typeText,
                                             uint32_t* date);
 TVL_API int32_t TVL_CALL TVL_GetHardId(TVL_HANDLE handle, uint32_t* hardId);
-/* The controller's serial number; year, month and day of manufacture where not null. */
+/* The controller's serial number; year, month and day of manufacture (each may be NULL;
+   reserved may be NULL and is set to 0). */
 TVL_API int32_t TVL_CALL TVL_GetControllerIDDate(TVL_HANDLE handle, uint32_t* controllerId,
                                                  uint32_t* year, uint32_t* month, uint32_t* day,
                                                  uint32_t* reserved);
@@ -195,7 +201,11 @@ TVL_API int32_t TVL_CALL TVL_UnLock(TVL_HANDLE handle, const char* password);
 
 /* ---- Commands --------------------------------------------------------------------------- */
 
-/* Runs a command line in the command task and returns its printed reply. */
+/* Runs a command line (at most 4096 bytes) in the command task and returns its printed reply.
+   The call returns once the command has ended, or as soon as it has to wait (a MOVE for a free
+   move slot of its axis, a WAIT): the reply then holds what it printed so far and the command
+   goes on in the command task. Until it ends, other command lines get
+   3018 (command task busy); queries ("?...") only read and are answered meanwhile. */
 TVL_API int32_t TVL_CALL TVL_Execute(TVL_HANDLE handle, const char* command, uint32_t timeoutMs,
                                      char* reply, uint32_t size);
 /* As TVL_Execute for queries, answered without waiting for the command task. */
@@ -205,10 +215,11 @@ TVL_API int32_t TVL_CALL TVL_DirectCommand(TVL_HANDLE handle, const char* comman
    TVL_ExecuteGetReceive. */
 TVL_API int32_t TVL_CALL TVL_ExecuteNoAck(TVL_HANDLE handle, const char* command,
                                           uint32_t timeoutMs);
+/* length may be NULL. */
 TVL_API int32_t TVL_CALL TVL_ExecuteGetReceive(TVL_HANDLE handle, char* buffer, uint32_t size,
                                                uint32_t* length, uint32_t reserved);
 /* Text printed by program tasks since the last read (at most size - 1 bytes; the rest stays
-   for the next read). */
+   for the next read). length may be NULL. */
 TVL_API int32_t TVL_CALL TVL_ReadMessage(TVL_HANDLE handle, char* buffer, uint32_t size,
                                          uint32_t* length);
 /* Bits packed 8 to a byte, the lowest first. Inputs at 10000 + n, outputs at 20000 + n. */
@@ -271,7 +282,8 @@ TVL_API int32_t TVL_CALL TVL_GetStopPauseTaskid(TVL_HANDLE handle, uint8_t* task
 /* What word means in file fileIndex: type TVL_STRTYPE_*; value for TVL_STRTYPE_VALUE. */
 TVL_API int32_t TVL_CALL TVL_GetStringType(TVL_HANDLE handle, const char* word, uint16_t fileIndex,
                                            uint16_t* type, uint32_t* intValue, double* value);
-/* The image of the stored program (64-byte header and 36-byte entries). */
+/* The image of the stored program (64-byte header and 36-byte entries); length may be
+   NULL. */
 TVL_API int32_t TVL_CALL TVL_UpCurTvjToMem(TVL_HANDLE handle, uint8_t* buffer, uint32_t size,
                                            uint32_t* length);
 
@@ -361,7 +373,8 @@ typedef struct TVL_TRACE_BLOCK {
 TVL_API int32_t TVL_CALL TVL_TraceStart(TVL_HANDLE handle, const TVL_TRACE_SETUP* setup);
 /* Reads up to maxSamples samples from sample number from on into values, channel by channel
    within a sample (values holds maxSamples * channels doubles). From before the oldest sample
-   kept starts at the oldest one (block->first). */
+   kept starts at the oldest one (block->first). maxSamples 0 reads the state alone; values
+   may then be NULL. */
 TVL_API int32_t TVL_CALL TVL_TraceRead(TVL_HANDLE handle, uint64_t from, uint32_t maxSamples,
                                        double* values, TVL_TRACE_BLOCK* block);
 TVL_API int32_t TVL_CALL TVL_TraceStop(TVL_HANDLE handle);

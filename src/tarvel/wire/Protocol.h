@@ -17,6 +17,8 @@ constexpr uint16_t kProtocolVersion = 5;
 constexpr uint16_t kTraceVersion = 3;
 constexpr uint16_t kBreakConditionVersion = 4;
 constexpr uint16_t kBreakPlaceVersion = 5;
+// The longest command line (Execute, DirectCommand), in bytes.
+constexpr size_t kMaxCommand = 4096;
 // The longest breakpoint condition, in bytes.
 constexpr size_t kMaxBreakCondition = 1000;
 constexpr uint16_t kLowestProtocolVersion = 1;
@@ -28,6 +30,9 @@ constexpr uint32_t kMaxPayload = 256 * 1024;
 // 9600 baud and the progress moves.
 constexpr size_t kDownloadChunk = kMaxPayload - 8;
 constexpr size_t kSerialDownloadChunk = 2048;
+// Requests on a serial line are small: a command line, a download chunk or a block of bits
+// fits. A longer one announced there is refused at once.
+constexpr uint32_t kMaxSerialRequest = 16 * 1024;
 // Chunks of a download on their way over TCP, unanswered, at most (about 2 MiB); a serial
 // line waits for each one.
 constexpr size_t kDownloadWindow = 8;

@@ -209,6 +209,19 @@ TEST_F(ProjectFileFormatTest, ExtensionDecidesTheStoredType) {
     EXPECT_EQ(project.Files()[0].type, FileTypeBasic);
 }
 
+TEST_F(ProjectFileFormatTest, HostileAutoRunNumbersDoNotSurviveASave) {
+    OpenWith("[Controller]\nFiles=2\n[FileList]\nFile1=a.bas\nAutoRun1=-99999\nFile2=b.bas\n"
+             "AutoRun2=4096\n");
+    ASSERT_EQ(project.Files().size(), 2u);
+    EXPECT_EQ(project.Files()[0].autoRun, -1);
+    EXPECT_EQ(project.Files()[1].autoRun, 127);
+    project.SetUserVersion("3.0");
+    ASSERT_TRUE(project.SaveProject());
+    std::string text = dir.Read("demo.tvp");
+    EXPECT_NE(text.find("AutoRun1=-1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("AutoRun2=127\n"), std::string::npos) << text;
+}
+
 TEST_F(ProjectFileFormatTest, ForeignSectionsSurviveASave) {
     OpenWith("[Vendor]\nnote=keep me\n[Controller]\nTypeName=RHX200\n[Tail]\nz=1\n");
     project.SetUserVersion("3.0");

@@ -17,6 +17,8 @@
 
 namespace tvbasic {
 
+struct FileAst;
+
 struct VmConfig {
     int taskSlots = 10;         // tasks 0..slots-2 run programs, the last one commands
     int maxBreakpoints = 64;    // AddBreakpoint answers kErrBreakpointsFull beyond
@@ -162,7 +164,9 @@ public:
     // Runs one command line in the command task: "?expr", "?a, b", "?*SPEED",
     // "VR(1)=3", "RUN \"main\", 2", "file_port=1" ... The reply receives what
     // the command prints (or "ERROR nnnn: text" when it fails). A command
-    // that has to wait (DELAY) goes on in later ticks. Returns 0 or a code.
+    // that has to wait (DELAY, a MOVE for a free move slot) goes on in later
+    // ticks; until it ends, other commands get kErrCommandBusy, but queries
+    // ("?...") are answered meanwhile. Returns 0 or a code.
     int Execute(std::string_view command, std::string& reply);
     int CurrentFile() const; // set by file_port=n, 0 at start
 
@@ -215,6 +219,10 @@ public:
     int GetStringType(std::string_view word, int fileIndex, int& type, double& value);
 
 private:
+    // Runs a command line's statements in the command task, which is free. mustFinish: one
+    // that would wait or run long is stopped and answered kErrCommandBusy.
+    int RunCommandLine(const FileAst& statements, std::string& reply, bool mustFinish);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
