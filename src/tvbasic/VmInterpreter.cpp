@@ -150,6 +150,33 @@ L_CONDLK:
     }
     pc += 4;
     NEXT();
+L_CONDNZ : {
+    bool zero = tos == 0;
+    POP();
+    if (!zero) {
+        goto cond_true;
+    }
+    NEXT();
+}
+L_CONDTGK:
+    if (Compare(V[pc[0]], pc[1], GetDouble(pc + 2))) {
+        goto cond_true;
+    }
+    pc += 4;
+    NEXT();
+L_CONDTLK:
+    if (Compare(base[pc[0]], pc[1], GetDouble(pc + 2))) {
+        goto cond_true;
+    }
+    pc += 4;
+    NEXT();
+cond_true:
+    if (UNLIKELY(!condReturn)) {
+        FAIL(kErrRuntime); // the verifier keeps them out of programs
+    }
+    pc = condReturn;
+    condReturn = nullptr;
+    goto bp_count;
 cond_false:
     // Guards stand where the condition's own values are all taken: the
     // stack is the task's again.
