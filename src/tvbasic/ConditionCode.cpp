@@ -122,12 +122,14 @@ std::vector<int32_t> GuardedCondition(const std::vector<std::vector<int32_t>>& c
     if (lastMayFail >= 0) {
         out.push_back(isAnd ? OP_CONDZ : OP_CONDNZ);
     }
+    // OR: the last comparison decides alone once the others did not hold, so it is a guard
+    // as an AND's are, and a condition that never holds ends there.
     for (int i = lastMayFail + 1; i < n; ++i) {
-        AppendGuard(out, comparisons[i], joined);
+        AppendGuard(out, comparisons[i], i == n - 1 ? Joined::And : joined);
     }
-    // AND: every comparison held; OR: none did.
+    // Every guard let it through: it holds.
     out.insert(out.end(), {OP_PUSHK, 0, 0, OP_CONDEND});
-    PutDouble(&out[out.size() - 3], isAnd ? -1.0 : 0.0);
+    PutDouble(&out[out.size() - 3], -1.0);
     return out;
 }
 
