@@ -1,10 +1,9 @@
 // The cost of the debugger: the same loop run with no breakpoints and with
 // breakpoints set on lines it never reaches. Breakpoints patch only their own
 // line, so the goal is at most 10% slower. Then a control loop run plain and
-// with a breakpoint in its body whose condition never holds: the controller
-// reads the condition on every pass, and the goal is 0.9x the speed or better
-// (time at most 1/0.9 of the plain run's). The OR condition shows the cost of
-// a condition read whole.
+// with a breakpoint in its body whose condition never holds, an AND and an OR
+// of comparisons: the controller reads the condition on every pass, and the
+// goal is 0.9x the plain loop's speed or better for both.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
@@ -96,7 +95,7 @@ void BM_ControlLoop_NoBreakpoint(benchmark::State& state) {
 void BM_ControlLoop_FalseCondition(benchmark::State& state) {
     RunControlLoop(state, "i < 0 AND x > 5");
 }
-// Any other expression is read whole on every pass.
+// An OR of comparisons: every comparison is read, none holds.
 void BM_ControlLoop_FalseOrCondition(benchmark::State& state) {
     RunControlLoop(state, "i < 0 OR x < 0");
 }
@@ -116,12 +115,9 @@ BENCHMARK(BM_Loop_BreakpointsElsewhere)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_Loop_BreakpointsElsewhere", "BM_Loop_NoDebugger", 1.1);
-    reporter.PrintRatio("BM_ControlLoop_FalseCondition", "BM_ControlLoop_NoBreakpoint", 1 / 0.9);
-    reporter.PrintRatio("BM_ControlLoop_FalseOrCondition", "BM_ControlLoop_NoBreakpoint", 1 / 0.9);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, [](const RatioReporter& reporter) {
+        reporter.PrintRatio("BM_Loop_BreakpointsElsewhere", "BM_Loop_NoDebugger", 1.1);
+        reporter.PrintSpeed("BM_ControlLoop_FalseCondition", "BM_ControlLoop_NoBreakpoint", 0.9);
+        reporter.PrintSpeed("BM_ControlLoop_FalseOrCondition", "BM_ControlLoop_NoBreakpoint", 0.9);
+    });
 }

@@ -4,10 +4,10 @@
 // with our own compiler first, as the IDE does) and once by `tvctl run`.
 // A second IDE case polls the progress a hundred times as often as the
 // progress dialog does, to bound what the dialog's updates cost.
-#include "GeneratedProgram.h"
+#include "ChildProcess.h"
+#include "GeneratedProject.h"
 #include "RatioReporter.h"
 #include "SimulatorProcess.h"
-#include "TempDir.h"
 
 #include "controller/CControllerLink.h"
 #include "controller/CDownloadWorker.h"
@@ -17,44 +17,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
 constexpr size_t kProjectBytes = 2 * 1024 * 1024;
-
-// The project on disk, shared by every case.
-struct Project2MB {
-    Project2MB() {
-        std::string tvp = "[Controller]\nTypeName=RHX100\nUserVersion=1.0\n";
-        std::string list = "[FileList]\n";
-        int n = 0;
-        for (const auto& [name, text] : keldra::test::GenerateProgram(kProjectBytes).basicFiles) {
-            dir.Write(name, text);
-            ++n;
-            list += "File" + std::to_string(n) + "=" + name + "\nFileType" + std::to_string(n) +
-                    "=1\nAutoRun" + std::to_string(n) + "=" + (n == 1 ? "0" : "-1") + "\n";
-        }
-        dir.Write("big.tvp", tvp + "Files=" + std::to_string(n) + "\n" + list);
-    }
-    TempDir dir;
-};
-
-Project2MB& TheProject() {
-    static Project2MB project;
-    return project;
-}
 
 void IdeWorkerDownload(benchmark::State& state, int pollMs) {
     SimulatorProcess sim;
     CProject project;
     CLangTable lang;
     CControllerLink link(project, lang);
-    if (!project.OpenProject(TheProject().dir.File("big.tvp")) ||
+    if (!project.OpenProject(GeneratedProjectOfSize(kProjectBytes).tvp) ||
         link.OpenEth(sim.Address()) != 0) {
         state.SkipWithError("no project or simulator");
         return;
@@ -103,17 +77,9 @@ BENCHMARK(BM_IdeWorkerDownloadPolledEveryMs2MB)->UseRealTime()->Unit(benchmark::
 void BM_TvctlRun2MBPeer(benchmark::State& state) {
     SimulatorProcess sim;
     std::string address = sim.Address();
-    std::string tvp = TheProject().dir.File("big.tvp");
     for (auto _ : state) {
-        std::vector<std::string> args = {TVCTL_PATH, "--eth", address, "run", tvp, "--no-follow"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        int status = 1;
-        if (posix_spawn(&pid, TVCTL_PATH, nullptr, nullptr, argv.data(), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (!RunChild({TVCTL_PATH, "--eth", address, "run", GeneratedProjectOfSize(kProjectBytes).tvp,
+                       "--no-follow"}))
             state.SkipWithError("tvctl run failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kProjectBytes));

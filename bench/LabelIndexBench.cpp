@@ -1,6 +1,9 @@
 // Label index builder against universal-ctags indexing the same generated
-// 50 MB BASIC file, measured in the same run; prints the ratio and the memory
-// the index builder needed compared with the file plus its index.
+// 50 MB BASIC file, measured in the same run; prints how many times faster it
+// is (goal >= 30x) and the memory the index builder needed compared with the
+// file plus its index.
+#include "ChildProcess.h"
+#include "RatioReporter.h"
 #include "project/CProject.h"
 
 #include <benchmark/benchmark.h>
@@ -10,14 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -176,22 +174,9 @@ void BM_UniversalCtags(benchmark::State& state) {
     const std::string tags = (WorkDir() / "tags").string();
     const std::string source = path.string();
     for (auto _ : state) {
-        std::vector<std::string> args = {
-            "ctags", "--quiet=yes", "--options=NONE", "--language-force=Basic", "--sort=no", "-f",
-            tags,    source};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "ctags", nullptr, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("universal-ctags is not installed");
-            return;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("ctags failed");
+        if (!RunChild({"ctags", "--quiet=yes", "--options=NONE", "--language-force=Basic",
+                       "--sort=no", "-f", tags, source})) {
+            state.SkipWithError("ctags failed (scripts/setup installs universal-ctags)");
             return;
         }
     }
@@ -203,48 +188,28 @@ BENCHMARK(BM_LabelIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 BENCHMARK(BM_LabelIndexRescan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_UniversalCtags)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Keeps the mean real time per benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-} // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    // Written by a child process, before any measuring.
-    const std::uintmax_t fileSize = std::filesystem::file_size(SourceFile());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto peer = reporter.seconds.find("BM_UniversalCtags/iterations:3/real_time");
-    for (const char* ours : {"BM_LabelIndex/min_time:2.000/real_time",
-                             "BM_LabelIndexRescan/min_time:2.000/real_time"}) {
-        auto it = reporter.seconds.find(ours);
-        if (it != reporter.seconds.end() && peer != reporter.seconds.end() && it->second > 0)
-            std::printf("%s vs universal-ctags (same 50 MB file): %.1fx faster (goal 10x)\n", ours,
-                        peer->second / it->second);
-        else
-            std::printf("%s vs universal-ctags: no ratio (a run was skipped)\n", ours);
-    }
-
-    // Memory of the builds, from the resident memory before each benchmark's
-    // project, against the file plus its index (the entries in use; room
-    // reserved but never touched is not resident).
+// Memory of the builds, from the resident memory before each benchmark's
+// project, against the file plus its index (the entries in use; room
+// reserved but never touched is not resident).
+void PrintMemory(std::uintmax_t fileSize) {
     const double file = fileSize / 1048576.0, index = g_indexBytes / 1048576.0;
     std::printf("memory: first build %.1f MB, rescan %.1f MB; file %.1f MB + index %.1f MB "
                 "(%zu entries of %zu bytes, %.1f MB reserved) = %.1f MB\n",
                 g_firstBuildMB, g_rescanMB, file, index, g_labels, sizeof(LabelEntry),
                 g_indexCapacityBytes / 1048576.0, file + index);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Written by a child process, before any measuring.
+    const std::uintmax_t fileSize = std::filesystem::file_size(SourceFile());
+    int rc = RunBenchmarksWithRatios(argc, argv, [&](const RatioReporter& reporter) {
+        for (const char* ours : {"BM_LabelIndex/", "BM_LabelIndexRescan/"})
+            reporter.PrintSpeed(ours, "BM_UniversalCtags", 30.0);
+        PrintMemory(fileSize);
+    });
     std::error_code ec;
     std::filesystem::remove_all(WorkDir(), ec);
-    return 0;
+    return rc;
 }

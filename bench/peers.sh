@@ -6,6 +6,8 @@
 #    that the tools are measured interleaved under the same load; the median of the rounds.
 #  - Memory: the median peak resident size of several runs.
 #  - Programs run about a second; the start-up of an empty program is a row of its own.
+#  - Alike on both sides: arrays index from 1 (Lua's array part), and Lua writes its lines with
+#    io.write, buffered as rhxsimu's are (Lua's print flushes every line).
 # Prints seconds and KB per tool and rhxsimu's ratios to each peer (below 1.0: rhxsimu is faster
 # or smaller). Usage: bench/peers.sh [path/to/rhxsimu]   (default: the release build)
 # BENCH_ROUNDS (default 7) and BENCH_MEMORY_RUNS (default 3) set the counts.
@@ -72,6 +74,13 @@ for n in names:
     ratios = ("" if n == "rhxsimu" else
               f"{seconds['rhxsimu'] / seconds[n]:11.2f} {kb['rhxsimu'] / kb[n]:11.2f}")
     print(f"{program:<7} {n:<12} {seconds[n]:9.4f} {kb[n]:9.0f} | {ratios}")
+# The goals: the VM programs against LuaJIT's interpreter and its JIT, start-up against Lua 5.4.
+goals = {"empty": [("lua", 1.2)]}
+for vm in ("loop", "calls", "arrays", "floats"):
+    goals[vm] = [("luajit-joff", 1.0), ("luajit", 3.0)]
+for peer, goal in goals.get(program, []):
+    ratio = seconds["rhxsimu"] / seconds[peer]
+    print(f"{program:<7} goal: time <= {goal:.1f}x {peer}: {ratio:.2f}x, "
+          f"{'met' if ratio <= goal else 'missed'}")
 PY
 done
-echo "goal: time/peer of rhxsimu at most 1.00 against luajit-joff on every program"

@@ -103,7 +103,8 @@ inline bool Compare(double a, int32_t comparison, double b) {
 // Instructions only a breakpoint condition's code holds: they return into
 // the task that reached the breakpoint, so no program may.
 inline bool ConditionOnly(int32_t op) {
-    return op == OP_CONDEND || op == OP_CONDZ || op == OP_CONDGK || op == OP_CONDLK;
+    return op == OP_CONDEND || op == OP_CONDZ || op == OP_CONDGK || op == OP_CONDLK ||
+           op == OP_CONDNZ || op == OP_CONDTGK || op == OP_CONDTLK;
 }
 
 // Words an operand of a kind takes.

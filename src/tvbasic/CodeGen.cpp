@@ -1429,10 +1429,13 @@ bool GenerateCondition(const Expr& expr, const CommandContext& ctx, std::vector<
     try {
         Gen g(scope, code, &relocs, nullptr);
         SeeSubLocals(g, ctx);
-        // An AND of comparisons becomes a row of guards, each compiled alone.
+        // An AND or an OR of comparisons becomes a row of guards, each
+        // compiled alone.
+        const bool isOr = expr.kind == Expr::Binary && expr.name == "OR";
+        const char* joiner = isOr ? "OR" : "AND";
         std::vector<const Expr*> conjuncts;
         const Expr* x = &expr;
-        for (; x->kind == Expr::Binary && x->name == "AND"; x = x->args[0].get()) {
+        for (; x->kind == Expr::Binary && x->name == joiner; x = x->args[0].get()) {
             conjuncts.push_back(x->args[1].get());
         }
         conjuncts.push_back(x);
@@ -1451,7 +1454,7 @@ bool GenerateCondition(const Expr& expr, const CommandContext& ctx, std::vector<
                 comparisons.emplace_back(code.begin() + start, code.end());
                 code.resize(static_cast<size_t>(start));
             }
-            auto guarded = GuardedCondition(comparisons);
+            auto guarded = GuardedCondition(comparisons, isOr ? Joined::Or : Joined::And);
             code.insert(code.end(), guarded.begin(), guarded.end());
         } else {
             g.Expression(expr);

@@ -77,23 +77,28 @@ void Append(std::vector<int32_t>& out, const std::vector<int32_t>& code) {
     out.insert(out.end(), code.begin(), code.end());
 }
 
-// A comparison that ends the condition as false when it fails: a variable
-// against a constant in one instruction, anything else by its value.
-void AppendGuard(std::vector<int32_t>& out, const std::vector<int32_t>& c) {
+// A comparison that ends the condition when it fails (AND: as false) or when
+// it holds (OR: as true): a variable against a constant in one instruction,
+// anything else by its value.
+void AppendGuard(std::vector<int32_t>& out, const std::vector<int32_t>& c, Joined joined) {
+    const bool isAnd = joined == Joined::And;
     if (c.size() == 5 && (c[0] == OP_PUSHG || c[0] == OP_PUSHL)) {
         if (int32_t comparison = ComparisonWithConstant(c[2]); comparison >= 0) {
-            out.insert(out.end(),
-                       {c[0] == OP_PUSHG ? OP_CONDGK : OP_CONDLK, c[1], comparison, c[3], c[4]});
+            int32_t op = c[0] == OP_PUSHG ? (isAnd ? OP_CONDGK : OP_CONDTGK)
+                                          : (isAnd ? OP_CONDLK : OP_CONDTLK);
+            out.insert(out.end(), {op, c[1], comparison, c[3], c[4]});
             return;
         }
     }
     Append(out, c);
-    out.push_back(OP_CONDZ);
+    out.push_back(isAnd ? OP_CONDZ : OP_CONDNZ);
 }
 
 } // namespace
 
-std::vector<int32_t> GuardedCondition(const std::vector<std::vector<int32_t>>& comparisons) {
+std::vector<int32_t> GuardedCondition(const std::vector<std::vector<int32_t>>& comparisons,
+                                      Joined joined) {
+    const bool isAnd = joined == Joined::And;
     std::vector<int32_t> out;
     const int n = static_cast<int>(comparisons.size());
     int lastMayFail = -1;
@@ -107,7 +112,7 @@ std::vector<int32_t> GuardedCondition(const std::vector<std::vector<int32_t>>& c
     for (int i = 0; i <= lastMayFail; ++i) {
         Append(out, comparisons[i]);
         if (i > 0) {
-            out.push_back(OP_AND);
+            out.push_back(isAnd ? OP_AND : OP_OR);
         }
     }
     if (lastMayFail == n - 1) {
@@ -115,12 +120,14 @@ std::vector<int32_t> GuardedCondition(const std::vector<std::vector<int32_t>>& c
         return out;
     }
     if (lastMayFail >= 0) {
-        out.push_back(OP_CONDZ);
+        out.push_back(isAnd ? OP_CONDZ : OP_CONDNZ);
     }
+    // OR: the last comparison decides alone once the others did not hold, so it is a guard
+    // as an AND's are, and a condition that never holds ends there.
     for (int i = lastMayFail + 1; i < n; ++i) {
-        AppendGuard(out, comparisons[i]);
+        AppendGuard(out, comparisons[i], i == n - 1 ? Joined::And : joined);
     }
-    // Every comparison held.
+    // Every guard let it through: it holds.
     out.insert(out.end(), {OP_PUSHK, 0, 0, OP_CONDEND});
     PutDouble(&out[out.size() - 3], -1.0);
     return out;

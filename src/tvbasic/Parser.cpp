@@ -57,11 +57,14 @@ private:
         }
         throw Failure{code, at.line, detail};
     }
-    bool IsOp(const char* op, size_t k = 0) const {
-        return Peek(k).kind == Tok::Op && Peek(k).text == op;
+    // The words and operators asked for are literals: their lengths are known here.
+    bool IsOp(std::string_view op, size_t k = 0) const {
+        const Token& t = Peek(k);
+        return t.kind == Tok::Op && std::string_view(t.text) == op;
     }
-    bool IsWord(const char* w, size_t k = 0) const {
-        return Peek(k).kind == Tok::Name && Peek(k).text == w;
+    bool IsWord(std::string_view w, size_t k = 0) const {
+        const Token& t = Peek(k);
+        return t.kind == Tok::Name && std::string_view(t.text) == w;
     }
     void ExpectOp(const char* op) {
         if (!IsOp(op)) {
@@ -417,7 +420,7 @@ private:
         if (tk.kind != Tok::Name) {
             Fail(kErrBadStatementStart, tk);
         }
-        const std::string w = tk.text;
+        const std::string_view w = tk.text; // the tokens stay put while the file is parsed
         if (w == "PRINT") {
             Next();
             out.push_back(PrintStmt(line));
@@ -602,7 +605,7 @@ private:
             s->name = w;
             s->value = Expression();
             out.push_back(std::move(s));
-        } else if (IsReservedWord(w)) {
+        } else if (IsReservedWord(tk.text)) {
             Fail(kErrUnknownStatement, tk);
         } else {
             // Assignment or call: NAME [(args)] [= expr] [AXIS(n)]

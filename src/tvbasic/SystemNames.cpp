@@ -1,7 +1,8 @@
 #include "SystemNames.h"
 
 #include <cmath>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tvbasic/AxisParams.h"
@@ -24,13 +25,22 @@ constexpr BuiltinInfo kBuiltins[] = {
 
 } // namespace
 
-const BuiltinInfo* FindBuiltin(const std::string& n) {
-    for (const auto& b : kBuiltins) {
-        if (n == b.name) {
-            return &b;
+// A table's entries by name, for lookups of every name the compiler meets.
+template <typename Info, size_t N>
+const Info* FindByName(const Info (&table)[N], const std::string& n) {
+    static const std::unordered_map<std::string_view, const Info*> byName = [&table] {
+        std::unordered_map<std::string_view, const Info*> names;
+        for (const Info& info : table) {
+            names.emplace(info.name, &info);
         }
-    }
-    return nullptr;
+        return names;
+    }();
+    auto it = byName.find(n);
+    return it == byName.end() ? nullptr : it->second;
+}
+
+const BuiltinInfo* FindBuiltin(const std::string& n) {
+    return FindByName(kBuiltins, n);
 }
 
 namespace {
@@ -50,12 +60,7 @@ constexpr RegisterInfo kRegisters[] = {
 } // namespace
 
 const RegisterInfo* FindRegister(const std::string& n) {
-    for (const auto& r : kRegisters) {
-        if (n == r.name) {
-            return &r;
-        }
-    }
-    return nullptr;
+    return FindByName(kRegisters, n);
 }
 
 bool SystemConstant(const std::string& n, double& v) {
@@ -72,12 +77,23 @@ bool SystemConstant(const std::string& n, double& v) {
 }
 
 bool IsSystemName(const std::string& n) {
+    // Asked for every name the compiler declares or cannot find: hash lookups, not walks
+    // through the tables.
+    static const std::unordered_set<std::string_view> words = [] {
+        std::unordered_set<std::string_view> all = {"MOVE",      "MOVEABS", "VMOVE",
+                                                    "CANCEL",    "RAPIDSTOP", "BASE",
+                                                    "AXIS",      "INVERT_IN", "PROC_STATUS",
+                                                    "IDLE"};
+        for (const auto& b : kBuiltins) {
+            all.insert(b.name);
+        }
+        for (const auto& r : kRegisters) {
+            all.insert(r.name);
+        }
+        return all;
+    }();
     double v;
-    static const std::set<std::string> cmds = {"MOVE",        "MOVEABS", "VMOVE", "CANCEL",
-                                               "RAPIDSTOP",   "BASE",    "AXIS",  "INVERT_IN",
-                                               "PROC_STATUS", "IDLE"};
-    return SystemConstant(n, v) || FindBuiltin(n) || FindRegister(n) || FindAxisParam(n) >= 0 ||
-           cmds.count(n) || IsReservedWord(n);
+    return words.count(n) || FindAxisParam(n) >= 0 || IsReservedWord(n) || SystemConstant(n, v);
 }
 
 double ApplyFn(Builtin id, double a, double b) {

@@ -1,7 +1,6 @@
 #include "Verifier.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "Bytecode.h"
@@ -100,12 +99,14 @@ bool VerifyUnit(const Unit& u) {
             return false;
         }
     }
-    std::map<int, RelocKind> relocAt;
+    // The relocation's kind at each code word (the last one given there), kNoReloc where none.
+    constexpr int32_t kNoReloc = -1;
+    std::vector<int32_t> relocAt(n, kNoReloc);
     for (const auto& r : u.relocs) {
         if (r.pos <= 0 || r.pos >= n || isStart[r.pos]) {
             return false;
         }
-        relocAt[r.pos] = r.kind;
+        relocAt[r.pos] = static_cast<int32_t>(r.kind);
         int limit = 0;
         switch (r.kind) {
         case RelocKind::FileVar:
@@ -130,9 +131,11 @@ bool VerifyUnit(const Unit& u) {
         }
     }
     auto hasReloc = [&](int pos, std::initializer_list<RelocKind> kinds) {
-        auto it = relocAt.find(pos);
-        return it != relocAt.end() &&
-               std::find(kinds.begin(), kinds.end(), it->second) != kinds.end();
+        if (pos < 0 || pos >= n || relocAt[pos] == kNoReloc) {
+            return false;
+        }
+        return std::find(kinds.begin(), kinds.end(), static_cast<RelocKind>(relocAt[pos])) !=
+               kinds.end();
     };
     for (const auto& l : u.lines) {
         // Breakpoints patch the statement start a line entry names.
@@ -148,11 +151,12 @@ bool VerifyUnit(const Unit& u) {
     // Per region: operands and stack heights. One table of heights serves every region: a
     // region writes only its own part.
     std::vector<int> height(n, -1);
+    std::vector<int> work; // instructions whose height is known and whose successors are not
     for (const Region& rg : regions) {
         if (rg.begin == rg.end) {
             continue;
         }
-        std::vector<int> work{rg.begin};
+        work.assign(1, rg.begin);
         height[rg.begin] = 0;
         while (!work.empty()) {
             int pc = work.back();

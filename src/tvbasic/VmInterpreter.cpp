@@ -13,6 +13,31 @@
 
 namespace tvbasic {
 
+namespace {
+
+// Clears a new frame's locals: most SUBs have a few, for which a call of memset costs more
+// than the stores.
+inline void ZeroSlots(double* p, double* end) {
+    if (end - p > 4) {
+        std::memset(p, 0, static_cast<size_t>(end - p) * sizeof(double));
+        return;
+    }
+    if (p < end) {
+        *p++ = 0;
+    }
+    if (p < end) {
+        *p++ = 0;
+    }
+    if (p < end) {
+        *p++ = 0;
+    }
+    if (p < end) {
+        *p = 0;
+    }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------
 // The interpreter.
 
@@ -73,12 +98,21 @@ Exit Vm::Impl::Run(int ti, int budget) {
         goto fail;                                                                                 \
     } while (0)
 
-    static const void* const kTable[] = {
+    // Two dispatch tables: a task that is not stepping passes statement starts at the cost
+    // of the dispatch alone; a stepping one asks the step's rule at each.
+    static const void* const kStepTable[] = {
 #define OPCODE(name, operands, pop, push, falls) &&L_##name,
 #include "Opcodes.def"
 #undef OPCODE
     };
-    static_assert(std::size(kTable) == OP_COUNT, "one handler per opcode");
+    static const void* const kRunTable[] = {
+#define OPCODE(name, operands, pop, push, falls) OP_##name == OP_STMT ? &&L_STMT_RUN : &&L_##name,
+#include "Opcodes.def"
+#undef OPCODE
+    };
+    static_assert(std::size(kStepTable) == OP_COUNT && std::size(kRunTable) == OP_COUNT,
+                  "one handler per opcode");
+    const void* const* const kTable = stepping ? kStepTable : kRunTable;
 #define NEXT() goto* kTable[*pc++]
 // After a backward jump: the task's slice may be used up.
 #define BACK()                                                                                     \
@@ -90,6 +124,8 @@ Exit Vm::Impl::Run(int ti, int budget) {
 
     NEXT();
 
+L_STMT_RUN:
+    NEXT();
 L_STMT:
     if (UNLIKELY(stepping)) {
         goto step_stmt;
@@ -150,6 +186,33 @@ L_CONDLK:
     }
     pc += 4;
     NEXT();
+L_CONDNZ : {
+    bool zero = tos == 0;
+    POP();
+    if (!zero) {
+        goto cond_true;
+    }
+    NEXT();
+}
+L_CONDTGK:
+    if (Compare(V[pc[0]], pc[1], GetDouble(pc + 2))) {
+        goto cond_true;
+    }
+    pc += 4;
+    NEXT();
+L_CONDTLK:
+    if (Compare(base[pc[0]], pc[1], GetDouble(pc + 2))) {
+        goto cond_true;
+    }
+    pc += 4;
+    NEXT();
+cond_true:
+    if (UNLIKELY(!condReturn)) {
+        FAIL(kErrRuntime); // the verifier keeps them out of programs
+    }
+    pc = condReturn;
+    condReturn = nullptr;
+    goto bp_count;
 cond_false:
     // Guards stand where the condition's own values are all taken: the
     // stack is the task's again.
@@ -425,9 +488,7 @@ L_CALL : {
     if (UNLIKELY(nb + s.frameSize + kMaxEvalStack >= stackEnd)) {
         FAIL(kErrStackOverflow);
     }
-    for (double* p = sp; p < nb + s.frameSize; ++p) {
-        *p = 0;
-    }
+    ZeroSlots(sp, nb + s.frameSize);
     t.frames[t.depth] = Frame{pc, nb, pc[-2], s.file};
     ++t.depth;
     base = nb;

@@ -47,6 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"LOCAL q\n", kErrLocalOutsideSub, 0},
                       ErrorCase{"IF 1 THEN\nSUB f()\nEND SUB\nENDIF\n", kErrNestedSub, 1},
                       ErrorCase{"DIM speed\n", kErrReservedName, 0},
+                      // Every kind of system name: a function, a register, a constant, a
+                      // command word and the axis parameters' last.
+                      ErrorCase{"DIM sin\n", kErrReservedName, 0},
+                      ErrorCase{"DIM modbus_ieee\n", kErrReservedName, 0},
+                      ErrorCase{"DIM pi\n", kErrReservedName, 0},
+                      ErrorCase{"DIM rapidstop\n", kErrReservedName, 0},
+                      ErrorCase{"DIM move_curmark\n", kErrReservedName, 0},
                       ErrorCase{"next = 1\n", kErrBlockMismatch, 0},
                       ErrorCase{"TO 5\n", kErrUnknownStatement, 0},
                       ErrorCase{"IDLE = 1\n", kErrNotAssignable, 0},

@@ -608,7 +608,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ConditionCase{"AConstantComparison", 3, "1 < 2 AND i = 3", 0, {3}},
                       ConditionCase{"ComparisonsAndACount", 3, "i > 1 AND i <> 4", 3, {5}},
                       ConditionCase{"BitwiseAndOfNumbers", 3, "i AND 2", 0, {2, 3, 6, 7}},
-                      ConditionCase{"EitherComparison", 3, "i = 2 OR i = 7", 0, {2, 7}}),
+                      // ORs of comparisons, read until one holds.
+                      ConditionCase{"EitherComparison", 3, "i = 2 OR i = 7", 0, {2, 7}},
+                      ConditionCase{"NeitherComparisonHolds", 3, "i < 0 OR total < 0", 0, {}},
+                      ConditionCase{"AnyOfThreeComparisons", 3, "i = 1 OR i = 4 OR total = 10",
+                                    0, {1, 4, 6}},
+                      ConditionCase{"EitherComparisonOfLocals", 9, "a = 2 OR a >= 7", 0,
+                                    {2, 7, 8}},
+                      ConditionCase{"EitherComparisonOfExpressions", 3, "i * 2 = 8 OR 3 > i", 0,
+                                    {1, 2, 4}},
+                      ConditionCase{"AConstantComparisonOrAnother", 3, "1 > 2 OR i = 3", 0, {3}},
+                      ConditionCase{"EitherComparisonAndACount", 3, "i < 3 OR i > 6", 3, {7}},
+                      ConditionCase{"BitwiseOrOfNumbers", 3, "i - 3 OR i - 3", 0,
+                                    {1, 2, 4, 5, 6, 7, 8}},
+                      ConditionCase{"AndsJoinedByOr", 3, "i > 1 AND i < 3 OR i = 8", 0, {2, 8}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadConditionCase {
@@ -700,7 +713,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailingConditionCase{"IndexBeforeAComparison", "arr(i) >= 0 AND i > 5", 3,
                              kErrIndexOutOfRange},
         FailingConditionCase{"DivisionAmongComparisons", "i < 0 AND total / (i - 1) > 0 AND i > 0",
-                             1, kErrDivisionByZero}),
+                             1, kErrDivisionByZero},
+        FailingConditionCase{"IndexAfterAComparisonNotHolding", "i > 5 OR arr(i) > 0", 3,
+                             kErrIndexOutOfRange},
+        FailingConditionCase{"DivisionAmongComparisonsOfAnOr",
+                             "i < 0 OR total / (i - 1) > 0 OR i > 0", 1, kErrDivisionByZero}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Debugger, AConditionFailingInASubStopsThereAndTheCallGoesOnIntact) {

@@ -86,6 +86,9 @@ TEST(OpcodeTable, TheVerifierRefusesBreakpointConditionCodeInAUnit) {
         {"CONDZ", {OP_POP}, {OP_CONDZ}, false},
         {"CONDLK", {OP_POP, OP_PUSHL, 0, OP_POP}, {OP_POP, OP_CONDLK, 0, CMP_LT, 0, 0}, false},
         {"CONDGK", {OP_POP, OP_PUSHG, 0, OP_POP}, {OP_POP, OP_CONDGK, 0, CMP_GE, 0, 0}, true},
+        {"CONDNZ", {OP_POP}, {OP_CONDNZ}, false},
+        {"CONDTLK", {OP_POP, OP_PUSHL, 0, OP_POP}, {OP_POP, OP_CONDTLK, 0, CMP_LT, 0, 0}, false},
+        {"CONDTGK", {OP_POP, OP_PUSHG, 0, OP_POP}, {OP_POP, OP_CONDTGK, 0, CMP_GE, 0, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
