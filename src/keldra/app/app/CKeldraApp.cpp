@@ -8,6 +8,7 @@
 #include "editor/CSourceDoc.h"
 #include "editor/CSourceView.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "ui/UserMessages.h"
 
 #include <csignal>
@@ -79,6 +80,7 @@ bool CKeldraApp::OnInit() {
     m_lang.Load(WxToLang(m_languageFilePath));
     m_findState.LoadHistory(FindHistoryStore());
     InstallLangMessageBoxes(m_lang);
+    SetTrTable(&m_lang);
 
     // The editing component must be available before any source window opens.
     {
@@ -152,6 +154,7 @@ int CKeldraApp::OnExit() {
         FindHistoryStore store;
         m_findState.SaveHistory(store);
     }
+    SetTrTable(nullptr);
     delete wxConfigBase::Set(nullptr);
     return wxApp::OnExit();
 }

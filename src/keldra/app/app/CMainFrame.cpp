@@ -15,6 +15,7 @@
 #include "debugger/CWatchPane.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/CAxisParaPane.h"
 #include "panes/CEmptyPane.h"
 #include "panes/CInPane.h"
@@ -165,9 +166,7 @@ void CMainFrame::CreateStatusBarPanes() {
     for (int i : {kStatusCaps, kStatusNum, kStatusScroll})
         widths[i] = bar->GetTextExtent("SCRL").x + 12;
     bar->SetStatusWidths(kStatusPaneCount, widths);
-    std::string ready;
-    wxGetApp().Lang().LookupStatus("Ready", ready);
-    SetStatusText(LangToWx(ready), kStatusMessage);
+    SetStatusText(Tr("Ready", CLangTable::StatusPrompt), kStatusMessage);
     SetStatusBarPane(kStatusMessage);
 }
 
@@ -216,9 +215,7 @@ void CMainFrame::LoadIcon() {
 }
 
 wxString CMainFrame::ProductTitle() {
-    std::string product;
-    wxGetApp().Lang().LookupInfo("Keldra", product);
-    return LangToWx(product) + " V1.7";
+    return Tr("Keldra", CLangTable::Info) + " V1.7";
 }
 
 void CMainFrame::UpdateTitle() {

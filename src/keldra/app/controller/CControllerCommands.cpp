@@ -11,6 +11,7 @@
 #include "debugger/CDebugSession.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "util/OutputLog.h"
 
@@ -81,7 +82,6 @@ wxString CControllerCommands::SimulatorDir() const {
 }
 
 bool CControllerCommands::ConnectSimulator() {
-    CLangTable& lang = wxGetApp().Lang();
     std::string address = WxToLang(wxGetApp().SimulatorAddress());
     if (m_link.OpenEth(address) == 0) {
         m_link.ReportConnection();
@@ -91,7 +91,7 @@ bool CControllerCommands::ConnectSimulator() {
     wxString program = SimulatorDir() + CSimulatorProcess::FileName();
     CSimulatorProcess& simulator = wxGetApp().Simulator();
     if (!wxFileName::FileExists(program) || !simulator.Start(program.fn_str().data(), address)) {
-        lang.ShowMessage("Can not start rhx simulator!", kMbOk | kMbIconError);
+        TrMessage("Can not start rhx simulator!", kMbOk | kMbIconError);
         return false;
     }
     wxBusyCursor busy;
@@ -101,7 +101,7 @@ bool CControllerCommands::ConnectSimulator() {
         if (!simulator.IsRunning() || wxGetLocalTimeMillis() > until) {
             // A simulator that never answers is of no use: do not leave it behind.
             simulator.Stop();
-            lang.ShowMessage("Can not connect to rhx simulator!", kMbOk | kMbIconError);
+            TrMessage("Can not connect to rhx simulator!", kMbOk | kMbIconError);
             return false;
         }
         wxMilliSleep(kSimulatorRetryMs);
@@ -114,7 +114,7 @@ bool CControllerCommands::Disconnect() {
     if (!m_link.IsConnected())
         return true;
     if (m_session.IsDebugging()) {
-        if (wxGetApp().Lang().ShowMessage("Disconnect will exit debug!",
+        if (TrMessage("Disconnect will exit debug!",
                                           kMbOkCancel | kMbIconQuestion) == kIdCancel)
             return false;
         m_session.Leave(); // hides the debug panes through the host
@@ -126,7 +126,7 @@ bool CControllerCommands::Disconnect() {
 void CControllerCommands::ResetController() {
     if (!m_link.IsConnected())
         return;
-    if (wxGetApp().Lang().ShowMessage("Do you really want to reset the controller?",
+    if (TrMessage("Do you really want to reset the controller?",
                                       kMbOkCancel | kMbIconQuestion) == kIdCancel)
         return;
     m_link.ResetController();
@@ -163,11 +163,11 @@ void CControllerCommands::Unlock(const wxString& password) {
         why = "The controller waits after wrong passwords: try again later.";
     }
     ReportLockState(why);
-    wxGetApp().Lang().ShowMessage(why, kMbOk | kMbIconWarning);
+    TrMessage(why, kMbOk | kMbIconWarning);
 }
 
 void CControllerCommands::ReportLockState(const char* english) {
-    const wxString text = LangToWx(wxGetApp().Lang().DialogText(english));
+    const wxString text = Tr(english);
     TheOutputLog().Append(WxToLang(text + "\r\n"));
     if (auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame))
         frame->SetStatusText(text, kStatusMessage);

@@ -5,7 +5,7 @@
 #include "editor/CScintillaCtrl.h"
 #include "editor/CSourceView.h"
 #include "editor/SourceEncoding.h"
-#include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "ui/UserMessages.h"
 #include "common/AtomicFile.h"
 #include "common/WholeFile.h"
@@ -21,7 +21,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CSourceDoc, wxDocument);
 namespace {
 
 wxString DialogText(const char* english) {
-    return LangToWx(wxGetApp().Lang().DialogText(english));
+    return Tr(english);
 }
 
 bool IsLibraryPath(const wxString& file) {
@@ -162,7 +162,7 @@ wxString CSourceDoc::GetUserReadableName() const {
     wxString name = wxDocument::GetUserReadableName();
     CScintillaCtrl* editor = Editor();
     if (editor && editor->IsReadOnly())
-        name += " [" + LangToWx(wxGetApp().Lang().DialogText("Read Only")) + "]";
+        name += " [" + Tr("Read Only") + "]";
     return name;
 }
 
@@ -203,13 +203,13 @@ void CSourceDoc::MakeLib() {
         return;
     const wxString target = chosen[0];
     if (wxFileName(target).GetExt().Lower() != "tvb") {
-        wxGetApp().Lang().ShowMessage("Select error file type!");
+        TrMessage("Select error file type!");
         return;
     }
     // A target marked read-only is not replaced, as it would be refused elsewhere.
     if (wxFileName::FileExists(target) &&
         (IsReadOnlyFile(target.utf8_string()) || !wxRemoveFile(target))) {
-        wxGetApp().Lang().ShowMessage("File write error!");
+        TrMessage("File write error!");
         return;
     }
     wxGetApp().Link().MakeLibrary(Path(), target.utf8_string());

@@ -4,6 +4,7 @@
 #include "editor/CFindCommands.h"
 #include "editor/CSourceView.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -102,7 +103,7 @@ CSourceFindDlg::CSourceFindDlg(wxWindow* parent, bool findOnly, const wxString& 
     top->Add(buttons, 0, wxALL, 10);
     SetSizerAndFit(top);
 
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     FillHistory();
     m_find->SetValue(initialText);
     wxGetApp().FindState().onHistoryChanged = [this] { FillHistory(); };

@@ -13,6 +13,7 @@
 #include "editor/SourceEncoding.h"
 #include "editor/SourceWords.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CProjectPane.h"
 #include "tvsyntax.h"
 #include "ui/UserMessages.h"
@@ -311,10 +312,9 @@ void CSourceView::ShowStatusText() {
     CMainFrame* main = wxGetApp().MainFrame();
     if (!main || !main->GetStatusBar() || wxGetApp().DocManager()->GetCurrentView() != this)
         return;
-    std::string format;
-    wxGetApp().Lang().LookupStatus("Line: %ld, Col: %ld, Chars: %ld", format);
+    const wxString format = Tr("Line: %ld, Col: %ld, Chars: %ld", CLangTable::StatusPrompt);
     int position = m_editor->GetCurrentPos();
-    wxString text = wxString::Format(LangToWx(format), static_cast<long>(CaretLine()),
+    wxString text = wxString::Format(format, static_cast<long>(CaretLine()),
                                      static_cast<long>(m_editor->GetColumn(position)),
                                      static_cast<long>(position));
     if (main->GetStatusBar()->GetStatusText(kStatusCaret) != text)
@@ -341,7 +341,7 @@ void CSourceView::OnContextMenu(const wxPoint& screen) {
     add(ID_DEBUG_TOGGLE_BREAKPOINT, "&Toggle Breakpoint");
     menu.AppendSeparator();
     add(ID_DEBUG_ADD_WATCH, "&Add to Watch");
-    wxGetApp().Lang().TranslateMenu(&menu);
+    TrMenu(&menu);
     if (wxWindow* frame = GetFrame())
         frame->PopupMenu(&menu, frame->ScreenToClient(screen));
 }
@@ -441,7 +441,7 @@ void CSourceView::OnUpdateCommand(wxUpdateUIEvent& event) {
     else if (id == ID_GO_TO_DEFINE) {
         m_defineWord = DefinitionWordAtCaret();
         if (!m_defineWord.empty())
-            event.SetText(LangToWx(wxGetApp().Lang().MenuText("&Go to define of")) + " " +
+            event.SetText(Tr("&Go to define of", CLangTable::Menu) + " " +
                           LangToWx(m_defineWord));
     }
 }

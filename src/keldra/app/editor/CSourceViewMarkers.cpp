@@ -8,6 +8,7 @@
 #include "editor/CSourceView.h"
 #include "editor/SourceEncoding.h"
 #include "lang/CLangTable.h"
+#include "lang/Tr.h"
 
 #include <wx/window.h>
 
@@ -180,7 +181,7 @@ void CSourceView::AddToWatch() {
 std::string CSourceView::HoverText(const std::string& word) const {
     std::string text;
     if (wxGetApp().Session().HoverValue(word, text))
-        return text == "Parameter" ? wxGetApp().Lang().ControlText("Parameter") : text;
+        return text == "Parameter" ? TrText("Parameter", CLangTable::Control) : text;
     if (wxGetApp().Project().DescribeSymbol(DocumentPath(), word, text))
         return text;
     return {};

@@ -3,12 +3,12 @@
 #include "controller/CControllerLink.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/MessageLocation.h"
 #include "project/CProject.h"
 #include "ui/UserMessages.h"
 #include "util/OutputLog.h"
 
-#include "app/CKeldraApp.h"
 
 #include <cstdio>
 #include <vector>
@@ -35,7 +35,7 @@ constexpr uint32_t kMessageSize = 4096;
 constexpr size_t kMaxLineText = 1024;
 
 wxString DialogText(const char* english) {
-    return LangToWx(wxGetApp().Lang().DialogText(english));
+    return Tr(english);
 }
 
 // wx text controls separate lines with "\n" on every platform.
@@ -71,7 +71,7 @@ COutputPane::COutputPane(wxWindow* parent, CControllerLink& link, CProject& proj
     column->Add(bottom, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
     SetSizer(column);
 
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
 
     Bind(wxEVT_BUTTON, &COutputPane::OnSend, this, ID_SEND);
     Bind(wxEVT_BUTTON, &COutputPane::OnClear, this, ID_CLEAR);
@@ -107,7 +107,7 @@ void COutputPane::AppendWithCapture(const wxString& text) {
             std::fwrite(bytes.data(), 1, bytes.size(), file);
             std::fclose(file);
         } else {
-            wxGetApp().Lang().ShowMessage("Can not open file", kMbOk | kMbIconWarning);
+            TrMessage("Can not open file", kMbOk | kMbIconWarning);
         }
     }
     AppendText(text);

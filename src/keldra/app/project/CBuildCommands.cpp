@@ -6,6 +6,7 @@
 #include "controller/CControllerLink.h"
 #include "controller/CWaitDlg.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CCompareDlg.h"
 #include "project/CMakePackDlg.h"
 #include "project/CProject.h"
@@ -165,7 +166,7 @@ int CBuildCommands::CompileAll() {
 }
 
 void CBuildCommands::ReportFailure(int code) {
-    wxGetApp().Lang().ShowMessage("Download failed!");
+    TrMessage("Download failed!");
     m_link.ReportError(code);
 }
 
@@ -273,7 +274,7 @@ void CBuildCommands::OnDownloadFinished() {
     }
     if (outcome.code != 0) {
         if (listed)
-            wxGetApp().Lang().ShowMessage("Download failed!");
+            TrMessage("Download failed!");
         else
             ReportFailure(outcome.code);
         return;

@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "controller/CControllerLink.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "project/CProjectCommands.h"
 #include "project/ProjectDialogRules.h"
@@ -29,11 +30,10 @@ CCompareDlg::CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& l
     versions->Add(m_controllerVersion);
     m_list = new wxListCtrl(this, kListId, wxDefaultPosition, wxSize(470, 260),
                             wxLC_REPORT | wxLC_SINGLE_SEL);
-    CLangTable& lang = wxGetApp().Lang();
     const std::pair<const char*, int> columns[] = {
         {"Pc File", 120}, {"AutoRun", 70}, {"Controller File", 120}, {"AutoRun", 70}, {"Same", 70}};
     for (const auto& [title, width] : columns)
-        m_list->AppendColumn(LangToWx(lang.ControlText(title)), wxLIST_FORMAT_LEFT, width);
+        m_list->AppendColumn(Tr(title, CLangTable::Control), wxLIST_FORMAT_LEFT, width);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
@@ -42,7 +42,7 @@ CCompareDlg::CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& l
     column->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
     column->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
-    lang.TranslateDialog(this);
+    TrDialog(this);
     Fill(project, link);
     CentreOnParent();
 }

@@ -2,6 +2,7 @@
 
 #include "app/CKeldraApp.h"
 #include "app/CommandIds.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "ui/UserMessages.h"
 
@@ -26,11 +27,11 @@ wxBEGIN_EVENT_TABLE(CProjectCommands, wxEvtHandler)
 bool CProjectCommands::NewProject(const wxString& path) {
     wxFileName name(path);
     if (name.GetExt().Lower() != "tvp") {
-        wxGetApp().Lang().ShowMessage("Select error file type!", kMbOk | kMbIconError);
+        TrMessage("Select error file type!", kMbOk | kMbIconError);
         return false;
     }
     if (name.FileExists() && !wxRemoveFile(path)) {
-        wxGetApp().Lang().ShowMessage("File write error!", kMbOk | kMbIconError);
+        TrMessage("File write error!", kMbOk | kMbIconError);
         return false;
     }
     if (!wxGetApp().OpenDocumentFile(path))

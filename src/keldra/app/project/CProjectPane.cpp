@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "app/CommandRegistry.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "project/ProjectFileAdder.h"
 #include "project/ProjectPaneRules.h"
@@ -46,10 +47,10 @@ private:
 };
 
 wxString Control(const char* english) {
-    return LangToWx(wxGetApp().Lang().ControlText(english));
+    return Tr(english, CLangTable::Control);
 }
 wxString DialogText(const char* english) {
-    return LangToWx(wxGetApp().Lang().DialogText(english));
+    return Tr(english);
 }
 
 } // namespace
@@ -166,7 +167,7 @@ void CProjectPane::OnContextMenu(wxListEvent&) {
     for (int id : {ID_PROJECT_ADD, ID_PROJECT_SETTINGS, ID_PROJECT_MAKE_PACK})
         if (const CommandSpec* command = CommandById(id))
             menu.Append(id, wxString::FromUTF8(command->text));
-    wxGetApp().Lang().TranslateMenu(&menu);
+    TrMenu(&menu);
     PopupMenu(&menu);
 }
 
@@ -250,7 +251,7 @@ bool CProjectPane::OpenLabel(const wxTreeItemId& item) {
     if (!data || !parent.IsOk() || parent == m_tree->GetRootItem())
         return false;
     if (!m_project.GoToSource(WxToLang(m_tree->GetItemText(parent)), data->line, 0)) {
-        wxGetApp().Lang().ShowMessage("Open file failed.");
+        TrMessage("Open file failed.");
         return false;
     }
     return true;
