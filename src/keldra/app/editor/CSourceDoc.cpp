@@ -1,7 +1,7 @@
 #include "editor/CSourceDoc.h"
 
 #include "app/AppSettings.h"
-#include "app/CKeldraApp.h"
+#include "controller/CControllerLink.h"
 #include "editor/CScintillaCtrl.h"
 #include "editor/CSourceView.h"
 #include "editor/SourceEncoding.h"
@@ -10,13 +10,14 @@
 #include "common/AtomicFile.h"
 #include "common/WholeFile.h"
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 
-wxIMPLEMENT_DYNAMIC_CLASS(CSourceDoc, wxDocument);
+wxIMPLEMENT_CLASS(CSourceDoc, wxDocument);
 
 namespace {
 
@@ -62,7 +63,7 @@ bool CSourceDoc::OpenLibrary(const wxString& file) {
     if (!editor)
         return false;
     std::string listing;
-    if (!wxGetApp().Link().GetLibraryGlobals(file.utf8_string(), listing))
+    if (!m_link.GetLibraryGlobals(file.utf8_string(), listing))
         return false;
     std::string utf8 = AnsiToUtf8(listing);
     editor->LoadText(utf8.data(), utf8.size());
@@ -212,5 +213,5 @@ void CSourceDoc::MakeLib() {
         TrMessage("File write error!");
         return;
     }
-    wxGetApp().Link().MakeLibrary(Path(), target.utf8_string());
+    m_link.MakeLibrary(Path(), target.utf8_string());
 }
