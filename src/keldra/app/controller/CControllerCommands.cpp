@@ -1,6 +1,5 @@
 #include "controller/CControllerCommands.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CommandIds.h"
 #include "controller/CConnectDlg.h"
 #include "controller/CControllerLink.h"
@@ -15,6 +14,7 @@
 #include "project/CProject.h"
 #include "util/OutputLog.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/time.h>
@@ -39,8 +39,11 @@ const int kCommandIds[] = {ID_CONNECT,
 } // namespace
 
 CControllerCommands::CControllerCommands(CControllerLink& link, CDebugSession& session,
-                                         CProject& project)
-    : m_link(link), m_session(session), m_project(project) {
+                                         CProject& project, CSimulatorProcess& simulator,
+                                         SimulatorAddress simulatorAddress,
+                                         const wxString& programDir)
+    : m_link(link), m_session(session), m_project(project), m_simulator(simulator),
+      m_simulatorAddress(std::move(simulatorAddress)), m_programDir(programDir) {
     Bind(wxEVT_MENU, &CControllerCommands::OnConnect, this, ID_CONNECT);
     Bind(wxEVT_MENU, &CControllerCommands::OnConnectSimulator, this, ID_CONNECT_SIMULATOR);
     Bind(wxEVT_MENU, &CControllerCommands::OnDisconnect, this, ID_DISCONNECT);
@@ -78,18 +81,18 @@ void CControllerCommands::OnUpdate(wxUpdateUIEvent& event) {
 }
 
 wxString CControllerCommands::SimulatorDir() const {
-    return m_simulatorDir.empty() ? wxGetApp().ProgramDir() : m_simulatorDir;
+    return m_simulatorDir.empty() ? m_programDir : m_simulatorDir;
 }
 
 bool CControllerCommands::ConnectSimulator() {
-    std::string address = WxToLang(wxGetApp().SimulatorAddress());
+    std::string address = WxToLang(m_simulatorAddress());
     if (m_link.OpenEth(address) == 0) {
         m_link.ReportConnection();
         return m_link.IsConnected();
     }
 
     wxString program = SimulatorDir() + CSimulatorProcess::FileName();
-    CSimulatorProcess& simulator = wxGetApp().Simulator();
+    CSimulatorProcess& simulator = m_simulator;
     if (!wxFileName::FileExists(program) || !simulator.Start(program.fn_str().data(), address)) {
         TrMessage("Can not start rhx simulator!", kMbOk | kMbIconError);
         return false;

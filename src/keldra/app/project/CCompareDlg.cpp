@@ -1,7 +1,5 @@
 #include "project/CCompareDlg.h"
 
-#include "app/CKeldraApp.h"
-#include "app/CMainFrame.h"
 #include "controller/CControllerLink.h"
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
@@ -15,7 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-CCompareDlg::CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& link)
+CCompareDlg::CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& link,
+                         CProjectCommands& projectCommands)
     : wxDialog(parent, wxID_ANY, "Compare", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     auto* versions = new wxFlexGridSizer(4, 6, 6);
@@ -43,15 +42,15 @@ CCompareDlg::CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& l
     column->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
     TrDialog(this);
-    Fill(project, link);
+    Fill(project, link, projectCommands);
     CentreOnParent();
 }
 
-void CCompareDlg::Fill(CProject& project, CControllerLink& link) {
+void CCompareDlg::Fill(CProject& project, CControllerLink& link,
+                       CProjectCommands& projectCommands) {
     if (!link.IsConnected())
         return;
-    if (CMainFrame* frame = wxGetApp().MainFrame())
-        frame->ProjectCommands().SaveAll();
+    projectCommands.SaveAll();
     const ProjectImage* pc = nullptr;
     if (project.IsOpen()) {
         // Failures leave what the image holds; the rows show it.

@@ -1,11 +1,11 @@
 #include "project/CProjectCommands.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CommandIds.h"
 #include "lang/Tr.h"
 #include "project/CProject.h"
 #include "ui/UserMessages.h"
 
+#include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -34,7 +34,7 @@ bool CProjectCommands::NewProject(const wxString& path) {
         TrMessage("File write error!", kMbOk | kMbIconError);
         return false;
     }
-    if (!wxGetApp().OpenDocumentFile(path))
+    if (!m_openFile(path))
         return false;
     m_project.SetModified();
     return m_project.SaveProject();
@@ -61,7 +61,7 @@ void CProjectCommands::OnOpenProject(wxCommandEvent&) {
                                       wxFD_OPEN | wxFD_FILE_MUST_EXIST};
     wxArrayString paths = UserMessages::AskFiles(request, wxTheApp->GetTopWindow());
     if (!paths.empty())
-        wxGetApp().OpenDocumentFile(paths[0]);
+        m_openFile(paths[0]);
 }
 
 void CProjectCommands::OnCloseProject(wxCommandEvent&) {

@@ -1,6 +1,5 @@
 #include "project/CProjectPane.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "app/CommandRegistry.h"
@@ -55,8 +54,8 @@ wxString DialogText(const char* english) {
 
 } // namespace
 
-CProjectPane::CProjectPane(wxWindow* parent, CProject& project)
-    : wxPanel(parent, wxID_ANY), m_project(project) {
+CProjectPane::CProjectPane(CMainFrame* frame, CProject& project)
+    : wxPanel(frame, wxID_ANY), m_frame(*frame), m_project(project) {
     m_tabs = new wxNotebook(this, kTabsId, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
     m_list = new CGridListCtrl(m_tabs, kFileListId);
     m_list->AppendColumn(Control("FileName"), wxLIST_FORMAT_LEFT, 120);
@@ -115,8 +114,7 @@ void CProjectPane::OnEndEdit(CGridEvent& event) {
 }
 
 void CProjectPane::ProjectEdited() {
-    if (CMainFrame* frame = wxGetApp().MainFrame())
-        frame->UpdateTitle();
+    m_frame.UpdateTitle();
     RefreshFiles();
 }
 
