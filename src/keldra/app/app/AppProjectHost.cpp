@@ -2,11 +2,11 @@
 
 #include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
+#include "common/TextUtil.h"
 #include "editor/CSourceView.h"
+#include "lang/CLangTable.h"
 #include "lang/Tr.h"
 #include "project/CProjectPane.h"
-#include "common/TextUtil.h"
-#include "lang/CLangTable.h"
 #include "ui/UserMessages.h"
 #include "util/OutputLog.h"
 

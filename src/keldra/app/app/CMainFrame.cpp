@@ -21,8 +21,8 @@
 #include "panes/CInPane.h"
 #include "panes/CManualPane.h"
 #include "panes/COpPane.h"
-#include "panes/CScopePane.h"
 #include "panes/COutputPane.h"
+#include "panes/CScopePane.h"
 #include "project/CBuildCommands.h"
 #include "project/CProjectCommands.h"
 #include "project/CProjectPane.h"
@@ -95,8 +95,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     m_projectCommands = new CProjectCommands(
         project, [&app](const wxString& path) { return app.OpenDocumentFile(path); });
     m_controllerCommands = new CControllerCommands(
-        link, session, project, app.Simulator(),
-        [&app] { return app.SimulatorAddress(); }, app.ProgramDir());
+        link, session, project, app.Simulator(), [&app] { return app.SimulatorAddress(); },
+        app.ProgramDir());
     m_debugCommands = new CDebugCommands(session, link, project, app.Lang(), *this);
     m_paneCommands = new CPaneCommands(this, *m_panes, session);
     m_helpCommands = new CHelpCommands;

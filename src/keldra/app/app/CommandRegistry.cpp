@@ -1,6 +1,5 @@
 #include "app/CommandRegistry.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CommandIds.h"
 #include "lang/CLangTable.h"
 #include "lang/Tr.h"

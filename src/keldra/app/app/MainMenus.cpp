@@ -1,6 +1,5 @@
 #include "app/MainMenus.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CommandRegistry.h"
 #include "lang/CLangTable.h"
 #include "lang/Tr.h"

@@ -1,11 +1,11 @@
 #include "controller/CConnectDlg.h"
 
+#include "common/TextUtil.h"
 #include "controller/AddressList.h"
 #include "controller/CControllerLink.h"
 #include "controller/SerialPorts.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
-#include "common/TextUtil.h"
 #include "lang/Tr.h"
 
 #include <vector>

@@ -117,8 +117,7 @@ bool CControllerCommands::Disconnect() {
     if (!m_link.IsConnected())
         return true;
     if (m_session.IsDebugging()) {
-        if (TrMessage("Disconnect will exit debug!",
-                                          kMbOkCancel | kMbIconQuestion) == kIdCancel)
+        if (TrMessage("Disconnect will exit debug!", kMbOkCancel | kMbIconQuestion) == kIdCancel)
             return false;
         m_session.Leave(); // hides the debug panes through the host
     }
@@ -129,8 +128,8 @@ bool CControllerCommands::Disconnect() {
 void CControllerCommands::ResetController() {
     if (!m_link.IsConnected())
         return;
-    if (TrMessage("Do you really want to reset the controller?",
-                                      kMbOkCancel | kMbIconQuestion) == kIdCancel)
+    if (TrMessage("Do you really want to reset the controller?", kMbOkCancel | kMbIconQuestion) ==
+        kIdCancel)
         return;
     m_link.ResetController();
     Disconnect();

@@ -10,11 +10,9 @@
 
 CWaitDlg::CWaitDlg(wxWindow* parent, PackProgress pack, std::function<float()> progress,
                    std::function<bool()> sending)
-    : wxDialog(parent, wxID_ANY, Tr("DownloadFile")),
-      m_pack(std::move(pack)), m_progress(std::move(progress)), m_sending(std::move(sending)),
-      m_timer(this) {
-    m_message =
-        new wxStaticText(this, kMessageId, Tr("WaitDlgDown", CLangTable::Control));
+    : wxDialog(parent, wxID_ANY, Tr("DownloadFile")), m_pack(std::move(pack)),
+      m_progress(std::move(progress)), m_sending(std::move(sending)), m_timer(this) {
+    m_message = new wxStaticText(this, kMessageId, Tr("WaitDlgDown", CLangTable::Control));
     m_file = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(360, -1),
                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
     m_gauge = new wxGauge(this, kGaugeId, 100, wxDefaultPosition, wxSize(360, -1));

@@ -139,10 +139,9 @@ bool CEditBreakpointsDlg::Ok() {
     CBreakpointEdit::Result result = m_edit.Apply(m_project, m_session);
     if (!result.applied) {
         Select(result.refusedRow);
-        UserMessages::Show(
-            Tr("The controller refused the condition:") +
-                "\n" + LangToWx(result.message),
-            wxOK | wxICON_WARNING, this);
+        UserMessages::Show(Tr("The controller refused the condition:") + "\n" +
+                               LangToWx(result.message),
+                           wxOK | wxICON_WARNING, this);
         m_condition->SetFocus();
         return false;
     }

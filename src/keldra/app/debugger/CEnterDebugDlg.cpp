@@ -70,9 +70,8 @@ void CEnterDebugDlg::SetMode(int mode) {
 bool CEnterDebugDlg::Confirm() {
     int mode = Mode();
     if (m_choice.NeedsConfirmation(mode) &&
-        TrMessage(
-            "Controller program is different from the project, do you want to attach really?",
-            kMbOkCancel | kMbIconQuestion) == kIdCancel)
+        TrMessage("Controller program is different from the project, do you want to attach really?",
+                  kMbOkCancel | kMbIconQuestion) == kIdCancel)
         return false;
     m_chosenMode = mode;
     return true;

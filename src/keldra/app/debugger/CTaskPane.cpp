@@ -22,8 +22,7 @@ CGridListCtrl* MakeList(wxWindow* parent, int id, std::initializer_list<Column> 
     auto* list = new CGridListCtrl(parent, id, wxLC_SINGLE_SEL);
     list->SetDoubleClickEditing(false);
     for (const Column& column : columns)
-        list->AppendColumn(Tr(column.title, CLangTable::Control), wxLIST_FORMAT_LEFT,
-                           column.width);
+        list->AppendColumn(Tr(column.title, CLangTable::Control), wxLIST_FORMAT_LEFT, column.width);
     return list;
 }
 

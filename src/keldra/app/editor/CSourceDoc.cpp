@@ -1,14 +1,14 @@
 #include "editor/CSourceDoc.h"
 
 #include "app/AppSettings.h"
+#include "common/AtomicFile.h"
+#include "common/WholeFile.h"
 #include "controller/CControllerLink.h"
 #include "editor/CScintillaCtrl.h"
 #include "editor/CSourceView.h"
 #include "editor/SourceEncoding.h"
 #include "lang/Tr.h"
 #include "ui/UserMessages.h"
-#include "common/AtomicFile.h"
-#include "common/WholeFile.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>

@@ -8,8 +8,8 @@ CSourceDocTemplate::CSourceDocTemplate(wxDocManager* manager, CMainFrame& frame,
                                        CFindState& findState)
     : wxDocTemplate(manager, "Basic Files", "*.bas;*.tvb", "", "bas", "Basic Document",
                     "Basic View", CLASSINFO(CSourceDoc), CLASSINFO(CSourceView)),
-      m_frame(frame), m_project(project), m_session(session), m_link(link),
-      m_findState(findState) {}
+      m_frame(frame), m_project(project), m_session(session), m_link(link), m_findState(findState) {
+}
 
 wxDocument* CSourceDocTemplate::DoCreateDocument() {
     return new CSourceDoc(m_link);

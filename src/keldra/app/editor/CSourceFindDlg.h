@@ -41,8 +41,7 @@ public:
     void Run(Action action);
 
 private:
-    CSourceFindDlg(wxWindow* parent, CFindState& state, bool findOnly,
-                   const wxString& initialText);
+    CSourceFindDlg(wxWindow* parent, CFindState& state, bool findOnly, const wxString& initialText);
     ~CSourceFindDlg() override;
     void OnClose(wxCloseEvent& event);
 

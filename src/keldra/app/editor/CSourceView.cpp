@@ -54,8 +54,8 @@ const int kViewCommands[] = {
 
 CSourceView::CSourceView(CMainFrame& frame, CProject& project, CDebugSession& session,
                          CControllerLink& link, CFindState& findState)
-    : m_frame(frame), m_project(project), m_session(session), m_link(link),
-      m_findState(findState), m_rescanTimer(this) {
+    : m_frame(frame), m_project(project), m_session(session), m_link(link), m_findState(findState),
+      m_rescanTimer(this) {
     Bind(wxEVT_TIMER, &CSourceView::OnRescanTimer, this, m_rescanTimer.GetId());
     for (int id : kViewCommands) {
         Bind(wxEVT_MENU, &CSourceView::OnCommand, this, id);
@@ -164,8 +164,9 @@ void CSourceView::LoadText(const std::string& utf8) {
     wxString name = GetDocument() ? GetDocument()->GetUserReadableName() : wxString();
     m_editor->LoadTextInPieces(utf8.data(), utf8.size(), [&](size_t done, size_t total) {
         if (m_frame.GetStatusBar())
-            m_frame.SetStatusText(wxString::Format("%s: %d%%", name, static_cast<int>(done * 100 / total)),
-                                  kStatusMessage);
+            m_frame.SetStatusText(
+                wxString::Format("%s: %d%%", name, static_cast<int>(done * 100 / total)),
+                kStatusMessage);
         wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
     });
     if (m_frame.GetStatusBar())
@@ -440,8 +441,7 @@ void CSourceView::OnUpdateCommand(wxUpdateUIEvent& event) {
     else if (id == ID_GO_TO_DEFINE) {
         m_defineWord = DefinitionWordAtCaret();
         if (!m_defineWord.empty())
-            event.SetText(Tr("&Go to define of", CLangTable::Menu) + " " +
-                          LangToWx(m_defineWord));
+            event.SetText(Tr("&Go to define of", CLangTable::Menu) + " " + LangToWx(m_defineWord));
     }
 }
 

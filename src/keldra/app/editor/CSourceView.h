@@ -31,8 +31,8 @@ public:
 
     // The frame shows the view's status texts and its Project pane follows
     // the caret; the find state is shared by every source view.
-    CSourceView(CMainFrame& frame, CProject& project, CDebugSession& session,
-                CControllerLink& link, CFindState& findState);
+    CSourceView(CMainFrame& frame, CProject& project, CDebugSession& session, CControllerLink& link,
+                CFindState& findState);
     ~CSourceView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;

@@ -9,7 +9,6 @@
 #include "ui/UserMessages.h"
 #include "util/OutputLog.h"
 
-
 #include <cstdio>
 #include <vector>
 #include <wx/button.h>

@@ -44,8 +44,7 @@ bool CMakePackDlg::Accept() {
     // A path typed into the field counts as much as one chosen with Browse.
     m_packPath = m_path->GetValue().Trim().Trim(false);
     if (m_packPath.empty()) {
-        UserMessages::Show(Tr("Please Select Tpk file!"),
-                           wxOK | wxICON_EXCLAMATION, this);
+        UserMessages::Show(Tr("Please Select Tpk file!"), wxOK | wxICON_EXCLAMATION, this);
         return false;
     }
     return true;

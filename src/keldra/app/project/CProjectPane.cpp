@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "app/CommandRegistry.h"
+#include "common/TextUtil.h"
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
 #include "project/CProject.h"
@@ -11,7 +12,6 @@
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
 #include "ui/UserMessages.h"
-#include "common/TextUtil.h"
 
 #include <filesystem>
 #include <wx/dnd.h>

@@ -1,8 +1,8 @@
 #include "ui/CDockPanes.h"
 
 #include "app/AppSettings.h"
-#include "app/CommandRegistry.h"
 #include "app/CommandIds.h"
+#include "app/CommandRegistry.h"
 #include "lang/CLangTable.h"
 #include "lang/Tr.h"
 
