@@ -199,7 +199,7 @@ TEST_F(DownloadTest, CompareListsBothSidesOfADifferentProgram) {
     dir.Write("main.bas", "PRINT \"changed\"\n");
     dir.Write("new.bas", "z = 3\n");
     OpenProject({{"main.bas", 0}, {"same.bas", -1}, {"new.bas", 2}});
-    CCompareDlg dialog(Frame(), wxGetApp().Project(), Link());
+    CCompareDlg dialog(Frame(), wxGetApp().Project(), Link(), Frame()->ProjectCommands());
     wxListCtrl* list = dialog.List();
     std::vector<std::string> rows;
     for (int r = 0; r < list->GetItemCount(); ++r) {
@@ -215,7 +215,7 @@ TEST_F(DownloadTest, CompareListsBothSidesOfADifferentProgram) {
     EXPECT_EQ(dialog.ControllerVersion(), "1.0     ");
 
     Link().Close();
-    CCompareDlg unconnected(Frame(), wxGetApp().Project(), Link());
+    CCompareDlg unconnected(Frame(), wxGetApp().Project(), Link(), Frame()->ProjectCommands());
     EXPECT_EQ(unconnected.List()->GetItemCount(), 0);
 }
 

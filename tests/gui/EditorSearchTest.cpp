@@ -47,13 +47,13 @@ TEST_F(EditorSearchTest, F4AndF3WalkTheMatchesAndStopAtTheLastOne) {
     CScintillaCtrl& e = view->Editor();
     e.SetSelection(0, 2); // "ab" selected: it becomes the find text
     std::vector<int> starts;
-    while (CFindCommands::FindAgain(*view, true))
+    while (CFindCommands::FindAgain(*view, state(), true))
         starts.push_back(e.GetSelectionStart());
     EXPECT_EQ(starts, (std::vector<int>{3, 6}));
     EXPECT_EQ(state().findText, "ab");
     EXPECT_TRUE(state().searchDown);
     starts.clear();
-    while (CFindCommands::FindAgain(*view, false))
+    while (CFindCommands::FindAgain(*view, state(), false))
         starts.push_back(e.GetSelectionStart());
     EXPECT_EQ(starts, (std::vector<int>{3, 0}));
     EXPECT_FALSE(state().searchDown);
@@ -91,7 +91,7 @@ TEST_F(EditorSearchTest, ReplaceAllCases) {
         state().regularExpression = c.regex;
         state().wholeWord = c.wholeWord;
         state().matchCase = c.matchCase;
-        EXPECT_EQ(CFindCommands::ReplaceAll(*view), c.count);
+        EXPECT_EQ(CFindCommands::ReplaceAll(*view, state()), c.count);
         EXPECT_EQ(view->Editor().GetWholeText(), c.expected);
     }
 }
@@ -104,9 +104,9 @@ TEST_F(EditorSearchTest, ReplaceReplacesTheSelectedMatchAndMovesToTheNext) {
     state().replaceText = "M";
     CScintillaCtrl& e = view->Editor();
     e.SetSelection(0, 0);
-    EXPECT_TRUE(CFindCommands::FindNext(*view));
+    EXPECT_TRUE(CFindCommands::FindNext(*view, state()));
     EXPECT_EQ(e.GetSelectionStart(), 2);
-    EXPECT_TRUE(CFindCommands::Replace(*view));
+    EXPECT_TRUE(CFindCommands::Replace(*view, state()));
     EXPECT_EQ(e.GetWholeText(), "' M x \xE7\x94\xB5\n");
     EXPECT_EQ(e.GetSelectedText(), "\xE7\x94\xB5");
 }

@@ -51,9 +51,16 @@ void ForEachMatchInSources(const std::regex& call, OnMatch onMatch) {
 
 // Literal texts handed to the language table's lookups in the IDE's sources.
 std::vector<LookedUp> LookupsInSources() {
+    // Tr and TrText name their table after the text (Dialog when they do not).
     static const std::regex call(
-        R"re(\b(MenuText|DialogText|ControlText|ShowMessage|LookupMenu|LookupStatus|LookupTooltip|LookupDialog|LookupControl|LookupInfo)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
-    auto tableOf = [](const std::string& fn) {
+        R"re(\b(Tr|TrText|TrMessage|MenuText|DialogText|ControlText|ShowMessage|LookupMenu|LookupStatus|LookupTooltip|LookupDialog|LookupControl|LookupInfo)\s*\(\s*"((?:[^"\\]|\\.)*)"(?:\s*,\s*CLangTable::(\w+))?)re");
+    auto tableOf = [](const std::string& fn, const std::string& named) {
+        if (fn == "Tr" || fn == "TrText") {
+            for (int i = 0; i < CLangTable::kTableCount; ++i)
+                if (named == CLangTable::SectionName(static_cast<CLangTable::Table>(i)))
+                    return static_cast<CLangTable::Table>(i);
+            return CLangTable::Dialog;
+        }
         if (fn == "MenuText" || fn == "LookupMenu")
             return CLangTable::Menu;
         if (fn == "LookupStatus")
@@ -68,7 +75,7 @@ std::vector<LookedUp> LookupsInSources() {
     };
     std::vector<LookedUp> found;
     ForEachMatchInSources(call, [&](const std::smatch& m, const std::string& file) {
-        found.push_back({tableOf(m[1]), Unescape(m[2]), file});
+        found.push_back({tableOf(m[1], m[3]), Unescape(m[2]), file});
     });
     return found;
 }
@@ -130,7 +137,7 @@ TEST_F(LangFiles, OnlyStartUpFailuresAndForeignFilesAreShownUntranslated) {
     for (const LookedUp& message : MessagesShownStraight())
         EXPECT_TRUE(straight.count(message.english))
             << "\"" << message.english << "\" in " << message.where
-            << " bypasses the language table (use CLangTable::ShowMessage)";
+            << " bypasses the language table (use TrMessage)";
 }
 
 TEST_F(LangFiles, FilesListTheSameKeys) {

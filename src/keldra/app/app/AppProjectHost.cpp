@@ -2,11 +2,11 @@
 
 #include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
-#include "editor/CSourceView.h"
-#include "project/CProjectPane.h"
 #include "common/TextUtil.h"
+#include "editor/CSourceView.h"
 #include "lang/CLangTable.h"
-#include "lang/LangWx.h"
+#include "lang/Tr.h"
+#include "project/CProjectPane.h"
 #include "ui/UserMessages.h"
 #include "util/OutputLog.h"
 
@@ -43,7 +43,7 @@ IProjectView* AppProjectHost::ActiveView() {
 
 SaveAnswer AppProjectHost::AskSaveChanges(const std::string& fileName) {
     // The question is in the Dialog table with %1 standing for the name.
-    wxString question = LangToWx(wxGetApp().Lang().DialogText("Save changes to %1?"));
+    wxString question = Tr("Save changes to %1?");
     question.Replace("%1", wxString::FromUTF8(fileName));
     int answer = UserMessages::Show(question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     if (answer == wxYES)

@@ -1,6 +1,5 @@
 #include "app/CAboutDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "app/ProgramIcon.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"

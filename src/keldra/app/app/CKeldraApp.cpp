@@ -6,8 +6,9 @@
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "editor/CSourceDoc.h"
-#include "editor/CSourceView.h"
+#include "editor/CSourceDocTemplate.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "ui/UserMessages.h"
 
 #include <csignal>
@@ -79,6 +80,7 @@ bool CKeldraApp::OnInit() {
     m_lang.Load(WxToLang(m_languageFilePath));
     m_findState.LoadHistory(FindHistoryStore());
     InstallLangMessageBoxes(m_lang);
+    SetTrTable(&m_lang);
 
     // The editing component must be available before any source window opens.
     {
@@ -93,12 +95,12 @@ bool CKeldraApp::OnInit() {
     m_docManager = new CKeldraDocManager;
     m_docManager->SetMaxDocsOpen(1000);
     m_project.SetHost(&m_projectHost);
-    new wxDocTemplate(m_docManager, "Basic Files", "*.bas;*.tvb", "", "bas", "Basic Document",
-                      "Basic View", CLASSINFO(CSourceDoc), CLASSINFO(CSourceView));
     // The recent list holds projects only (4 entries, "Recent File List").
     m_docManager->FileHistoryLoad(*wxConfigBase::Get());
 
     m_mainFrame = new CMainFrame(m_docManager, CMainFrame::ProductTitle());
+    // Source documents and views get what they work with from their template.
+    new CSourceDocTemplate(m_docManager, *m_mainFrame, m_project, m_session, m_link, m_findState);
     SetTopWindow(m_mainFrame);
 
     // Without a window manager (a bare X server) Maximize does nothing, so the
@@ -152,6 +154,7 @@ int CKeldraApp::OnExit() {
         FindHistoryStore store;
         m_findState.SaveHistory(store);
     }
+    SetTrTable(nullptr);
     delete wxConfigBase::Set(nullptr);
     return wxApp::OnExit();
 }

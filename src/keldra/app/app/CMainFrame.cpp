@@ -15,13 +15,14 @@
 #include "debugger/CWatchPane.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/CAxisParaPane.h"
 #include "panes/CEmptyPane.h"
 #include "panes/CInPane.h"
 #include "panes/CManualPane.h"
 #include "panes/COpPane.h"
-#include "panes/CScopePane.h"
 #include "panes/COutputPane.h"
+#include "panes/CScopePane.h"
 #include "project/CBuildCommands.h"
 #include "project/CProjectCommands.h"
 #include "project/CProjectPane.h"
@@ -85,18 +86,22 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
 
     // Handlers pushed later see the events first; the list of commands whose
     // areas are not built yet goes first so that it only catches the rest.
-    CControllerLink& link = wxGetApp().Link();
+    CKeldraApp& app = wxGetApp();
+    CControllerLink& link = app.Link();
     m_panes = std::make_unique<CDockPanes>(this);
     m_unavailableCommands = new CUnavailableCommands;
-    m_projectCommands = new CProjectCommands(wxGetApp().Project());
-    m_controllerCommands =
-        new CControllerCommands(link, wxGetApp().Session(), wxGetApp().Project());
-    m_debugCommands =
-        new CDebugCommands(wxGetApp().Session(), link, wxGetApp().Project(), wxGetApp().Lang());
-    m_paneCommands = new CPaneCommands(this, *m_panes, wxGetApp().Session());
+    CProject& project = app.Project();
+    CDebugSession& session = app.Session();
+    m_projectCommands = new CProjectCommands(
+        project, [&app](const wxString& path) { return app.OpenDocumentFile(path); });
+    m_controllerCommands = new CControllerCommands(
+        link, session, project, app.Simulator(), [&app] { return app.SimulatorAddress(); },
+        app.ProgramDir());
+    m_debugCommands = new CDebugCommands(session, link, project, app.Lang(), *this);
+    m_paneCommands = new CPaneCommands(this, *m_panes, session);
     m_helpCommands = new CHelpCommands;
-    m_buildCommands = new CBuildCommands(wxGetApp().Project(), link);
-    m_breakpointCommands = new CBreakpointCommands(wxGetApp().Project(), wxGetApp().Session());
+    m_buildCommands = new CBuildCommands(project, link, session, *this);
+    m_breakpointCommands = new CBreakpointCommands(project, session, this);
     for (wxEvtHandler* handler :
          {static_cast<wxEvtHandler*>(m_unavailableCommands),
           static_cast<wxEvtHandler*>(m_projectCommands),
@@ -165,9 +170,7 @@ void CMainFrame::CreateStatusBarPanes() {
     for (int i : {kStatusCaps, kStatusNum, kStatusScroll})
         widths[i] = bar->GetTextExtent("SCRL").x + 12;
     bar->SetStatusWidths(kStatusPaneCount, widths);
-    std::string ready;
-    wxGetApp().Lang().LookupStatus("Ready", ready);
-    SetStatusText(LangToWx(ready), kStatusMessage);
+    SetStatusText(Tr("Ready", CLangTable::StatusPrompt), kStatusMessage);
     SetStatusBarPane(kStatusMessage);
 }
 
@@ -216,9 +219,7 @@ void CMainFrame::LoadIcon() {
 }
 
 wxString CMainFrame::ProductTitle() {
-    std::string product;
-    wxGetApp().Lang().LookupInfo("Keldra", product);
-    return LangToWx(product) + " V1.7";
+    return Tr("Keldra", CLangTable::Info) + " V1.7";
 }
 
 void CMainFrame::UpdateTitle() {

@@ -1,9 +1,11 @@
 #pragma once
-// Command ids of the application and the main frame. wxWidgets takes ids
-// below 0x7FFF only, so the given numbers (32771 and up) are shifted down by
-// 0x4000 into a range free of wx's own ids; KeldraId keeps the given number
-// readable at each use. The framework's own commands (New, Open, Save, Exit,
-// About, ...) use wx's standard ids.
+// Command ids of the application and the main frame: every menu item,
+// toolbar button, accelerator and handler names a command by one of these.
+// Commands are numbered from 32771 up. wxWidgets takes ids below 0x7FFF only,
+// so KeldraId moves a number at or above it down by 0x4000, into a range free
+// of wx's own ids, and each use still reads as the command's number. The
+// framework's own commands (New, Open, Save, Exit, About, ...) use wx's
+// standard ids; commands without a number take ids just above wx's own.
 
 #include <wx/defs.h>
 
@@ -61,7 +63,7 @@ enum CommandId {
     ID_GO_FORWARD = KeldraId(32833),
     ID_VIEW_INDENT_LINE = KeldraId(32834),
     ID_VIEW_AUTO_LINEFEED = KeldraId(32841),
-    ID_EDIT_FIND_LAST = wxID_HIGHEST + 1, // the framework's "repeat" (57640)
+    ID_EDIT_FIND_LAST = wxID_HIGHEST + 1, // F3: the last search again, upwards
     ID_EDIT_FIND_NEXT = KeldraId(32835),
 
     // panes
@@ -74,7 +76,7 @@ enum CommandId {
     ID_PANE_IN = KeldraId(32843),
     ID_PANE_OP = KeldraId(32844),
     ID_PANE_SCOPE = KeldraId(32845),
-    // the framework's own bar and pane commands (59392, 59393, 59424, 59425)
+    // showing the toolbar and status bar, and moving between panes (F6, Shift+F6)
     ID_VIEW_TOOLBAR = wxID_HIGHEST + 2,
     ID_VIEW_STATUS_BAR = wxID_HIGHEST + 3,
     ID_NEXT_PANE = wxID_HIGHEST + 4,

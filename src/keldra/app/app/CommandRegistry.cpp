@@ -1,9 +1,8 @@
 #include "app/CommandRegistry.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CommandIds.h"
 #include "lang/CLangTable.h"
-#include "lang/LangWx.h"
+#include "lang/Tr.h"
 
 #include <wx/defs.h>
 
@@ -117,9 +116,7 @@ const std::vector<CommandSpec> kCommands = {
 wxString Translated(CLangTable::Table table, const char* english) {
     if (!*english)
         return wxString();
-    std::string out;
-    wxGetApp().Lang().Lookup(table, english, out);
-    return LangToWx(out);
+    return Tr(english, table);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "app/MainMenus.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CommandRegistry.h"
 #include "lang/CLangTable.h"
+#include "lang/Tr.h"
 
 #include <wx/docview.h>
 #include <wx/menu.h>
@@ -79,9 +79,9 @@ wxMenuBar* CreateMenuBar(Kind kind, wxMenu** recent, CLangTable& lang) {
 } // namespace
 
 wxMenuBar* CreateFrameMenuBar(wxMenu** recent, CLangTable* lang) {
-    return CreateMenuBar(Kind::Frame, recent, lang ? *lang : wxGetApp().Lang());
+    return CreateMenuBar(Kind::Frame, recent, lang ? *lang : TrTable());
 }
 
 wxMenuBar* CreateDocumentMenuBar(wxMenu** recent, CLangTable* lang) {
-    return CreateMenuBar(Kind::Document, recent, lang ? *lang : wxGetApp().Lang());
+    return CreateMenuBar(Kind::Document, recent, lang ? *lang : TrTable());
 }

@@ -1,14 +1,15 @@
 #pragma once
-// The two menus of the main window: 128 while no source window is open, 129
-// (the source documents') while one is. Both are translated item by item.
+// The two menu bars of the main window: the frame's, shown while no source
+// window is open, and the source windows', shown while one is (it adds the
+// commands that work on a source document). Both are translated item by item.
 
 class CLangTable;
 class wxMenu;
 class wxMenuBar;
 
-// Menu 128 of the main frame. recent receives the recent-project submenu,
+// The frame's menu bar. recent receives the recent-project submenu,
 // which the owner removes from the file history before the menu goes. The
 // texts are translated with lang, by default the program's language table.
 wxMenuBar* CreateFrameMenuBar(wxMenu** recent, CLangTable* lang = nullptr);
-// Menu 129 of the source windows.
+// The source windows' menu bar, with the same recent-project submenu and language.
 wxMenuBar* CreateDocumentMenuBar(wxMenu** recent, CLangTable* lang = nullptr);

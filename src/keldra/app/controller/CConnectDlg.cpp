@@ -1,12 +1,12 @@
 #include "controller/CConnectDlg.h"
 
-#include "app/CKeldraApp.h"
+#include "common/TextUtil.h"
 #include "controller/AddressList.h"
 #include "controller/CControllerLink.h"
 #include "controller/SerialPorts.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
-#include "common/TextUtil.h"
+#include "lang/Tr.h"
 
 #include <vector>
 #include <wx/button.h>
@@ -36,7 +36,7 @@ constexpr uint32_t kSearchMs = 50;
 constexpr size_t kMaxAddress = 255;
 
 wxString ControlText(const char* english) {
-    return LangToWx(wxGetApp().Lang().ControlText(english));
+    return Tr(english, CLangTable::Control);
 }
 
 } // namespace
@@ -87,7 +87,7 @@ CConnectDlg::CConnectDlg(wxWindow* parent, CControllerLink& link)
     column->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(column);
 
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
 
     Remembered& memory = Memory();
     m_port->SetValue(wxString::Format("%d", memory.port));
@@ -153,7 +153,7 @@ void CConnectDlg::PrepareSerial() {
 void CConnectDlg::Failed(int code) {
     // The library's reason goes to the output log; the box says what happened.
     m_link.ReportError(code);
-    wxGetApp().Lang().ShowMessage("Connect Failed", kMbOk | kMbIconError);
+    TrMessage("Connect Failed", kMbOk | kMbIconError);
 }
 
 bool CConnectDlg::Opened(int code) {
@@ -185,7 +185,7 @@ bool CConnectDlg::AutoConnect() {
             return ConnectByPort(); // closes the probing handle and opens the port properly
         }
     }
-    wxGetApp().Lang().ShowMessage("Connect Failed", kMbOk | kMbIconError);
+    TrMessage("Connect Failed", kMbOk | kMbIconError);
     return false;
 }
 

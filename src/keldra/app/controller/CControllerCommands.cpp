@@ -1,6 +1,5 @@
 #include "controller/CControllerCommands.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CommandIds.h"
 #include "controller/CConnectDlg.h"
 #include "controller/CControllerLink.h"
@@ -11,9 +10,11 @@
 #include "debugger/CDebugSession.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "util/OutputLog.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/time.h>
@@ -38,8 +39,11 @@ const int kCommandIds[] = {ID_CONNECT,
 } // namespace
 
 CControllerCommands::CControllerCommands(CControllerLink& link, CDebugSession& session,
-                                         CProject& project)
-    : m_link(link), m_session(session), m_project(project) {
+                                         CProject& project, CSimulatorProcess& simulator,
+                                         SimulatorAddress simulatorAddress,
+                                         const wxString& programDir)
+    : m_link(link), m_session(session), m_project(project), m_simulator(simulator),
+      m_simulatorAddress(std::move(simulatorAddress)), m_programDir(programDir) {
     Bind(wxEVT_MENU, &CControllerCommands::OnConnect, this, ID_CONNECT);
     Bind(wxEVT_MENU, &CControllerCommands::OnConnectSimulator, this, ID_CONNECT_SIMULATOR);
     Bind(wxEVT_MENU, &CControllerCommands::OnDisconnect, this, ID_DISCONNECT);
@@ -77,21 +81,20 @@ void CControllerCommands::OnUpdate(wxUpdateUIEvent& event) {
 }
 
 wxString CControllerCommands::SimulatorDir() const {
-    return m_simulatorDir.empty() ? wxGetApp().ProgramDir() : m_simulatorDir;
+    return m_simulatorDir.empty() ? m_programDir : m_simulatorDir;
 }
 
 bool CControllerCommands::ConnectSimulator() {
-    CLangTable& lang = wxGetApp().Lang();
-    std::string address = WxToLang(wxGetApp().SimulatorAddress());
+    std::string address = WxToLang(m_simulatorAddress());
     if (m_link.OpenEth(address) == 0) {
         m_link.ReportConnection();
         return m_link.IsConnected();
     }
 
     wxString program = SimulatorDir() + CSimulatorProcess::FileName();
-    CSimulatorProcess& simulator = wxGetApp().Simulator();
+    CSimulatorProcess& simulator = m_simulator;
     if (!wxFileName::FileExists(program) || !simulator.Start(program.fn_str().data(), address)) {
-        lang.ShowMessage("Can not start rhx simulator!", kMbOk | kMbIconError);
+        TrMessage("Can not start rhx simulator!", kMbOk | kMbIconError);
         return false;
     }
     wxBusyCursor busy;
@@ -101,7 +104,7 @@ bool CControllerCommands::ConnectSimulator() {
         if (!simulator.IsRunning() || wxGetLocalTimeMillis() > until) {
             // A simulator that never answers is of no use: do not leave it behind.
             simulator.Stop();
-            lang.ShowMessage("Can not connect to rhx simulator!", kMbOk | kMbIconError);
+            TrMessage("Can not connect to rhx simulator!", kMbOk | kMbIconError);
             return false;
         }
         wxMilliSleep(kSimulatorRetryMs);
@@ -114,8 +117,7 @@ bool CControllerCommands::Disconnect() {
     if (!m_link.IsConnected())
         return true;
     if (m_session.IsDebugging()) {
-        if (wxGetApp().Lang().ShowMessage("Disconnect will exit debug!",
-                                          kMbOkCancel | kMbIconQuestion) == kIdCancel)
+        if (TrMessage("Disconnect will exit debug!", kMbOkCancel | kMbIconQuestion) == kIdCancel)
             return false;
         m_session.Leave(); // hides the debug panes through the host
     }
@@ -126,8 +128,8 @@ bool CControllerCommands::Disconnect() {
 void CControllerCommands::ResetController() {
     if (!m_link.IsConnected())
         return;
-    if (wxGetApp().Lang().ShowMessage("Do you really want to reset the controller?",
-                                      kMbOkCancel | kMbIconQuestion) == kIdCancel)
+    if (TrMessage("Do you really want to reset the controller?", kMbOkCancel | kMbIconQuestion) ==
+        kIdCancel)
         return;
     m_link.ResetController();
     Disconnect();
@@ -163,11 +165,11 @@ void CControllerCommands::Unlock(const wxString& password) {
         why = "The controller waits after wrong passwords: try again later.";
     }
     ReportLockState(why);
-    wxGetApp().Lang().ShowMessage(why, kMbOk | kMbIconWarning);
+    TrMessage(why, kMbOk | kMbIconWarning);
 }
 
 void CControllerCommands::ReportLockState(const char* english) {
-    const wxString text = LangToWx(wxGetApp().Lang().DialogText(english));
+    const wxString text = Tr(english);
     TheOutputLog().Append(WxToLang(text + "\r\n"));
     if (auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame))
         frame->SetStatusText(text, kStatusMessage);

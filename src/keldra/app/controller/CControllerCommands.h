@@ -4,16 +4,25 @@
 // unlock (downloads and compare are CBuildCommands'). Pushed onto the frame's
 // handler chain; the update handlers ask the connection small questions.
 
+#include <functional>
 #include <wx/event.h>
 #include <wx/string.h>
 
 class CControllerLink;
 class CDebugSession;
 class CProject;
+class CSimulatorProcess;
 
 class CControllerCommands : public wxEvtHandler {
 public:
-    CControllerCommands(CControllerLink& link, CDebugSession& session, CProject& project);
+    // The simulator's address, asked each time it is connected to.
+    using SimulatorAddress = std::function<wxString()>;
+
+    // simulator: the one the IDE starts when none answers at the address,
+    // from programDir unless SetSimulatorDir says otherwise.
+    CControllerCommands(CControllerLink& link, CDebugSession& session, CProject& project,
+                        CSimulatorProcess& simulator, SimulatorAddress simulatorAddress,
+                        const wxString& programDir);
 
     // Connects to the simulator at its address, starting it from the program
     // directory when nothing answers there. True when connected.
@@ -49,5 +58,8 @@ private:
     CControllerLink& m_link;
     CDebugSession& m_session;
     CProject& m_project;
+    CSimulatorProcess& m_simulator;
+    SimulatorAddress m_simulatorAddress;
+    wxString m_programDir;
     wxString m_simulatorDir;
 };

@@ -1,9 +1,9 @@
 #include "controller/CControllerStateDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "controller/StateReport.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "util/TextColumns.h"
 
 #include <wx/button.h>
@@ -26,8 +26,8 @@ CControllerStateDlg::CControllerStateDlg(wxWindow* parent, CControllerLink& link
     column->Add(m_report, 1, wxEXPAND | wxALL, 8);
     column->Add(new wxButton(this, wxID_CANCEL, "Exit"), 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizer(column);
-    wxGetApp().Lang().TranslateDialog(this);
-    wxString text = LangToWx(TextColumns::AlignTabs(BuildStateReport(link, wxGetApp().Lang())));
+    TrDialog(this);
+    wxString text = LangToWx(TextColumns::AlignTabs(BuildStateReport(link, TrTable())));
     text.Replace("\r\n", "\n");
     m_report->ChangeValue(text);
     CentreOnParent();

@@ -1,7 +1,7 @@
 #include "controller/CPasswordDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "lang/CLangTable.h"
+#include "lang/Tr.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -47,7 +47,7 @@ CPasswordDlg::CPasswordDlg(wxWindow* parent, Mode mode)
     SetMinSize(wxSize(360, -1));
     Fit();
 
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     SetMasked(true);
     Bind(wxEVT_BUTTON, &CPasswordDlg::OnOk, this, wxID_OK);
     Bind(wxEVT_CHECKBOX, &CPasswordDlg::OnMask, this, ID_MASK);
@@ -108,7 +108,7 @@ bool CPasswordDlg::Accept() {
     if (m_mode == Mode::Lock && password != ConfirmField()->GetValue())
         refused = true; // compared exactly, letter case included
     if (refused) {
-        wxGetApp().Lang().ShowMessage("Password error!", kMbOk | kMbIconWarning);
+        TrMessage("Password error!", kMbOk | kMbIconWarning);
         return false;
     }
     m_password = password;

@@ -1,7 +1,7 @@
 #include "controller/CWaitDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -10,11 +10,9 @@
 
 CWaitDlg::CWaitDlg(wxWindow* parent, PackProgress pack, std::function<float()> progress,
                    std::function<bool()> sending)
-    : wxDialog(parent, wxID_ANY, LangToWx(wxGetApp().Lang().DialogText("DownloadFile"))),
-      m_pack(std::move(pack)), m_progress(std::move(progress)), m_sending(std::move(sending)),
-      m_timer(this) {
-    m_message =
-        new wxStaticText(this, kMessageId, LangToWx(wxGetApp().Lang().ControlText("WaitDlgDown")));
+    : wxDialog(parent, wxID_ANY, Tr("DownloadFile")), m_pack(std::move(pack)),
+      m_progress(std::move(progress)), m_sending(std::move(sending)), m_timer(this) {
+    m_message = new wxStaticText(this, kMessageId, Tr("WaitDlgDown", CLangTable::Control));
     m_file = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(360, -1),
                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
     m_gauge = new wxGauge(this, kGaugeId, 100, wxDefaultPosition, wxSize(360, -1));
@@ -26,7 +24,7 @@ CWaitDlg::CWaitDlg(wxWindow* parent, PackProgress pack, std::function<float()> p
     column->Add(m_gauge, 0, wxEXPAND | wxALL, 10);
     column->Add(cancel, 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(column);
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); }, m_timer.GetId());
     Bind(wxEVT_CHAR_HOOK, &CWaitDlg::OnCharHook, this);

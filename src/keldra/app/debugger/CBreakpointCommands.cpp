@@ -1,15 +1,14 @@
 #include "debugger/CBreakpointCommands.h"
 
-#include "app/CKeldraApp.h"
-#include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "debugger/CDebugSession.h"
 #include "debugger/CEditBreakpointsDlg.h"
 #include "editor/CSourceView.h"
 #include "project/CProject.h"
 
-CBreakpointCommands::CBreakpointCommands(CProject& project, CDebugSession& session)
-    : m_project(project), m_session(session) {
+CBreakpointCommands::CBreakpointCommands(CProject& project, CDebugSession& session,
+                                         wxWindow* parent)
+    : m_project(project), m_session(session), m_parent(parent) {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { KillAll(); }, ID_BREAK_KILL_ALL);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditBreakpoints(); }, ID_BREAK_EDIT);
     for (int id : {ID_BREAK_KILL_ALL, ID_BREAK_EDIT})
@@ -33,7 +32,7 @@ void CBreakpointCommands::KillAll() {
 }
 
 bool CBreakpointCommands::EditBreakpoints() {
-    CEditBreakpointsDlg dialog(wxGetApp().MainFrame(), m_project, m_session);
+    CEditBreakpointsDlg dialog(m_parent, m_project, m_session);
     m_dialog = &dialog;
     const int answer = dialog.ShowModal();
     m_dialog = nullptr;

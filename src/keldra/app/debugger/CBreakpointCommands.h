@@ -8,10 +8,12 @@
 class CDebugSession;
 class CEditBreakpointsDlg;
 class CProject;
+class wxWindow;
 
 class CBreakpointCommands : public wxEvtHandler {
 public:
-    CBreakpointCommands(CProject& project, CDebugSession& session);
+    // parent: the window the Edit Breakpoints dialog opens over.
+    CBreakpointCommands(CProject& project, CDebugSession& session, wxWindow* parent);
 
     bool IsEnabled(int id) const;
     void KillAll();
@@ -25,5 +27,6 @@ private:
 
     CProject& m_project;
     CDebugSession& m_session;
+    wxWindow* m_parent;
     CEditBreakpointsDlg* m_dialog = nullptr;
 };

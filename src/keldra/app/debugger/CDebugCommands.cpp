@@ -1,12 +1,13 @@
 #include "debugger/CDebugCommands.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "debugger/CEnterDebugDlg.h"
 #include "debugger/CTaskPane.h"
 #include "project/CBuildCommands.h"
 #include "project/CProjectCommands.h"
+
+#include <wx/app.h>
 
 namespace {
 const int kCommandIds[] = {ID_DEBUG_START_STOP, ID_DEBUG_GO,        ID_DEBUG_PAUSE,
@@ -15,8 +16,8 @@ const int kCommandIds[] = {ID_DEBUG_START_STOP, ID_DEBUG_GO,        ID_DEBUG_PAU
 } // namespace
 
 CDebugCommands::CDebugCommands(CDebugSession& session, CControllerLink& link, CProject& project,
-                               CLangTable& lang)
-    : m_control(link, project, lang, session, this) {
+                               CLangTable& lang, CMainFrame& frame)
+    : m_frame(frame), m_control(link, project, lang, session, this) {
     for (int id : kCommandIds) {
         Bind(wxEVT_MENU, &CDebugCommands::OnCommand, this, id);
         Bind(wxEVT_UPDATE_UI, &CDebugCommands::OnUpdate, this, id);
@@ -70,13 +71,12 @@ void CDebugCommands::OnCommand(wxCommandEvent& event) {
     }
     // A step, or a Go to a near breakpoint, stops again within milliseconds.
     if (m_control.State() == DebugState::Running)
-        if (CMainFrame* frame = wxGetApp().MainFrame(); frame && frame->TaskPane())
-            frame->TaskPane()->FollowSoon();
+        if (CTaskPane* pane = m_frame.TaskPane())
+            pane->FollowSoon();
 }
 
 void CDebugCommands::SaveAll() {
-    if (CMainFrame* frame = wxGetApp().MainFrame())
-        frame->ProjectCommands().SaveAll();
+    m_frame.ProjectCommands().SaveAll();
 }
 
 bool CDebugCommands::RunEnterDebugDialog(const EnterDebugChoice& choice, int& mode) {
@@ -91,13 +91,9 @@ bool CDebugCommands::RunEnterDebugDialog(const EnterDebugChoice& choice, int& mo
 }
 
 IDebugControlHost::DownloadResult CDebugCommands::RequestDownload(DownloadOperation operation) {
-    CMainFrame* frame = wxGetApp().MainFrame();
-    if (!frame)
-        return {};
-    return frame->BuildCommands().DownloadForDebug(operation);
+    return m_frame.BuildCommands().DownloadForDebug(operation);
 }
 
 void CDebugCommands::ShowDebugPanes() {
-    if (CMainFrame* frame = wxGetApp().MainFrame())
-        frame->ShowDebugPanes();
+    m_frame.ShowDebugPanes();
 }

@@ -14,12 +14,14 @@ class CControllerLink;
 class CDebugSession;
 class CEnterDebugDlg;
 class CLangTable;
+class CMainFrame;
 class CProject;
 
 class CDebugCommands : public wxEvtHandler, private IDebugControlHost {
 public:
+    // frame: its panes, and its build and project commands that save and download.
     CDebugCommands(CDebugSession& session, CControllerLink& link, CProject& project,
-                   CLangTable& lang);
+                   CLangTable& lang, CMainFrame& frame);
 
     bool IsEnabled(int id) const;
     CDebugControl& Control() { return m_control; }
@@ -36,6 +38,7 @@ private:
     DownloadResult RequestDownload(DownloadOperation operation) override;
     void ShowDebugPanes() override;
 
+    CMainFrame& m_frame;
     CDebugControl m_control;
     CEnterDebugDlg* m_enterDlg = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "debugger/CEditBreakpointsDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "debugger/CDebugSession.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "ui/UserMessages.h"
 
@@ -52,7 +52,7 @@ CEditBreakpointsDlg::CEditBreakpointsDlg(wxWindow* parent, CProject& project,
     row->Add(left, 1, wxEXPAND | wxALL, 10);
     row->Add(side, 0, wxTOP | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(row);
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
 
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { ShowSelection(); });
     m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EditCode(); });
@@ -129,7 +129,7 @@ void CEditBreakpointsDlg::EditCode() {
         return;
     const Breakpoint& bp = m_edit.At(static_cast<size_t>(row));
     if (!m_project.GoToPath(bp.path, bp.line, 0)) {
-        wxGetApp().Lang().ShowMessage("Open file failed.", kMbOk | kMbIconWarning);
+        TrMessage("Open file failed.", kMbOk | kMbIconWarning);
         return;
     }
     Ok();
@@ -139,10 +139,9 @@ bool CEditBreakpointsDlg::Ok() {
     CBreakpointEdit::Result result = m_edit.Apply(m_project, m_session);
     if (!result.applied) {
         Select(result.refusedRow);
-        UserMessages::Show(
-            LangToWx(wxGetApp().Lang().DialogText("The controller refused the condition:")) +
-                "\n" + LangToWx(result.message),
-            wxOK | wxICON_WARNING, this);
+        UserMessages::Show(Tr("The controller refused the condition:") + "\n" +
+                               LangToWx(result.message),
+                           wxOK | wxICON_WARNING, this);
         m_condition->SetFocus();
         return false;
     }

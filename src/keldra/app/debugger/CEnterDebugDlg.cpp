@@ -1,7 +1,7 @@
 #include "debugger/CEnterDebugDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "lang/CLangTable.h"
+#include "lang/Tr.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -45,7 +45,7 @@ CEnterDebugDlg::CEnterDebugDlg(wxWindow* parent, const EnterDebugChoice& choice)
     column->Add(group, 0, wxEXPAND | wxALL, 10);
     column->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(column);
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     Bind(wxEVT_BUTTON, &CEnterDebugDlg::OnOk, this, wxID_OK);
     CentreOnParent();
 }
@@ -70,9 +70,8 @@ void CEnterDebugDlg::SetMode(int mode) {
 bool CEnterDebugDlg::Confirm() {
     int mode = Mode();
     if (m_choice.NeedsConfirmation(mode) &&
-        wxGetApp().Lang().ShowMessage(
-            "Controller program is different from the project, do you want to attach really?",
-            kMbOkCancel | kMbIconQuestion) == kIdCancel)
+        TrMessage("Controller program is different from the project, do you want to attach really?",
+                  kMbOkCancel | kMbIconQuestion) == kIdCancel)
         return false;
     m_chosenMode = mode;
     return true;

@@ -1,11 +1,11 @@
 #include "debugger/CTaskPane.h"
 
-#include "app/CKeldraApp.h"
 #include "controller/CControllerLink.h"
 #include "debugger/CDebugSession.h"
 #include "debugger/DebugPaneRows.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
 
@@ -21,10 +21,8 @@ struct Column {
 CGridListCtrl* MakeList(wxWindow* parent, int id, std::initializer_list<Column> columns) {
     auto* list = new CGridListCtrl(parent, id, wxLC_SINGLE_SEL);
     list->SetDoubleClickEditing(false);
-    CLangTable& lang = wxGetApp().Lang();
     for (const Column& column : columns)
-        list->AppendColumn(LangToWx(lang.ControlText(column.title)), wxLIST_FORMAT_LEFT,
-                           column.width);
+        list->AppendColumn(Tr(column.title, CLangTable::Control), wxLIST_FORMAT_LEFT, column.width);
     return list;
 }
 
@@ -35,7 +33,7 @@ CTaskPane::CTaskPane(wxWindow* parent, CControllerLink& link, CDebugSession& ses
     m_tasks = MakeList(this, kTaskListId, {{"Task", 60}, {"State", 80}, {"File Line", 200}});
     m_stack = MakeList(this, kStackListId, {{"Stack", 60}, {"Sub", 80}, {"File Line", 200}});
     m_locals = MakeList(this, kLocalListId, {{"Local Name", 100}, {"Value", 90}});
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     for (CGridListCtrl* list : {m_tasks, m_stack, m_locals})
         list->Bind(EVT_GRID_GETCELL, &CTaskPane::OnGetCell, this);
     m_tasks->Bind(wxEVT_LIST_ITEM_SELECTED, &CTaskPane::OnTaskSelected, this);
@@ -134,11 +132,10 @@ void CTaskPane::ChooseStackRow(int row) {
 void CTaskPane::OnGetCell(CGridEvent& event) {
     int row = event.Row(), column = event.Column();
     std::string text;
-    CLangTable& lang = wxGetApp().Lang();
     if (event.GetEventObject() == m_tasks) {
         text = DebugPaneRows::TaskCell(m_session, row, column);
         if (column == 1 && !text.empty())
-            text = lang.ControlText(text); // the state word
+            text = TrText(text, CLangTable::Control); // the state word
     } else if (event.GetEventObject() == m_stack) {
         text = DebugPaneRows::StackCell(m_session, row, column);
     } else {

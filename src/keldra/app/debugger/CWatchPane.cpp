@@ -1,21 +1,20 @@
 #include "debugger/CWatchPane.h"
 
-#include "app/CKeldraApp.h"
 #include "controller/CControllerLink.h"
 #include "debugger/CDebugSession.h"
 #include "debugger/DebugPaneRows.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
 
 CWatchPane::CWatchPane(wxWindow* parent, CControllerLink& link, CDebugSession& session)
     : wxPanel(parent, wxID_ANY), m_link(link), m_session(session), m_timer(this) {
     m_list = new CGridListCtrl(this, kListId);
-    CLangTable& lang = wxGetApp().Lang();
-    m_list->AppendColumn(LangToWx(lang.ControlText("Watch Name")), wxLIST_FORMAT_LEFT, 130);
-    m_list->AppendColumn(LangToWx(lang.ControlText("Value")), wxLIST_FORMAT_LEFT, 85);
-    lang.TranslateDialog(this);
+    m_list->AppendColumn(Tr("Watch Name", CLangTable::Control), wxLIST_FORMAT_LEFT, 130);
+    m_list->AppendColumn(Tr("Value", CLangTable::Control), wxLIST_FORMAT_LEFT, 85);
+    TrDialog(this);
     m_list->Bind(EVT_GRID_GETCELL, &CWatchPane::OnGetCell, this);
     m_list->Bind(EVT_GRID_ENDEDIT, &CWatchPane::OnEndEdit, this);
     m_list->EventWindow()->Bind(wxEVT_KEY_DOWN, &CWatchPane::OnKeyDown, this);
@@ -56,7 +55,7 @@ void CWatchPane::DeleteSelected() {
 void CWatchPane::OnGetCell(CGridEvent& event) {
     DebugPaneRows::WatchCell cell = DebugPaneRows::WatchCellAt(m_session, event.Row(), event.Column());
     if (cell.text == "Error" && event.Column() == 1)
-        cell.text = wxGetApp().Lang().ControlText("Error");
+        cell.text = TrText("Error", CLangTable::Control);
     event.Cell().text = LangToWx(cell.text);
     event.Cell().editable = cell.editable;
 }

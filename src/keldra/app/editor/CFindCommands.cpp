@@ -1,7 +1,6 @@
 #include "editor/CFindCommands.h"
 
-#include "app/CKeldraApp.h"
-#include "app/CMainFrame.h"
+#include "editor/CFindState.h"
 #include "editor/CSourceFindDlg.h"
 #include "editor/CSourceView.h"
 #include "editor/SourceEncoding.h"
@@ -22,8 +21,7 @@ SearchOptions OptionsOf(const CFindState& state) {
     return options;
 }
 
-bool Search(CSourceView& view, bool down) {
-    CFindState& state = wxGetApp().FindState();
+bool Search(CSourceView& view, CFindState& state, bool down) {
     state.AddToHistory(state.findText);
     SourceSearchTarget target(view.Editor());
     bool found = ::FindNext(target, AnsiToUtf8(state.findText), down, OptionsOf(state));
@@ -41,31 +39,28 @@ bool Search(CSourceView& view, bool down) {
 
 } // namespace
 
-void OpenDialog(CSourceView& view, bool findOnly) {
-    CFindState& state = wxGetApp().FindState();
+void OpenDialog(wxWindow* parent, CSourceView& view, CFindState& state, bool findOnly) {
     std::string selection = Utf8ToAnsi(view.Editor().GetSelectedText());
     std::string initial = !selection.empty() && selection.find_first_of("\r\n") == std::string::npos
                               ? selection
                               : state.findText;
     state.findOnly = findOnly;
-    CSourceFindDlg::Open(wxGetApp().MainFrame(), findOnly, LangToWx(initial));
+    CSourceFindDlg::Open(parent, state, findOnly, LangToWx(initial));
 }
 
-bool FindAgain(CSourceView& view, bool down) {
-    CFindState& state = wxGetApp().FindState();
+bool FindAgain(CSourceView& view, CFindState& state, bool down) {
     std::string selection = view.Editor().GetSelectedText();
     if (!selection.empty())
         state.findText = Utf8ToAnsi(selection);
     state.searchDown = down;
-    return Search(view, down);
+    return Search(view, state, down);
 }
 
-bool FindNext(CSourceView& view) {
-    return Search(view, wxGetApp().FindState().searchDown);
+bool FindNext(CSourceView& view, CFindState& state) {
+    return Search(view, state, state.searchDown);
 }
 
-bool Replace(CSourceView& view) {
-    CFindState& state = wxGetApp().FindState();
+bool Replace(CSourceView& view, CFindState& state) {
     state.AddToHistory(state.findText);
     SourceSearchTarget target(view.Editor());
     bool found = ReplaceAndFindNext(target, AnsiToUtf8(state.findText),
@@ -75,8 +70,7 @@ bool Replace(CSourceView& view) {
     return found;
 }
 
-int ReplaceAll(CSourceView& view) {
-    CFindState& state = wxGetApp().FindState();
+int ReplaceAll(CSourceView& view, CFindState& state) {
     state.AddToHistory(state.findText);
     state.searchDown = true;
     wxBusyCursor busy;

@@ -1,27 +1,28 @@
 #include "editor/CSourceDoc.h"
 
 #include "app/AppSettings.h"
-#include "app/CKeldraApp.h"
+#include "common/AtomicFile.h"
+#include "common/WholeFile.h"
+#include "controller/CControllerLink.h"
 #include "editor/CScintillaCtrl.h"
 #include "editor/CSourceView.h"
 #include "editor/SourceEncoding.h"
-#include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "ui/UserMessages.h"
-#include "common/AtomicFile.h"
-#include "common/WholeFile.h"
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 
-wxIMPLEMENT_DYNAMIC_CLASS(CSourceDoc, wxDocument);
+wxIMPLEMENT_CLASS(CSourceDoc, wxDocument);
 
 namespace {
 
 wxString DialogText(const char* english) {
-    return LangToWx(wxGetApp().Lang().DialogText(english));
+    return Tr(english);
 }
 
 bool IsLibraryPath(const wxString& file) {
@@ -62,7 +63,7 @@ bool CSourceDoc::OpenLibrary(const wxString& file) {
     if (!editor)
         return false;
     std::string listing;
-    if (!wxGetApp().Link().GetLibraryGlobals(file.utf8_string(), listing))
+    if (!m_link.GetLibraryGlobals(file.utf8_string(), listing))
         return false;
     std::string utf8 = AnsiToUtf8(listing);
     editor->LoadText(utf8.data(), utf8.size());
@@ -162,7 +163,7 @@ wxString CSourceDoc::GetUserReadableName() const {
     wxString name = wxDocument::GetUserReadableName();
     CScintillaCtrl* editor = Editor();
     if (editor && editor->IsReadOnly())
-        name += " [" + LangToWx(wxGetApp().Lang().DialogText("Read Only")) + "]";
+        name += " [" + Tr("Read Only") + "]";
     return name;
 }
 
@@ -203,14 +204,14 @@ void CSourceDoc::MakeLib() {
         return;
     const wxString target = chosen[0];
     if (wxFileName(target).GetExt().Lower() != "tvb") {
-        wxGetApp().Lang().ShowMessage("Select error file type!");
+        TrMessage("Select error file type!");
         return;
     }
     // A target marked read-only is not replaced, as it would be refused elsewhere.
     if (wxFileName::FileExists(target) &&
         (IsReadOnlyFile(target.utf8_string()) || !wxRemoveFile(target))) {
-        wxGetApp().Lang().ShowMessage("File write error!");
+        TrMessage("File write error!");
         return;
     }
-    wxGetApp().Link().MakeLibrary(Path(), target.utf8_string());
+    m_link.MakeLibrary(Path(), target.utf8_string());
 }

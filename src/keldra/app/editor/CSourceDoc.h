@@ -9,11 +9,15 @@
 #include <string>
 #include <wx/docview.h>
 
+class CControllerLink;
 class CSourceView;
 class CScintillaCtrl;
 
 class CSourceDoc : public wxDocument {
 public:
+    // The link reads a library's listing and makes libraries.
+    explicit CSourceDoc(CControllerLink& link) : m_link(link) {}
+
     bool IsLibrary() const { return m_library; }
     CSourceView* FirstView() const;
     std::string Path() const { return GetFilename().utf8_string(); }
@@ -44,9 +48,10 @@ private:
     bool OpenLibrary(const wxString& file);
     bool OpenSource(const wxString& file);
 
+    CControllerLink& m_link;
     bool m_library = false;
     bool m_hasStamp = false;
     FileStamp m_stamp;
     wxString m_readOnlyReason;
-    wxDECLARE_DYNAMIC_CLASS(CSourceDoc);
+    wxDECLARE_CLASS(CSourceDoc);
 };

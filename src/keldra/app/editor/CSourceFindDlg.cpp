@@ -1,9 +1,10 @@
 #include "editor/CSourceFindDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "editor/CFindCommands.h"
+#include "editor/CFindState.h"
 #include "editor/CSourceView.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -22,13 +23,14 @@ namespace {
 enum ControlId { kFindNextId = wxID_OK, kReplaceId = 1024, kReplaceAllId = 1025 };
 
 CSourceView* ActiveSourceView() {
-    wxDocManager* docs = wxGetApp().DocManager();
+    wxDocManager* docs = wxDocManager::GetDocumentManager();
     return docs ? wxDynamicCast(docs->GetCurrentView(), CSourceView) : nullptr;
 }
 
 } // namespace
 
-CSourceFindDlg* CSourceFindDlg::Open(wxWindow* parent, bool findOnly, const wxString& initialText) {
+CSourceFindDlg* CSourceFindDlg::Open(wxWindow* parent, CFindState& state, bool findOnly,
+                                     const wxString& initialText) {
     if (s_current && s_current->m_findOnly == findOnly) {
         s_current->m_find->SetValue(initialText);
         s_current->Show();
@@ -36,7 +38,7 @@ CSourceFindDlg* CSourceFindDlg::Open(wxWindow* parent, bool findOnly, const wxSt
         return s_current;
     }
     CloseCurrent();
-    s_current = new CSourceFindDlg(parent, findOnly, initialText);
+    s_current = new CSourceFindDlg(parent, state, findOnly, initialText);
     s_current->Show();
     return s_current;
 }
@@ -45,14 +47,15 @@ void CSourceFindDlg::CloseCurrent() {
     if (s_current) {
         CSourceFindDlg* dialog = s_current;
         s_current = nullptr;
-        wxGetApp().FindState().onHistoryChanged = nullptr;
+        dialog->m_state.onHistoryChanged = nullptr;
         dialog->Destroy();
     }
 }
 
-CSourceFindDlg::CSourceFindDlg(wxWindow* parent, bool findOnly, const wxString& initialText)
-    : wxDialog(parent, wxID_ANY, findOnly ? "Find" : "Replace"), m_findOnly(findOnly) {
-    const CFindState& state = wxGetApp().FindState();
+CSourceFindDlg::CSourceFindDlg(wxWindow* parent, CFindState& state, bool findOnly,
+                               const wxString& initialText)
+    : wxDialog(parent, wxID_ANY, findOnly ? "Find" : "Replace"), m_state(state),
+      m_findOnly(findOnly) {
     auto* fields = new wxFlexGridSizer(2, 5, 5);
     fields->Add(new wxStaticText(this, wxID_ANY, "Fi&nd what:"), 0, wxALIGN_CENTER_VERTICAL);
     m_find = new wxComboBox(this, 1152, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
@@ -102,10 +105,10 @@ CSourceFindDlg::CSourceFindDlg(wxWindow* parent, bool findOnly, const wxString& 
     top->Add(buttons, 0, wxALL, 10);
     SetSizerAndFit(top);
 
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     FillHistory();
     m_find->SetValue(initialText);
-    wxGetApp().FindState().onHistoryChanged = [this] { FillHistory(); };
+    m_state.onHistoryChanged = [this] { FillHistory(); };
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run(FindNextAction); }, kFindNextId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run(ReplaceAction); }, kReplaceId);
@@ -117,7 +120,7 @@ CSourceFindDlg::CSourceFindDlg(wxWindow* parent, bool findOnly, const wxString& 
 CSourceFindDlg::~CSourceFindDlg() {
     if (s_current == this) {
         s_current = nullptr;
-        wxGetApp().FindState().onHistoryChanged = nullptr;
+        m_state.onHistoryChanged = nullptr;
     }
 }
 
@@ -130,7 +133,7 @@ void CSourceFindDlg::FillHistory() {
     std::vector<std::string> items;
     for (unsigned i = 0; i < m_find->GetCount(); ++i)
         items.push_back(WxToLang(m_find->GetString(i)));
-    FillFindHistoryList(wxGetApp().FindState().GetHistory(), items);
+    FillFindHistoryList(m_state.GetHistory(), items);
     const wxString typed = m_find->GetValue();
     m_find->Clear();
     for (const std::string& item : items)
@@ -155,16 +158,16 @@ void CSourceFindDlg::Run(Action action) {
     CSourceView* view = ActiveSourceView();
     if (!view)
         return;
-    Store(wxGetApp().FindState());
+    Store(m_state);
     switch (action) {
     case FindNextAction:
-        CFindCommands::FindNext(*view);
+        CFindCommands::FindNext(*view, m_state);
         break;
     case ReplaceAction:
-        CFindCommands::Replace(*view);
+        CFindCommands::Replace(*view, m_state);
         break;
     case ReplaceAllAction:
-        CFindCommands::ReplaceAll(*view);
+        CFindCommands::ReplaceAll(*view, m_state);
         break;
     }
 }

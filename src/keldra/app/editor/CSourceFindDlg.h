@@ -17,8 +17,10 @@ public:
     enum Action { FindNextAction, ReplaceAction, ReplaceAllAction };
 
     // Opens the dialog of the kind asked for (closing one of the other
-    // kind), with initialText as the find text.
-    static CSourceFindDlg* Open(wxWindow* parent, bool findOnly, const wxString& initialText);
+    // kind), with initialText as the find text; it shows and stores the
+    // search texts and options in state.
+    static CSourceFindDlg* Open(wxWindow* parent, CFindState& state, bool findOnly,
+                                const wxString& initialText);
     // The open dialog, or null.
     static CSourceFindDlg* Current() { return s_current; }
     static void CloseCurrent();
@@ -39,11 +41,12 @@ public:
     void Run(Action action);
 
 private:
-    CSourceFindDlg(wxWindow* parent, bool findOnly, const wxString& initialText);
+    CSourceFindDlg(wxWindow* parent, CFindState& state, bool findOnly, const wxString& initialText);
     ~CSourceFindDlg() override;
     void OnClose(wxCloseEvent& event);
 
     static CSourceFindDlg* s_current;
+    CFindState& m_state;
     bool m_findOnly;
     wxComboBox* m_find = nullptr;
     wxTextCtrl* m_replace = nullptr;

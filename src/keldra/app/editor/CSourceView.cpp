@@ -2,10 +2,11 @@
 
 #include "app/AppSettings.h"
 #include "app/CChildFrame.h"
-#include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "common/TextUtil.h"
+#include "controller/CControllerLink.h"
+#include "debugger/CDebugSession.h"
 #include "editor/CFindCommands.h"
 #include "editor/CSourceDoc.h"
 #include "editor/CSourceFindDlg.h"
@@ -13,6 +14,8 @@
 #include "editor/SourceEncoding.h"
 #include "editor/SourceWords.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
+#include "project/CProject.h"
 #include "project/CProjectPane.h"
 #include "tvsyntax.h"
 #include "ui/UserMessages.h"
@@ -23,7 +26,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(CSourceView, wxView);
+wxIMPLEMENT_CLASS(CSourceView, wxView);
 
 namespace {
 
@@ -49,7 +52,10 @@ const int kViewCommands[] = {
 
 } // namespace
 
-CSourceView::CSourceView() : m_rescanTimer(this) {
+CSourceView::CSourceView(CMainFrame& frame, CProject& project, CDebugSession& session,
+                         CControllerLink& link, CFindState& findState)
+    : m_frame(frame), m_project(project), m_session(session), m_link(link), m_findState(findState),
+      m_rescanTimer(this) {
     Bind(wxEVT_TIMER, &CSourceView::OnRescanTimer, this, m_rescanTimer.GetId());
     for (int id : kViewCommands) {
         Bind(wxEVT_MENU, &CSourceView::OnCommand, this, id);
@@ -71,10 +77,7 @@ bool CSourceView::IsLibrary() const {
 }
 
 bool CSourceView::OnCreate(wxDocument* doc, long flags) {
-    auto* parent = wxDynamicCast(wxTheApp->GetTopWindow(), wxDocMDIParentFrame);
-    if (!parent)
-        return false;
-    auto* frame = new CChildFrame(doc, this, parent);
+    auto* frame = new CChildFrame(doc, this, &m_frame);
     m_editor = std::make_unique<CScintillaCtrl>(frame, this);
     SetFrame(frame);
     Configure();
@@ -158,16 +161,16 @@ void CSourceView::LoadText(const std::string& utf8) {
     }
     // The window is there at once; a big file fills it with the progress in
     // the status bar, while paints (not input) go on.
-    CMainFrame* main = wxGetApp().MainFrame();
     wxString name = GetDocument() ? GetDocument()->GetUserReadableName() : wxString();
     m_editor->LoadTextInPieces(utf8.data(), utf8.size(), [&](size_t done, size_t total) {
-        if (main && main->GetStatusBar())
-            main->SetStatusText(wxString::Format("%s: %d%%", name, static_cast<int>(done * 100 / total)),
-                                kStatusMessage);
+        if (m_frame.GetStatusBar())
+            m_frame.SetStatusText(
+                wxString::Format("%s: %d%%", name, static_cast<int>(done * 100 / total)),
+                kStatusMessage);
         wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
     });
-    if (main && main->GetStatusBar())
-        main->SetStatusText(wxEmptyString, kStatusMessage);
+    if (m_frame.GetStatusBar())
+        m_frame.SetStatusText(wxEmptyString, kStatusMessage);
 }
 
 void CSourceView::OnUpdate(wxView* sender, wxObject* hint) {
@@ -185,7 +188,7 @@ bool CSourceView::OnClose(bool deleteWindow) {
     m_rescanTimer.Stop();
     // The find dialog goes with the last source window.
     bool othersRemain = false;
-    for (wxDocument* doc : wxGetApp().DocManager()->GetDocumentsVector())
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
         for (wxView* view : doc->GetViewsVector())
             othersRemain |= view != this && wxDynamicCast(view, CSourceView) != nullptr;
     if (!othersRemain)
@@ -203,7 +206,7 @@ void CSourceView::OnActivateView(bool activate, wxView* activeView, wxView* deac
     if (activate && m_editor) {
         std::string name = RelativeName();
         if (!name.empty()) {
-            wxGetApp().Session().SetCurrentFile(name);
+            m_session.SetCurrentFile(name);
             RefreshVisibleNames();
             ApplyViewSettings();
         }
@@ -216,14 +219,14 @@ wxPrintout* CSourceView::OnCreatePrintout() {
 }
 
 std::string CSourceView::RelativeName() const {
-    return wxGetApp().Project().RelativeName(DocumentPath());
+    return m_project.RelativeName(DocumentPath());
 }
 
 void CSourceView::RefreshVisibleNames() {
     if (IsLibrary() || RelativeName().empty())
         return;
     std::string subs, variables;
-    wxGetApp().Project().GetVisibleNames(DocumentPath(), subs, variables);
+    m_project.GetVisibleNames(DocumentPath(), subs, variables);
     SetVisibleNames(subs, variables);
 }
 
@@ -302,23 +305,20 @@ void CSourceView::OnUpdateUI() {
         });
     }
     // The Project pane's label view follows the caret of the active view.
-    CMainFrame* main = wxGetApp().MainFrame();
-    if (main && main->ProjectPane() && wxGetApp().DocManager()->GetCurrentView() == this)
-        main->ProjectPane()->SelectLabel(TextUtil::NamePart(DocumentPath()), CaretLine());
+    if (m_frame.ProjectPane() && wxDocManager::GetDocumentManager()->GetCurrentView() == this)
+        m_frame.ProjectPane()->SelectLabel(TextUtil::NamePart(DocumentPath()), CaretLine());
 }
 
 void CSourceView::ShowStatusText() {
-    CMainFrame* main = wxGetApp().MainFrame();
-    if (!main || !main->GetStatusBar() || wxGetApp().DocManager()->GetCurrentView() != this)
+    if (!m_frame.GetStatusBar() || wxDocManager::GetDocumentManager()->GetCurrentView() != this)
         return;
-    std::string format;
-    wxGetApp().Lang().LookupStatus("Line: %ld, Col: %ld, Chars: %ld", format);
+    const wxString format = Tr("Line: %ld, Col: %ld, Chars: %ld", CLangTable::StatusPrompt);
     int position = m_editor->GetCurrentPos();
-    wxString text = wxString::Format(LangToWx(format), static_cast<long>(CaretLine()),
+    wxString text = wxString::Format(format, static_cast<long>(CaretLine()),
                                      static_cast<long>(m_editor->GetColumn(position)),
                                      static_cast<long>(position));
-    if (main->GetStatusBar()->GetStatusText(kStatusCaret) != text)
-        main->SetStatusText(text, kStatusCaret);
+    if (m_frame.GetStatusBar()->GetStatusText(kStatusCaret) != text)
+        m_frame.SetStatusText(text, kStatusCaret);
 }
 
 void CSourceView::OnContextMenu(const wxPoint& screen) {
@@ -341,7 +341,7 @@ void CSourceView::OnContextMenu(const wxPoint& screen) {
     add(ID_DEBUG_TOGGLE_BREAKPOINT, "&Toggle Breakpoint");
     menu.AppendSeparator();
     add(ID_DEBUG_ADD_WATCH, "&Add to Watch");
-    wxGetApp().Lang().TranslateMenu(&menu);
+    TrMenu(&menu);
     if (wxWindow* frame = GetFrame())
         frame->PopupMenu(&menu, frame->ScreenToClient(screen));
 }
@@ -365,7 +365,7 @@ void CSourceView::GoToDefinition() {
         m_defineWord = DefinitionWordAtCaret();
     if (m_defineWord.empty())
         return;
-    CProject& project = wxGetApp().Project();
+    CProject& project = m_project;
     const std::string path = DocumentPath();
     project.RecordJumpSource(path, CaretLine());
     project.FindDefinition(path, m_defineWord, CaretLine());
@@ -383,7 +383,7 @@ void CSourceView::ChooseFont() {
     wxFont chosen = dialog.GetFontData().GetChosenFont();
     const int points = chosen.GetPointSize();
     AppSettings::WriteFont(chosen.GetFaceName(), points * 10, chosen.GetNumericWeight());
-    for (wxDocument* doc : wxGetApp().DocManager()->GetDocumentsVector())
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
         if (auto* view = wxDynamicCast(doc->GetFirstView(), CSourceView))
             view->ApplyFont(points, chosen.GetFaceName().utf8_string());
 }
@@ -393,7 +393,7 @@ void CSourceView::ChooseFont() {
 bool CSourceView::IsCommandEnabled(int id) const {
     const CScintillaCtrl& e = *m_editor;
     const bool hasSelection = e.GetSelectionStart() != e.GetSelectionEnd();
-    const CNavigationHistory& history = wxGetApp().Project().Navigation();
+    const CNavigationHistory& history = m_project.Navigation();
     switch (id) {
     case wxID_UNDO:
         return e.CanUndo();
@@ -414,7 +414,7 @@ bool CSourceView::IsCommandEnabled(int id) const {
     case ID_DEBUG_RUN_TO_CURSOR:
         return CanRunToCursor();
     case ID_DEBUG_ADD_WATCH:
-        return wxGetApp().Link().IsConnected() && wxGetApp().Session().IsDebugging();
+        return m_link.IsConnected() && m_session.IsDebugging();
     case ID_GO_TO_DEFINE:
         return !DefinitionWordAtCaret().empty();
     case wxID_FIND:
@@ -441,8 +441,7 @@ void CSourceView::OnUpdateCommand(wxUpdateUIEvent& event) {
     else if (id == ID_GO_TO_DEFINE) {
         m_defineWord = DefinitionWordAtCaret();
         if (!m_defineWord.empty())
-            event.SetText(LangToWx(wxGetApp().Lang().MenuText("&Go to define of")) + " " +
-                          LangToWx(m_defineWord));
+            event.SetText(Tr("&Go to define of", CLangTable::Menu) + " " + LangToWx(m_defineWord));
     }
 }
 
@@ -450,7 +449,7 @@ void CSourceView::OnCommand(wxCommandEvent& event) {
     if (!IsCommandEnabled(event.GetId()))
         return;
     CScintillaCtrl& e = *m_editor;
-    CProject& project = wxGetApp().Project();
+    CProject& project = m_project;
     switch (event.GetId()) {
     case ID_VIEW_FONT:
         ChooseFont();
@@ -507,11 +506,11 @@ void CSourceView::OnCommand(wxCommandEvent& event) {
         break;
     case wxID_FIND:
     case wxID_REPLACE:
-        CFindCommands::OpenDialog(*this, event.GetId() == wxID_FIND);
+        CFindCommands::OpenDialog(&m_frame, *this, m_findState, event.GetId() == wxID_FIND);
         break;
     case ID_EDIT_FIND_LAST:
     case ID_EDIT_FIND_NEXT:
-        CFindCommands::FindAgain(*this, event.GetId() == ID_EDIT_FIND_NEXT);
+        CFindCommands::FindAgain(*this, m_findState, event.GetId() == ID_EDIT_FIND_NEXT);
         break;
     default:
         event.Skip();

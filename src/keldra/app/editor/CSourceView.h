@@ -14,6 +14,11 @@
 #include <wx/docview.h>
 #include <wx/timer.h>
 
+class CControllerLink;
+class CDebugSession;
+class CFindState;
+class CMainFrame;
+class CProject;
 class CSourceDoc;
 class wxPrintout;
 
@@ -24,7 +29,10 @@ public:
     static constexpr int kRescanDelayMs = 1000;
     static constexpr int kDwellMs = 450;
 
-    CSourceView();
+    // The frame shows the view's status texts and its Project pane follows
+    // the caret; the find state is shared by every source view.
+    CSourceView(CMainFrame& frame, CProject& project, CDebugSession& session, CControllerLink& link,
+                CFindState& findState);
     ~CSourceView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
@@ -111,6 +119,11 @@ private:
     bool IsCommandEnabled(int id) const;
     void OnMouseWheel(wxMouseEvent& event);
 
+    CMainFrame& m_frame;
+    CProject& m_project;
+    CDebugSession& m_session;
+    CControllerLink& m_link;
+    CFindState& m_findState;
     std::unique_ptr<CScintillaCtrl> m_editor;
     bool m_rescanPending = false;
     bool m_statusPending = false; // a status text update is queued
@@ -122,5 +135,5 @@ private:
     std::string m_defineWord;
     wxTimer m_rescanTimer;
 
-    wxDECLARE_DYNAMIC_CLASS(CSourceView);
+    wxDECLARE_CLASS(CSourceView);
 };

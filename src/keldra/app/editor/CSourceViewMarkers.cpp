@@ -2,12 +2,14 @@
 // breakpoint symbols that follow edits, the line arrow, re-scanning labels
 // after typing, hover tips, Run to Cursor, Add to Watch, and the values of
 // the current line while the program is stopped.
-#include "app/CKeldraApp.h"
+#include "controller/CControllerLink.h"
+#include "debugger/CDebugSession.h"
 #include "editor/BreakpointLines.h"
 #include "editor/CSourceDoc.h"
 #include "editor/CSourceView.h"
 #include "editor/SourceEncoding.h"
-#include "lang/CLangTable.h"
+#include "lang/Tr.h"
+#include "project/CProject.h"
 
 #include <wx/window.h>
 
@@ -39,11 +41,11 @@ void CSourceView::GoToLine(int line, int mode) {
 void CSourceView::ShowLineMarker() {
     CScintillaCtrl& e = *m_editor;
     e.MarkerDeleteAll(Sci::kMarkerArrow);
-    if (m_markerMode != kDebugLine || !wxGetApp().Session().IsDebugging())
+    if (m_markerMode != kDebugLine || !m_session.IsDebugging())
         ClearInlineValues();
     if (m_markerMode == kNoArrow)
         return;
-    if (m_markerMode == kDebugLine && !wxGetApp().Session().IsDebugging())
+    if (m_markerMode == kDebugLine && !m_session.IsDebugging())
         return;
     e.DefineMarker(Sci::kMarkerArrow, kMarkShortArrow, wxColour(0, 0, 0), kArrowBack[m_markerMode]);
     e.MarkerAdd(m_markedLine, Sci::kMarkerArrow);
@@ -51,11 +53,11 @@ void CSourceView::ShowLineMarker() {
 
 void CSourceView::ShowInlineValues() {
     ClearInlineValues();
-    CDebugSession& session = wxGetApp().Session();
+    CDebugSession& session = m_session;
     if (m_markerMode != kDebugLine || !session.IsDebugging() || !session.IsAttached())
         return;
     std::string names, variables;
-    wxGetApp().Project().GetVisibleNames(DocumentPath(), names, variables);
+    m_project.GetVisibleNames(DocumentPath(), names, variables);
     std::string line = Utf8ToAnsi(m_editor->GetLineText(m_markedLine));
     std::string text = session.InlineValuesText(line, variables);
     if (text.empty())
@@ -80,14 +82,14 @@ void CSourceView::ShowBreakpointMarkers() {
     e.MarkerDeleteAll(Sci::kMarkerBreakpoint);
     e.MarkerDeleteAll(Sci::kMarkerDisabledBreakpoint);
     const std::string path = DocumentPath();
-    const CProject& project = wxGetApp().Project();
+    const CProject& project = m_project;
     int index = -1;
     while (const Breakpoint* bp = project.NextBreakpoint(path, index + 1, index))
         e.MarkerAdd(bp->line, bp->enabled ? Sci::kMarkerBreakpoint : Sci::kMarkerDisabledBreakpoint);
 }
 
 void CSourceView::RedrawAllMarkers() {
-    wxDocManager* docs = wxGetApp().DocManager();
+    wxDocManager* docs = wxDocManager::GetDocumentManager();
     if (!docs)
         return;
     for (wxDocument* doc : docs->GetDocumentsVector())
@@ -99,7 +101,7 @@ void CSourceView::RedrawAllMarkers() {
 }
 
 void CSourceView::SyncBreakpointsFromMarkers() {
-    CProject& project = wxGetApp().Project();
+    CProject& project = m_project;
     const std::string path = DocumentPath();
     if (project.CountBreakpoints(path) == 0)
         return;
@@ -118,7 +120,7 @@ void CSourceView::OnTextModified(int /*type*/, int /*line*/, int /*linesAdded*/)
     m_rescanPending = true;
     m_rescanTimer.StartOnce(kRescanDelayMs);
     // While debugging, breakpoints stay on their lines: the symbols go back there.
-    if (wxGetApp().Session().IsDebugging())
+    if (m_session.IsDebugging())
         ShowBreakpointMarkers();
     else
         SyncBreakpointsFromMarkers();
@@ -132,7 +134,7 @@ void CSourceView::RescanNow() {
     m_rescanTimer.Stop();
     const std::string name = RelativeName();
     if (m_rescanPending && !name.empty()) {
-        CProject& project = wxGetApp().Project();
+        CProject& project = m_project;
         project.ScanFile(name);
         RefreshVisibleNames();
     }
@@ -146,7 +148,7 @@ void CSourceView::OnDoubleClick() {
 void CSourceView::ToggleBreakpoint() {
     if (IsLibrary())
         return;
-    CProject& project = wxGetApp().Project();
+    CProject& project = m_project;
     const std::string path = DocumentPath();
     int line = StatementFirstLine(
         CaretLine(), [&](int l) { return project.FindBreakpoint(path, l) >= 0; },
@@ -156,18 +158,18 @@ void CSourceView::ToggleBreakpoint() {
 }
 
 bool CSourceView::CanRunToCursor() const {
-    return wxGetApp().Link().IsConnected() && wxGetApp().Session().CanStep() && !IsLibrary();
+    return m_link.IsConnected() && m_session.CanStep() && !IsLibrary();
 }
 
 void CSourceView::RunToCursor() {
     // A file the controller's program does not hold is passed over silently.
     if (CanRunToCursor())
-        wxGetApp().Session().RunToCursor(DocumentPath(), CaretLine());
+        m_session.RunToCursor(DocumentPath(), CaretLine());
 }
 
 void CSourceView::AddToWatch() {
     std::string selection = Utf8ToAnsi(m_editor->GetSelectedText());
-    CProject& project = wxGetApp().Project();
+    CProject& project = m_project;
     if (selection.empty()) {
         std::string word = GetWordAt(m_editor->GetCurrentPos());
         if (!word.empty())
@@ -179,9 +181,9 @@ void CSourceView::AddToWatch() {
 
 std::string CSourceView::HoverText(const std::string& word) const {
     std::string text;
-    if (wxGetApp().Session().HoverValue(word, text))
-        return text == "Parameter" ? wxGetApp().Lang().ControlText("Parameter") : text;
-    if (wxGetApp().Project().DescribeSymbol(DocumentPath(), word, text))
+    if (m_session.HoverValue(word, text))
+        return text == "Parameter" ? TrText("Parameter", CLangTable::Control) : text;
+    if (m_project.DescribeSymbol(DocumentPath(), word, text))
         return text;
     return {};
 }

@@ -1,10 +1,10 @@
 #include "panes/CAxisParaPane.h"
 
 #include "app/AppSettings.h"
-#include "app/CKeldraApp.h"
 #include "controller/CControllerLink.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/CSelectionDlg.h"
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
@@ -20,7 +20,7 @@ CAxisParaPane::CAxisParaPane(wxWindow* parent, CControllerLink& link)
     : wxPanel(parent, wxID_ANY), m_link(link), m_timer(this) {
     m_select = new wxButton(this, wxID_ANY, "Axis select", wxPoint(0, 0), wxSize(100, 24));
     m_list = new CGridListCtrl(this, wxID_ANY);
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     m_table.SetSelection(WxToLang(AppSettings::ReadSelection(AppSettings::ParaAxisList)));
     BuildColumns();
     m_list->SetItemCount(AxisParamTable::kRows);
@@ -35,7 +35,7 @@ CAxisParaPane::CAxisParaPane(wxWindow* parent, CControllerLink& link)
 void CAxisParaPane::BuildColumns() {
     m_list->DeleteAllColumns();
     m_list->AppendColumn("", wxLIST_FORMAT_LEFT, kColumnWidth);
-    std::string word = wxGetApp().Lang().DialogText("Axis");
+    std::string word = TrText("Axis");
     for (int c = 1; c < m_table.ColumnCount(); ++c)
         m_list->AppendColumn(LangToWx(m_table.ColumnTitle(c, word)), wxLIST_FORMAT_LEFT,
                              kColumnWidth);

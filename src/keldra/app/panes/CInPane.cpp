@@ -1,10 +1,10 @@
 #include "panes/CInPane.h"
 
 #include "app/AppSettings.h"
-#include "app/CKeldraApp.h"
 #include "controller/CControllerLink.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/CSelectionDlg.h"
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
@@ -16,12 +16,11 @@ CInPane::CInPane(wxWindow* parent, CControllerLink& link)
     auto* select = new wxButton(this, 1026, "IO Select", wxPoint(0, 0), wxSize(100, 24));
     auto* refresh = new wxButton(this, 1027, "Refresh", wxPoint(100, 0), wxSize(100, 24));
     m_list = new CGridListCtrl(this, 1042);
-    CLangTable& lang = wxGetApp().Lang();
     const std::pair<const char*, int> columns[] = {
         {"In num", 80}, {"In State", 80}, {"Invert", 80}, {"Special", 200}};
     for (auto [title, width] : columns)
-        m_list->AppendColumn(LangToWx(lang.DialogText(title)), wxLIST_FORMAT_LEFT, width);
-    lang.TranslateDialog(this);
+        m_list->AppendColumn(Tr(title), wxLIST_FORMAT_LEFT, width);
+    TrDialog(this);
     m_table.Groups().SetSelection(WxToLang(AppSettings::ReadSelection(AppSettings::InList)));
     Reload();
     select->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

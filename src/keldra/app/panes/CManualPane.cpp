@@ -1,9 +1,9 @@
 #include "panes/CManualPane.h"
 
-#include "app/CKeldraApp.h"
 #include "controller/CControllerLink.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/NumberText.h"
 
 #include <wx/button.h>
@@ -52,7 +52,7 @@ CManualPane::CManualPane(wxWindow* parent, CControllerLink& link)
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL, 8);
     SetSizer(outer);
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     Fill();
     Bind(wxEVT_TIMER, &CManualPane::OnTimer, this);
     m_timer.Start(300);

@@ -1,10 +1,10 @@
 #include "panes/COpPane.h"
 
 #include "app/AppSettings.h"
-#include "app/CKeldraApp.h"
 #include "controller/CControllerLink.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/CSelectionDlg.h"
 
 #include <wx/button.h>
@@ -13,7 +13,7 @@
 COpPane::COpPane(wxWindow* parent, CControllerLink& link)
     : wxPanel(parent, wxID_ANY), m_link(link), m_timer(this) {
     auto* select = new wxButton(this, 1026, "IO Select", wxPoint(0, 0), wxSize(100, 24));
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     m_table.Groups().SetSelection(WxToLang(AppSettings::ReadSelection(AppSettings::OpList)));
     for (int i = 0; i < IoGroups::kChannels; ++i) {
         m_buttons[size_t(i)] = new wxToggleButton(this, kFirstButtonId + i,

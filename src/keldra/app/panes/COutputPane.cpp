@@ -3,12 +3,11 @@
 #include "controller/CControllerLink.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/MessageLocation.h"
 #include "project/CProject.h"
 #include "ui/UserMessages.h"
 #include "util/OutputLog.h"
-
-#include "app/CKeldraApp.h"
 
 #include <cstdio>
 #include <vector>
@@ -35,7 +34,7 @@ constexpr uint32_t kMessageSize = 4096;
 constexpr size_t kMaxLineText = 1024;
 
 wxString DialogText(const char* english) {
-    return LangToWx(wxGetApp().Lang().DialogText(english));
+    return Tr(english);
 }
 
 // wx text controls separate lines with "\n" on every platform.
@@ -71,7 +70,7 @@ COutputPane::COutputPane(wxWindow* parent, CControllerLink& link, CProject& proj
     column->Add(bottom, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
     SetSizer(column);
 
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
 
     Bind(wxEVT_BUTTON, &COutputPane::OnSend, this, ID_SEND);
     Bind(wxEVT_BUTTON, &COutputPane::OnClear, this, ID_CLEAR);
@@ -106,7 +105,7 @@ void COutputPane::AppendWithCapture(const std::string& text) {
             std::fwrite(text.data(), 1, text.size(), file);
             std::fclose(file);
         } else {
-            wxGetApp().Lang().ShowMessage("Can not open file", kMbOk | kMbIconWarning);
+            TrMessage("Can not open file", kMbOk | kMbIconWarning);
         }
     }
     AppendText(LangToWx(text));

@@ -1,9 +1,9 @@
 #include "panes/CScopePane.h"
 
-#include "app/CKeldraApp.h"
 #include "controller/CControllerLink.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/CScopePlot.h"
 #include "panes/NumberText.h"
 #include "ui/UserMessages.h"
@@ -63,7 +63,7 @@ CScopePane::CScopePane(wxWindow* parent, CControllerLink& link)
     sizer->Add(row, 0, wxEXPAND | wxALL, 2);
     sizer->Add(m_plot, 1, wxEXPAND);
     SetSizer(sizer);
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
 
     m_start->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (m_recorder.Running())
@@ -137,7 +137,7 @@ void CScopePane::StopTrace() {
 }
 
 void CScopePane::SetStartLabel(const char* text) {
-    wxString label = LangToWx(wxGetApp().Lang().DialogText(text));
+    wxString label = Tr(text);
     if (m_start->GetLabel() == label)
         return;
     m_start->SetLabel(label);

@@ -1,8 +1,8 @@
 #include "panes/CSelectionDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "panes/SelectionText.h"
 
 #include <wx/checklst.h>
@@ -10,7 +10,7 @@
 
 CSelectionDlg* CSelectionDlg::ForAxes(wxWindow* parent, int axisCount, const std::string& text) {
     int n = std::min(std::max(axisCount, 0), 256);
-    std::string word = wxGetApp().Lang().DialogText("Axis");
+    std::string word = TrText("Axis");
     std::vector<std::string> items;
     for (int i = 0; i < n; ++i)
         items.push_back(AxisItemText(word, i));
@@ -40,7 +40,7 @@ CSelectionDlg::CSelectionDlg(wxWindow* parent, const char* title, int limit,
     sizer->Add(m_list, 1, wxEXPAND | wxALL, 8);
     sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(sizer);
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     Bind(wxEVT_BUTTON, &CSelectionDlg::OnOk, this, wxID_OK);
 }
 

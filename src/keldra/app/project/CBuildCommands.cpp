@@ -1,11 +1,12 @@
 #include "project/CBuildCommands.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "controller/CControllerLink.h"
 #include "controller/CWaitDlg.h"
+#include "debugger/CDebugSession.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CCompareDlg.h"
 #include "project/CMakePackDlg.h"
 #include "project/CProject.h"
@@ -16,6 +17,7 @@
 #include "ui/UserMessages.h"
 
 #include <filesystem>
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/utils.h>
 
@@ -46,8 +48,9 @@ std::vector<ProjectFile> FilesForWorker(const std::vector<ProjectFile>& files) {
 
 } // namespace
 
-CBuildCommands::CBuildCommands(CProject& project, CControllerLink& link)
-    : m_project(project), m_link(link) {
+CBuildCommands::CBuildCommands(CProject& project, CControllerLink& link, CDebugSession& session,
+                               CMainFrame& frame)
+    : m_project(project), m_link(link), m_session(session), m_frame(frame) {
     Bind(wxEVT_MENU, &CBuildCommands::OnAdd, this, ID_PROJECT_ADD);
     Bind(wxEVT_MENU, &CBuildCommands::OnSettings, this, ID_PROJECT_SETTINGS);
     Bind(wxEVT_MENU, &CBuildCommands::OnExportPack, this, ID_PROJECT_MAKE_PACK);
@@ -88,13 +91,11 @@ void CBuildCommands::OnUpdate(wxUpdateUIEvent& event) {
 }
 
 void CBuildCommands::Log(const wxString& text) {
-    if (CMainFrame* frame = wxGetApp().MainFrame())
-        frame->AppendLog(text);
+    m_frame.AppendLog(text);
 }
 
 void CBuildCommands::SaveAll() {
-    if (CMainFrame* frame = wxGetApp().MainFrame())
-        frame->ProjectCommands().SaveAll();
+    m_frame.ProjectCommands().SaveAll();
 }
 
 void CBuildCommands::OnAdd(wxCommandEvent&) {
@@ -106,8 +107,8 @@ void CBuildCommands::OnAdd(wxCommandEvent&) {
     std::vector<std::string> paths;
     for (const wxString& path : chosen)
         paths.push_back(WxToLang(path));
-    if (CMainFrame* frame = wxGetApp().MainFrame(); frame && frame->ProjectPane())
-        frame->ProjectPane()->AddPaths(paths);
+    if (CProjectPane* pane = m_frame.ProjectPane())
+        pane->AddPaths(paths);
 }
 
 void CBuildCommands::OnSettings(wxCommandEvent&) {
@@ -115,8 +116,7 @@ void CBuildCommands::OnSettings(wxCommandEvent&) {
         return;
     CProjectSettingDlg dialog(wxTheApp->GetTopWindow(), m_project);
     if (dialog.ShowModal() == wxID_OK)
-        if (CMainFrame* frame = wxGetApp().MainFrame())
-            frame->UpdateTitle();
+        m_frame.UpdateTitle();
 }
 
 void CBuildCommands::OnExportPack(wxCommandEvent&) {
@@ -165,7 +165,7 @@ int CBuildCommands::CompileAll() {
 }
 
 void CBuildCommands::ReportFailure(int code) {
-    wxGetApp().Lang().ShowMessage("Download failed!");
+    TrMessage("Download failed!");
     m_link.ReportError(code);
 }
 
@@ -273,23 +273,22 @@ void CBuildCommands::OnDownloadFinished() {
     }
     if (outcome.code != 0) {
         if (listed)
-            wxGetApp().Lang().ShowMessage("Download failed!");
+            TrMessage("Download failed!");
         else
             ReportFailure(outcome.code);
         return;
     }
     Log(outcome.operation == kDownloadToRom ? "Down to Controller Rom Success.\r\n"
                                             : "Down to Controller Ram Success.\r\n");
-    CDebugSession& session = wxGetApp().Session();
-    if (session.IsDebugging()) {
+    if (m_session.IsDebugging()) {
         m_link.ReadControllerImage();
-        session.ResendBreaks();
-        session.SetAttached(false);
+        m_session.ResendBreaks();
+        m_session.SetAttached(false);
     }
     m_link.Resume();
 }
 
 void CBuildCommands::OnCompare(wxCommandEvent&) {
-    CCompareDlg dialog(wxTheApp->GetTopWindow(), m_project, m_link);
+    CCompareDlg dialog(wxTheApp->GetTopWindow(), m_project, m_link, m_frame.ProjectCommands());
     dialog.ShowModal();
 }

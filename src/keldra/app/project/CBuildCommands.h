@@ -11,12 +11,16 @@
 #include <wx/event.h>
 
 class CControllerLink;
+class CDebugSession;
+class CMainFrame;
 class CProject;
 class CWaitDlg;
 
 class CBuildCommands : public wxEvtHandler {
 public:
-    CBuildCommands(CProject& project, CControllerLink& link);
+    // frame: its Output and Project panes, its title and its project commands.
+    CBuildCommands(CProject& project, CControllerLink& link, CDebugSession& session,
+                   CMainFrame& frame);
     ~CBuildCommands() override;
 
     bool IsEnabled(int id) const;
@@ -60,6 +64,8 @@ private:
 
     CProject& m_project;
     CControllerLink& m_link;
+    CDebugSession& m_session;
+    CMainFrame& m_frame;
     CDownloadWorker m_worker;
     CWaitDlg* m_waitDlg = nullptr;
     DownloadUse m_use = DownloadUse::Command;

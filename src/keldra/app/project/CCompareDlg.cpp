@@ -1,9 +1,8 @@
 #include "project/CCompareDlg.h"
 
-#include "app/CKeldraApp.h"
-#include "app/CMainFrame.h"
 #include "controller/CControllerLink.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "project/CProjectCommands.h"
 #include "project/ProjectDialogRules.h"
@@ -14,7 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-CCompareDlg::CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& link)
+CCompareDlg::CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& link,
+                         CProjectCommands& projectCommands)
     : wxDialog(parent, wxID_ANY, "Compare", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     auto* versions = new wxFlexGridSizer(4, 6, 6);
@@ -29,11 +29,10 @@ CCompareDlg::CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& l
     versions->Add(m_controllerVersion);
     m_list = new wxListCtrl(this, kListId, wxDefaultPosition, wxSize(470, 260),
                             wxLC_REPORT | wxLC_SINGLE_SEL);
-    CLangTable& lang = wxGetApp().Lang();
     const std::pair<const char*, int> columns[] = {
         {"Pc File", 120}, {"AutoRun", 70}, {"Controller File", 120}, {"AutoRun", 70}, {"Same", 70}};
     for (const auto& [title, width] : columns)
-        m_list->AppendColumn(LangToWx(lang.ControlText(title)), wxLIST_FORMAT_LEFT, width);
+        m_list->AppendColumn(Tr(title, CLangTable::Control), wxLIST_FORMAT_LEFT, width);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
@@ -42,16 +41,16 @@ CCompareDlg::CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& l
     column->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
     column->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
-    lang.TranslateDialog(this);
-    Fill(project, link);
+    TrDialog(this);
+    Fill(project, link, projectCommands);
     CentreOnParent();
 }
 
-void CCompareDlg::Fill(CProject& project, CControllerLink& link) {
+void CCompareDlg::Fill(CProject& project, CControllerLink& link,
+                       CProjectCommands& projectCommands) {
     if (!link.IsConnected())
         return;
-    if (CMainFrame* frame = wxGetApp().MainFrame())
-        frame->ProjectCommands().SaveAll();
+    projectCommands.SaveAll();
     const ProjectImage* pc = nullptr;
     if (project.IsOpen()) {
         // Failures leave what the image holds; the rows show it.

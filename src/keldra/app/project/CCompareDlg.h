@@ -7,6 +7,7 @@
 
 class CControllerLink;
 class CProject;
+class CProjectCommands;
 class wxListCtrl;
 class wxTextCtrl;
 
@@ -15,14 +16,16 @@ public:
     enum { kPcVersionId = 1020, kControllerVersionId = 1021, kListId = 1007 };
     enum Column { kPcFile, kPcAutoRun, kControllerFile, kControllerAutoRun, kSame, kColumnCount };
 
-    CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& link);
+    // The project and every document are saved (projectCommands) before comparing.
+    CCompareDlg(wxWindow* parent, CProject& project, CControllerLink& link,
+                CProjectCommands& projectCommands);
 
     wxListCtrl* List() const { return m_list; }
     wxString PcVersion() const;
     wxString ControllerVersion() const;
 
 private:
-    void Fill(CProject& project, CControllerLink& link);
+    void Fill(CProject& project, CControllerLink& link, CProjectCommands& projectCommands);
 
     wxListCtrl* m_list;
     wxTextCtrl* m_pcVersion;

@@ -1,8 +1,7 @@
 #include "project/CMakePackDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "lang/CLangTable.h"
-#include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "ui/UserMessages.h"
 
 #include <wx/button.h>
@@ -25,7 +24,7 @@ CMakePackDlg::CMakePackDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "MakeT
     column->Add(row, 0, wxEXPAND | wxALL, 10);
     column->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     Bind(wxEVT_BUTTON, &CMakePackDlg::OnOk, this, wxID_OK);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, kBrowseId);
@@ -45,8 +44,7 @@ bool CMakePackDlg::Accept() {
     // A path typed into the field counts as much as one chosen with Browse.
     m_packPath = m_path->GetValue().Trim().Trim(false);
     if (m_packPath.empty()) {
-        UserMessages::Show(LangToWx(wxGetApp().Lang().DialogText("Please Select Tpk file!")),
-                           wxOK | wxICON_EXCLAMATION, this);
+        UserMessages::Show(Tr("Please Select Tpk file!"), wxOK | wxICON_EXCLAMATION, this);
         return false;
     }
     return true;

@@ -1,10 +1,11 @@
 #include "project/CProjectCommands.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CommandIds.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "ui/UserMessages.h"
 
+#include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -26,14 +27,14 @@ wxBEGIN_EVENT_TABLE(CProjectCommands, wxEvtHandler)
 bool CProjectCommands::NewProject(const wxString& path) {
     wxFileName name(path);
     if (name.GetExt().Lower() != "tvp") {
-        wxGetApp().Lang().ShowMessage("Select error file type!", kMbOk | kMbIconError);
+        TrMessage("Select error file type!", kMbOk | kMbIconError);
         return false;
     }
     if (name.FileExists() && !wxRemoveFile(path)) {
-        wxGetApp().Lang().ShowMessage("File write error!", kMbOk | kMbIconError);
+        TrMessage("File write error!", kMbOk | kMbIconError);
         return false;
     }
-    if (!wxGetApp().OpenDocumentFile(path))
+    if (!m_openFile(path))
         return false;
     m_project.SetModified();
     return m_project.SaveProject();
@@ -60,7 +61,7 @@ void CProjectCommands::OnOpenProject(wxCommandEvent&) {
                                       wxFD_OPEN | wxFD_FILE_MUST_EXIST};
     wxArrayString paths = UserMessages::AskFiles(request, wxTheApp->GetTopWindow());
     if (!paths.empty())
-        wxGetApp().OpenDocumentFile(paths[0]);
+        m_openFile(paths[0]);
 }
 
 void CProjectCommands::OnCloseProject(wxCommandEvent&) {

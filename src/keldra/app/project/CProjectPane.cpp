@@ -1,17 +1,17 @@
 #include "project/CProjectPane.h"
 
-#include "app/CKeldraApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "app/CommandRegistry.h"
+#include "common/TextUtil.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "project/ProjectFileAdder.h"
 #include "project/ProjectPaneRules.h"
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
 #include "ui/UserMessages.h"
-#include "common/TextUtil.h"
 
 #include <filesystem>
 #include <wx/dnd.h>
@@ -46,16 +46,16 @@ private:
 };
 
 wxString Control(const char* english) {
-    return LangToWx(wxGetApp().Lang().ControlText(english));
+    return Tr(english, CLangTable::Control);
 }
 wxString DialogText(const char* english) {
-    return LangToWx(wxGetApp().Lang().DialogText(english));
+    return Tr(english);
 }
 
 } // namespace
 
-CProjectPane::CProjectPane(wxWindow* parent, CProject& project)
-    : wxPanel(parent, wxID_ANY), m_project(project) {
+CProjectPane::CProjectPane(CMainFrame* frame, CProject& project)
+    : wxPanel(frame, wxID_ANY), m_frame(*frame), m_project(project) {
     m_tabs = new wxNotebook(this, kTabsId, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
     m_list = new CGridListCtrl(m_tabs, kFileListId);
     m_list->AppendColumn(Control("FileName"), wxLIST_FORMAT_LEFT, 120);
@@ -114,8 +114,7 @@ void CProjectPane::OnEndEdit(CGridEvent& event) {
 }
 
 void CProjectPane::ProjectEdited() {
-    if (CMainFrame* frame = wxGetApp().MainFrame())
-        frame->UpdateTitle();
+    m_frame.UpdateTitle();
     RefreshFiles();
 }
 
@@ -166,7 +165,7 @@ void CProjectPane::OnContextMenu(wxListEvent&) {
     for (int id : {ID_PROJECT_ADD, ID_PROJECT_SETTINGS, ID_PROJECT_MAKE_PACK})
         if (const CommandSpec* command = CommandById(id))
             menu.Append(id, wxString::FromUTF8(command->text));
-    wxGetApp().Lang().TranslateMenu(&menu);
+    TrMenu(&menu);
     PopupMenu(&menu);
 }
 
@@ -250,7 +249,7 @@ bool CProjectPane::OpenLabel(const wxTreeItemId& item) {
     if (!data || !parent.IsOk() || parent == m_tree->GetRootItem())
         return false;
     if (!m_project.GoToSource(WxToLang(m_tree->GetItemText(parent)), data->line, 0)) {
-        wxGetApp().Lang().ShowMessage("Open file failed.");
+        TrMessage("Open file failed.");
         return false;
     }
     return true;

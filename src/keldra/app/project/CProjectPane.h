@@ -11,6 +11,7 @@
 
 class CGridEvent;
 class CGridListCtrl;
+class CMainFrame;
 class CProject;
 class wxListEvent;
 class wxNotebook;
@@ -22,7 +23,8 @@ public:
     enum { kFileListId = 1003, kLabelTreeId = 1001, kTabsId = 1000 };
     enum Column { kNameColumn, kAutoRunColumn };
 
-    CProjectPane(wxWindow* parent, CProject& project);
+    // frame: the parent, whose title follows edits of the project made here.
+    CProjectPane(CMainFrame* frame, CProject& project);
 
     // The project's files changed: new row count, rows redrawn.
     void RefreshFiles();
@@ -56,6 +58,7 @@ private:
     int SelectedRow() const;
     void ProjectEdited();
 
+    CMainFrame& m_frame;
     CProject& m_project;
     wxNotebook* m_tabs = nullptr;
     CGridListCtrl* m_list = nullptr;

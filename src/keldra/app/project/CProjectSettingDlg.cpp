@@ -1,7 +1,7 @@
 #include "project/CProjectSettingDlg.h"
 
-#include "app/CKeldraApp.h"
 #include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "project/CProject.h"
 #include "project/ProjectDialogRules.h"
 #include "ui/UserMessages.h"
@@ -40,7 +40,7 @@ CProjectSettingDlg::CProjectSettingDlg(wxWindow* parent, CProject& project)
     column->Add(grid, 0, wxEXPAND | wxALL, 10);
     column->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
-    wxGetApp().Lang().TranslateDialog(this);
+    TrDialog(this);
     Bind(wxEVT_BUTTON, &CProjectSettingDlg::OnOk, this, wxID_OK);
     CentreOnParent();
 }

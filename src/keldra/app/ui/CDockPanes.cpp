@@ -1,11 +1,10 @@
 #include "ui/CDockPanes.h"
 
 #include "app/AppSettings.h"
-#include "app/CKeldraApp.h"
-#include "app/CommandRegistry.h"
 #include "app/CommandIds.h"
+#include "app/CommandRegistry.h"
 #include "lang/CLangTable.h"
-#include "lang/LangWx.h"
+#include "lang/Tr.h"
 
 #include <wx/aui/floatpane.h>
 #include <wx/frame.h>
@@ -114,7 +113,7 @@ void CDockPanes::Add(const PaneSpec& paneDef, wxWindow* window) {
 }
 
 void CDockPanes::ApplyTraits(wxAuiPaneInfo& info, const PaneSpec& paneDef) {
-    info.Caption(LangToWx(wxGetApp().Lang().DialogText(paneDef.title)))
+    info.Caption(Tr(paneDef.title))
         .CloseButton(true)
         .MinSize(PaneSizes::kMinDocked.cx, PaneSizes::kMinDocked.cy)
         .LeftDockable(paneDef.allowedSides & PaneSpec::Left)
