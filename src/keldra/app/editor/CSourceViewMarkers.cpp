@@ -153,7 +153,7 @@ void CSourceView::ToggleBreakpoint() {
     int line = StatementFirstLine(
         CaretLine(), [&](int l) { return project.FindBreakpoint(path, l) >= 0; },
         [&](int l) { return m_editor->GetLineText(l); });
-    wxGetApp().Session().ToggleBreakpoint(path, line);
+    m_session.ToggleBreakpoint(path, line);
     ShowBreakpointMarkers();
 }
 
