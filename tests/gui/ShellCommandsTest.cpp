@@ -248,8 +248,27 @@ TEST_F(ShellCommandsTest, AnOutputAboveAMillionCharactersLosesItsFirstThousandLi
     Output()->Clear();
 }
 
+// Puts back the settings a test of the pane layout changes.
+struct KeptSettings {
+    explicit KeptSettings(std::vector<wxString> keys) : keys(std::move(keys)) {
+        for (const wxString& key : this->keys)
+            values.push_back(wxConfigBase::Get()->Read(key, wxString()));
+    }
+    ~KeptSettings() {
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (values[i].empty())
+                wxConfigBase::Get()->DeleteEntry(keys[i]);
+            else
+                wxConfigBase::Get()->Write(keys[i], values[i]);
+    }
+    std::vector<wxString> keys;
+    std::vector<wxString> values;
+};
+
 TEST_F(ShellCommandsTest, PaneSizesAreKeptAndSmallStoredSizesIgnored) {
+    KeptSettings kept({"/View/PaneLayout", "/Pos-SCBar-124/sizeVertCX", "/Pos-SCBar-124/sizeVertCY"});
     CDockPanes& panes = Frame()->Panes();
+    const wxString before = panes.Manager().SavePerspective();
     const PaneSpec& project = Pane(ID_PANE_PROJECT);
     wxConfigBase* config = wxConfigBase::Get();
     config->Write("/Pos-SCBar-124/sizeVertCX", 20); // below the docked minimum
@@ -270,24 +289,10 @@ TEST_F(ShellCommandsTest, PaneSizesAreKeptAndSmallStoredSizesIgnored) {
     for (const char* key : PaneSizes::kKeys)
         EXPECT_TRUE(config->HasEntry(wxString("/Pos-SCBar-133/") + key)) << key;
     config->DeleteGroup("/Pos-SCBar-130");
+    // The next test finds the panes as they were: a 500-pixel Project pane, loaded again by a
+    // later test of stored sizes, squeezed the source windows of a shrunk main window.
+    panes.Manager().LoadPerspective(before);
 }
-
-// Puts back the settings a test of the pane layout changes.
-struct KeptSettings {
-    explicit KeptSettings(std::vector<wxString> keys) : keys(std::move(keys)) {
-        for (const wxString& key : this->keys)
-            values.push_back(wxConfigBase::Get()->Read(key, wxString()));
-    }
-    ~KeptSettings() {
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (values[i].empty())
-                wxConfigBase::Get()->DeleteEntry(keys[i]);
-            else
-                wxConfigBase::Get()->Write(keys[i], values[i]);
-    }
-    std::vector<wxString> keys;
-    std::vector<wxString> values;
-};
 
 TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
     KeptSettings kept({"/View/PaneLayout", "/Pos-SCBar-125/sizeHorzCY", "/Pos-SCBar-126/sizeVertCX"});

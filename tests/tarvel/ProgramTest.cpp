@@ -307,12 +307,19 @@ TEST_F(ProgramTest, BreakAddPlacedSaysWhereTheBreakpointWentAndItStopsThere) {
     uint8_t on = 1;
     ASSERT_EQ(TVL_Modbus_Set0x(m_handle, 10000, 1, &on), 0);
     ASSERT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
+    // Every output of the call is required.
+    uint8_t state = 0, fileIndex = 0;
+    uint16_t stackLevel = 0;
     int32_t line = -1;
-    ASSERT_EQ(TVL_GetTaskState(m_handle, 0, nullptr, nullptr, nullptr, &line, nullptr), 0);
+    char fileName[TVL_NAME_SIZE] = {};
+    auto taskLine = [&] {
+        return TVL_GetTaskState(m_handle, 0, &state, &fileIndex, &stackLevel, &line, fileName);
+    };
+    ASSERT_EQ(taskLine(), 0);
     EXPECT_EQ(line, 3);
     ASSERT_EQ(TVL_Resume(m_handle), 0);
     ASSERT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
-    ASSERT_EQ(TVL_GetTaskState(m_handle, 0, nullptr, nullptr, nullptr, &line, nullptr), 0);
+    ASSERT_EQ(taskLine(), 0);
     EXPECT_EQ(line, 7) << "the breakpoint asked for on the SUB header";
     ASSERT_EQ(TVL_BreakClear(m_handle), 0);
     ASSERT_EQ(TVL_Resume(m_handle), 0);

@@ -492,7 +492,7 @@ TEST_F(Debugger, BreakpointTableHasALimit) {
 TEST_F(Debugger, PlacedBreakpointsGoToTheNextLineWithCode) {
     Load({{"main.bas", kMain}, {"other.bas", "\n' note\nPRINT 1\n"}});
     struct Case {
-        const char* file;
+        std::string_view file;
         int line;
         int code;
         int placed;
@@ -505,7 +505,7 @@ TEST_F(Debugger, PlacedBreakpointsGoToTheNextLineWithCode) {
         {"nosuch", 1, kErrUnknownFile, -1},
         {"", 1, kErrUnknownFile, -1},
         {"../main", 1, kErrUnknownFile, -1},
-        {std::string_view("main\0x", 6).data(), 1, kErrUnknownFile, -1},
+        {std::string_view("main\0x", 6), 1, kErrUnknownFile, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.line));
