@@ -28,7 +28,7 @@ std::string AxisParamTable::CellText(int row, int column) const {
         return "Error";
     if (column == 0)
         return tvbasic::AxisParamAt(row).name;
-    if (column < 1 || column > int(m_axes.size()))
+    if (column < 1 || column > int(m_axes.size()) || RowAge(row) == ReadingAge::Unread)
         return {};
     return FormatAxisValue(Value(row, m_axes[size_t(column - 1)]));
 }
@@ -41,7 +41,8 @@ bool AxisParamTable::Editable(int row, int column) const {
 bool AxisParamTable::StoreReply(int row, std::string_view reply) {
     if (row < 0 || row >= kRows)
         return false;
-    bool changed = false;
+    bool changed = m_ages[size_t(row)] != ReadingAge::Live;
+    m_ages[size_t(row)] = ReadingAge::Live;
     std::vector<double> numbers = ParseNumberList(reply, kMaxAxes);
     for (size_t axis = 0; axis < numbers.size(); ++axis) {
         double& stored = m_values[size_t(row) * kMaxAxes + axis];
@@ -49,6 +50,15 @@ bool AxisParamTable::StoreReply(int row, std::string_view reply) {
             stored = numbers[axis];
             changed = true;
         }
+    }
+    return changed;
+}
+
+bool AxisParamTable::MarkLinkLost() {
+    bool changed = false;
+    for (ReadingAge& age : m_ages) {
+        changed = changed || age == ReadingAge::Live;
+        age = AfterLinkLost(age);
     }
     return changed;
 }
