@@ -93,8 +93,7 @@ void CAxisParaPane::OnGetCell(CGridEvent& event) {
     GridCellInfo& cell = event.Cell();
     cell.text = LangToWx(m_table.CellText(event.Row(), event.Column()));
     cell.editable = m_table.Editable(event.Row(), event.Column());
-    if (event.Column() > 0 && event.Row() >= 0 && event.Row() < AxisParamTable::kRows)
-        MarkCellAge(cell, m_table.RowAge(event.Row()));
+    MarkCellAge(cell, m_table.CellAge(event.Row(), event.Column()));
 }
 
 void CAxisParaPane::OnEndEdit(CGridEvent& event) {
