@@ -87,7 +87,6 @@ TEST_F(EditorMarkersTest, AConditionalBreakpointHasItsOwnSymbolAndATipWithItsHit
 
     // The mouse over the symbol margin of line 5 names the condition and the hit count; the
     // plain line next to it has no tip.
-    view->GetFrame()->SetSize(600, 400);
     PumpEvents();
     const int symbolsAt = e.PointFromPosition(e.PositionFromLine(0)).x - 20; // the 16 px margin
     const wxPoint overLine5(symbolsAt, e.PointFromPosition(e.PositionFromLine(5)).y + 3);

@@ -256,9 +256,11 @@ TEST_F(ShellCommandsTest, PaneSizesAreKeptAndSmallStoredSizesIgnored) {
     config->Write("/Pos-SCBar-124/sizeVertCY", 500);
     config->Write("/Pos-SCBar-130/sizeFloatCX", 36); // below the floating minimum
     config->Write("/Pos-SCBar-130/sizeFloatCY", 300);
+    // The width it has now: the default, or wider once shown (a pane opens at its content's size).
+    const int manualWidth = panes.Sizes(Pane(ID_PANE_MANUAL)).floating.cx;
     panes.LoadSizes();
     EXPECT_EQ(panes.Sizes(project).vert, (Size2{220, 500}));
-    EXPECT_EQ(panes.Sizes(Pane(ID_PANE_MANUAL)).floating, (Size2{550, 300}));
+    EXPECT_EQ(panes.Sizes(Pane(ID_PANE_MANUAL)).floating, (Size2{manualWidth, 300}));
 
     // What the pane shows when the window goes is what the next run starts with.
     panes.Manager().GetPane("Project").BestSize(260, 300);
