@@ -81,7 +81,8 @@ TEST_F(EditorMarkersTest, AConditionalBreakpointHasItsOwnSymbolAndATipWithItsHit
     ASSERT_TRUE(project.SetBreakpointCondition(dir.File("main.bas"), 5, "a1 > 3", 5));
     view->ShowBreakpointMarkers();
     CScintillaCtrl& e = view->Editor();
-    EXPECT_EQ(e.MarkerGet(5) & Sci::kBreakpointMask, Sci::MaskOf(Sci::kMarkerConditionalBreakpoint));
+    EXPECT_EQ(e.MarkerGet(5) & Sci::kBreakpointMask,
+              Sci::MaskOf(Sci::kMarkerConditionalBreakpoint));
     EXPECT_EQ(e.MarkerGet(8) & Sci::kBreakpointMask, Sci::MaskOf(Sci::kMarkerDisabledBreakpoint));
     EXPECT_EQ(Symbols(view), (Lines{{5, 1}, {8, 0}})) << "still an enabled breakpoint";
 

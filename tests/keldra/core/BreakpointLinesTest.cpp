@@ -159,9 +159,11 @@ TEST(BreakpointLook, AConditionOrHitCountGetsItsOwnSymbolAndATipSayingWhenItStop
         {{"/p/a.bas", 3, 1, "", 0}, BreakpointSymbol::Plain, ""},
         {{"/p/a.bas", 3, 1, "x > 3", 0}, BreakpointSymbol::Conditional, "Condition: x > 3"},
         {{"/p/a.bas", 3, 1, "", 5}, BreakpointSymbol::Conditional, "Hit count: 5"},
-        {{"/p/a.bas", 3, 1, "x > 3", 5}, BreakpointSymbol::Conditional,
+        {{"/p/a.bas", 3, 1, "x > 3", 5},
+         BreakpointSymbol::Conditional,
          "Condition: x > 3\nHit count: 5"},
-        {{"/p/a.bas", 3, 0, "x > 3", 5}, BreakpointSymbol::Disabled,
+        {{"/p/a.bas", 3, 0, "x > 3", 5},
+         BreakpointSymbol::Disabled,
          "Condition: x > 3\nHit count: 5"},
         {{"/p/a.bas", 3, 0, "", 0}, BreakpointSymbol::Disabled, ""},
     };

@@ -91,9 +91,15 @@ TEST(ScopeViewTest, ZoomPanFitAndCursors) {
 
 TEST(ScopeViewTest, CursorReadingsShowTheDigitsAValueHolds) {
     const std::pair<double, const char*> cases[] = {
-        {57.69999999999993, "57.7"}, {-57.69999999999993, "-57.7"}, {100, "100"},
-        {0.1 + 0.2, "0.3"},          {1234567.8, "1234568"},        {0.5, "0.5"},
-        {-1e-9, "0"},                {12.3456789, "12.34568"},      {0, "0"},
+        {57.69999999999993, "57.7"},
+        {-57.69999999999993, "-57.7"},
+        {100, "100"},
+        {0.1 + 0.2, "0.3"},
+        {1234567.8, "1234568"},
+        {0.5, "0.5"},
+        {-1e-9, "0"},
+        {12.3456789, "12.34568"},
+        {0, "0"},
     };
     for (auto [value, text] : cases)
         EXPECT_EQ(FormatReading(value), text) << FormatSample(value);

@@ -24,8 +24,8 @@ CManualPane::CManualPane(wxWindow* parent, CControllerLink& link)
         r.axis = new wxChoice(this, 1027 + i, wxDefaultPosition, wxSize(60, -1));
         r.left = new wxButton(this, 1041 + 4 * i, "Left");
         r.right = new wxButton(this, 1042 + 4 * i, "Right");
-        r.dpos = new wxTextCtrl(this, 1063 + i, "", wxDefaultPosition, wxSize(100, -1),
-                                wxTE_READONLY);
+        r.dpos =
+            new wxTextCtrl(this, 1063 + i, "", wxDefaultPosition, wxSize(100, -1), wxTE_READONLY);
         r.distance = new wxTextCtrl(this, 1040 + 4 * i, "", wxDefaultPosition, wxSize(90, -1));
         r.absolute = new wxCheckBox(this, 1033 + i, "");
         r.move = new wxButton(this, 1039 + 4 * i, "Move");

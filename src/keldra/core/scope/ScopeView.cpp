@@ -93,12 +93,14 @@ std::vector<std::string> ScopeView::CursorReadings(const TraceCapture& capture) 
     std::string head;
     for (int k = 0; k < 2; ++k) {
         if (cursor[k]) {
-            std::snprintf(text, sizeof text, "t%d=%s ms  ", k + 1, FormatReading(*cursor[k]).c_str());
+            std::snprintf(text, sizeof text, "t%d=%s ms  ", k + 1,
+                          FormatReading(*cursor[k]).c_str());
             head += text;
         }
     }
     if (cursor[0] && cursor[1]) {
-        std::snprintf(text, sizeof text, "dt=%s ms", FormatReading(*cursor[1] - *cursor[0]).c_str());
+        std::snprintf(text, sizeof text, "dt=%s ms",
+                      FormatReading(*cursor[1] - *cursor[0]).c_str());
         head += text;
     }
     lines.push_back(head);
