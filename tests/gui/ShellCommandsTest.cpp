@@ -297,6 +297,7 @@ TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
     const PaneSpec& output = Pane(ID_PANE_OUTPUT);
     const PaneSpec& task = Pane(ID_PANE_TASK);
     const wxString before = panes.Manager().SavePerspective();
+    const Size2 outputBefore = panes.Sizes(output).horz;
     wxConfigBase* config = wxConfigBase::Get();
     config->Write("/Pos-SCBar-125/sizeHorzCY", 455);
     config->DeleteEntry("/View/PaneLayout");
@@ -318,7 +319,10 @@ TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
     EXPECT_TRUE(panes.IsShown(task));
     EXPECT_EQ(panes.Manager().GetPane("Task").caption, caption);
     panes.Show(task, false);
-    panes.Manager().LoadPerspective(before); // the next test finds the panes as they were
+    // The next test finds the panes as they were, the Output pane at its height too.
+    config->Write("/Pos-SCBar-125/sizeHorzCY", outputBefore.cy);
+    panes.LoadSizes();
+    panes.Manager().LoadPerspective(before);
 }
 
 TEST_F(ShellCommandsTest, TheOutputPaneStartsAt250PixelsHigh) {
