@@ -36,6 +36,10 @@ TEST(EnterDebugDialogTest, ShowsTheChoicesAndAsksBeforeAttachingToAnotherProgram
         for (int mode = 0; mode < kEnterModeCount; ++mode)
             EXPECT_EQ(dialog.IsOffered(mode), c.offered[mode]) << mode;
         EXPECT_EQ(dialog.Mode(), c.mode);
+        // Enter answers with the proposed mode, or cancels when there is none.
+        const int enterAnswers = c.mode == kEnterNone ? wxID_CANCEL : wxID_OK;
+        ASSERT_NE(dialog.GetDefaultItem(), nullptr);
+        EXPECT_EQ(dialog.GetDefaultItem()->GetId(), enterAnswers) << c.mode;
         MessageRecorder none;
         EXPECT_TRUE(dialog.Confirm());
         EXPECT_EQ(dialog.ChosenMode(), c.mode);

@@ -89,7 +89,7 @@ protected:
         CScintillaCtrl& e = view->Editor();
         for (int l = e.MarkerNext(0, Sci::kBreakpointMask); l >= 0;
              l = e.MarkerNext(l + 1, Sci::kBreakpointMask))
-            out.push_back({l, (e.MarkerGet(l) & Sci::MaskOf(Sci::kMarkerBreakpoint)) ? 1 : 0});
+            out.push_back({l, (e.MarkerGet(l) & Sci::kEnabledBreakpointMask) ? 1 : 0});
         return out;
     }
 

@@ -75,6 +75,35 @@ TEST_F(EditorMarkersTest, BreakpointsFollowEditsOutsideDebugModeAndStayInIt) {
     }
 }
 
+TEST_F(EditorMarkersTest, AConditionalBreakpointHasItsOwnSymbolAndATipWithItsHitCount) {
+    TwoBreakpoints();
+    CProject& project = wxGetApp().Project();
+    ASSERT_TRUE(project.SetBreakpointCondition(dir.File("main.bas"), 5, "a1 > 3", 5));
+    view->ShowBreakpointMarkers();
+    CScintillaCtrl& e = view->Editor();
+    EXPECT_EQ(e.MarkerGet(5) & Sci::kBreakpointMask,
+              Sci::MaskOf(Sci::kMarkerConditionalBreakpoint));
+    EXPECT_EQ(e.MarkerGet(8) & Sci::kBreakpointMask, Sci::MaskOf(Sci::kMarkerDisabledBreakpoint));
+    EXPECT_EQ(Symbols(view), (Lines{{5, 1}, {8, 0}})) << "still an enabled breakpoint";
+
+    // The mouse over the symbol margin of line 5 names the condition and the hit count; the
+    // plain line next to it has no tip.
+    PumpEvents();
+    const int symbolsAt = e.PointFromPosition(e.PositionFromLine(0)).x - 20; // the 16 px margin
+    const wxPoint overLine5(symbolsAt, e.PointFromPosition(e.PositionFromLine(5)).y + 3);
+    EXPECT_EQ(e.SymbolMarginLineAt(overLine5), 5);
+    const int line8 = e.PointFromPosition(e.PositionFromLine(8)).y + 3;
+    EXPECT_EQ(e.SymbolMarginLineAt(wxPoint(symbolsAt, line8)), 8);
+    EXPECT_EQ(e.SymbolMarginLineAt(wxPoint(symbolsAt + 20, line8)), -1) << "over the text";
+    EXPECT_EQ(view->BreakpointTipText(5), "Condition: a1 > 3\nHit count: 5");
+    EXPECT_EQ(view->BreakpointTipText(4), "");
+
+    // Cleared, it is a plain breakpoint again.
+    ASSERT_TRUE(project.SetBreakpointCondition(dir.File("main.bas"), 5, "", 0));
+    view->ShowBreakpointMarkers();
+    EXPECT_EQ(e.MarkerGet(5) & Sci::kBreakpointMask, Sci::MaskOf(Sci::kMarkerBreakpoint));
+}
+
 TEST_F(EditorMarkersTest, F9PutsTheBreakpointOnTheStatementsFirstLineAndTogglesIt) {
     const std::string text = "a = 1 + _\n  2 + _\n  3\nb = my_\nc = 1 ' x _\nd = 2\n";
     view->Editor().LoadText(text.data(), text.size());

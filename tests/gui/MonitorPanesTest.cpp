@@ -14,6 +14,7 @@
 #include "panes/CSelectionDlg.h"
 #include "ui/CGridListCtrl.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
@@ -89,15 +90,33 @@ TEST_F(MonitorPanesTest, JoggingAndMovingAxisZeroShowsItsDpos) {
     EXPECT_EQ(pane->Row(0).dpos->GetValue(), "100.000");
 }
 
-TEST_F(MonitorPanesTest, Op5IsSwitchedAndInput3IsWatched) {
+TEST_F(MonitorPanesTest, EveryOutputButtonSwitchesItsOutputAndInput3IsWatched) {
     auto* op = ShowPane<COpPane>(ID_PANE_OP);
     ASSERT_NE(op, nullptr);
     EXPECT_TRUE(op->Button(15)->IsShown());
     EXPECT_FALSE(op->Button(16)->IsShown());
-    op->Click(5);
-    EXPECT_EQ(Ask("?OP(5)"), 1);
     op->Poll();
-    EXPECT_TRUE(op->Button(5)->GetValue());
+    // Each button as the user meets it: after the window's update pass (which reaches the
+    // main frame's command handlers), clicked once, then read back from the controller.
+    for (int n = 0; n < 16; ++n) {
+        wxToggleButton* button = op->Button(n);
+        button->UpdateWindowUI(wxUPDATE_UI_NONE);
+        EXPECT_TRUE(button->IsEnabled()) << "Op" << n;
+        button->SetValue(true);
+        wxCommandEvent click(wxEVT_TOGGLEBUTTON, button->GetId());
+        click.SetEventObject(button);
+        click.SetInt(1);
+        button->GetEventHandler()->ProcessEvent(click);
+        EXPECT_EQ(Ask("?OP(" + std::to_string(n) + ")"), 1) << "Op" << n;
+    }
+    // Outputs set elsewhere (the terminal) are shown at the next poll.
+    for (const char* line : {"OP(3,0)", "OP(7,0)"}) {
+        Output()->CommandLine()->ChangeValue(line);
+        Output()->Send();
+    }
+    op->Poll();
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(op->Button(n)->GetValue(), n != 3 && n != 7) << "Op" << n;
 
     auto* in = ShowPane<CInPane>(ID_PANE_IN);
     ASSERT_NE(in, nullptr);
@@ -111,6 +130,70 @@ TEST_F(MonitorPanesTest, Op5IsSwitchedAndInput3IsWatched) {
     in->ApplySelection("0 2 ");
     EXPECT_EQ(in->List()->GetItemCount(), 32);
     EXPECT_EQ(AppSettings::ReadSelection(AppSettings::InList), "0 2 ");
+}
+
+TEST_F(MonitorPanesTest, AfterALostLinkThePanesKeepTheirLastValuesMarkedStale) {
+    ASSERT_EQ(Link().Execute("OP(1,1)", CommandUse::Script).code, 0);
+    auto* op = ShowPane<COpPane>(ID_PANE_OP);
+    auto* in = ShowPane<CInPane>(ID_PANE_IN);
+    auto* manual = ShowPane<CManualPane>(ID_PANE_MANUAL);
+    ASSERT_TRUE(op && in && manual);
+    op->Poll();
+    in->Poll();
+    manual->Poll();
+    const GridCellInfo& live = in->List()->GetCell(0, 1);
+    EXPECT_EQ(live.text, "Off");
+    EXPECT_TRUE(live.tip.empty());
+    EXPECT_TRUE(op->Button(1)->GetValue());
+    EXPECT_TRUE(op->Button(1)->IsEnabled());
+    EXPECT_EQ(manual->Row(0).dpos->GetValue(), "0.000");
+
+    Link().Close();
+    op->Poll();
+    in->Poll();
+    manual->Poll();
+    const GridCellInfo& stale = in->List()->GetCell(0, 1);
+    EXPECT_EQ(stale.text, "Off");
+    EXPECT_FALSE(stale.tip.empty());
+    EXPECT_TRUE(stale.textColour.IsOk()) << "greyed";
+    EXPECT_TRUE(op->Button(1)->GetValue()) << "the last state stays";
+    EXPECT_FALSE(op->Button(1)->IsEnabled()) << "nothing to switch without a connection";
+    EXPECT_FALSE(op->Button(1)->GetToolTipText().empty());
+    EXPECT_EQ(manual->Row(0).dpos->GetValue(), "0.000");
+    EXPECT_FALSE(manual->Row(0).dpos->GetToolTipText().empty());
+
+    // Back on line, the values are read again and lose their mark.
+    ASSERT_TRUE(Frame()->ConnectSimulator());
+    op->Poll();
+    in->Poll();
+    manual->Poll();
+    EXPECT_TRUE(in->List()->GetCell(0, 1).tip.empty());
+    EXPECT_TRUE(op->Button(1)->IsEnabled());
+    EXPECT_TRUE(op->Button(1)->GetToolTipText().empty());
+    EXPECT_TRUE(manual->Row(0).dpos->GetToolTipText().empty());
+}
+
+TEST_F(MonitorPanesTest, TheManualPaneOpensWithItsMoveButtonsInSightAndKeepsAResize) {
+    auto* manual = ShowPane<CManualPane>(ID_PANE_MANUAL);
+    ASSERT_NE(manual, nullptr);
+    wxWindow* frame = wxGetTopLevelParent(manual);
+    ASSERT_NE(frame, Frame()) << "opens floating";
+    const wxRect client(manual->GetClientSize());
+    for (int row = 0; row < ManualControl::kRows; ++row)
+        EXPECT_TRUE(client.Contains(manual->Row(row).move->GetRect()))
+            << "row " << row << ": " << client.GetWidth() << "x" << client.GetHeight();
+
+    // The user makes it larger, closes it by its own close button and opens it again.
+    const wxSize given = frame->GetSize() + wxSize(120, 60);
+    frame->SetSize(given);
+    PumpEvents();
+    frame->Close();
+    PumpEvents();
+    ASSERT_FALSE(PaneShown(ID_PANE_MANUAL));
+    Command(ID_PANE_MANUAL);
+    PumpEvents();
+    ASSERT_TRUE(PaneShown(ID_PANE_MANUAL));
+    EXPECT_EQ(wxGetTopLevelParent(manual)->GetSize(), given);
 }
 
 TEST_F(MonitorPanesTest, AWordTypedForAParameterIsRefusedAndNeverSent) {

@@ -275,9 +275,11 @@ TEST_F(ShellCommandsTest, PaneSizesAreKeptAndSmallStoredSizesIgnored) {
     config->Write("/Pos-SCBar-124/sizeVertCY", 500);
     config->Write("/Pos-SCBar-130/sizeFloatCX", 36); // below the floating minimum
     config->Write("/Pos-SCBar-130/sizeFloatCY", 300);
+    // The width it has now: the default, or wider once shown (a pane opens at its content's size).
+    const int manualWidth = panes.Sizes(Pane(ID_PANE_MANUAL)).floating.cx;
     panes.LoadSizes();
     EXPECT_EQ(panes.Sizes(project).vert, (Size2{220, 500}));
-    EXPECT_EQ(panes.Sizes(Pane(ID_PANE_MANUAL)).floating, (Size2{550, 300}));
+    EXPECT_EQ(panes.Sizes(Pane(ID_PANE_MANUAL)).floating, (Size2{manualWidth, 300}));
 
     // What the pane shows when the window goes is what the next run starts with.
     panes.Manager().GetPane("Project").BestSize(260, 300);
@@ -300,6 +302,7 @@ TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
     const PaneSpec& output = Pane(ID_PANE_OUTPUT);
     const PaneSpec& task = Pane(ID_PANE_TASK);
     const wxString before = panes.Manager().SavePerspective();
+    const Size2 outputBefore = panes.Sizes(output).horz;
     wxConfigBase* config = wxConfigBase::Get();
     config->Write("/Pos-SCBar-125/sizeHorzCY", 455);
     config->DeleteEntry("/View/PaneLayout");
@@ -321,7 +324,10 @@ TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
     EXPECT_TRUE(panes.IsShown(task));
     EXPECT_EQ(panes.Manager().GetPane("Task").caption, caption);
     panes.Show(task, false);
-    panes.Manager().LoadPerspective(before); // the next test finds the panes as they were
+    // The next test finds the panes as they were, the Output pane at its height too.
+    config->Write("/Pos-SCBar-125/sizeHorzCY", outputBefore.cy);
+    panes.LoadSizes();
+    panes.Manager().LoadPerspective(before);
 }
 
 TEST_F(ShellCommandsTest, TheOutputPaneStartsAt250PixelsHigh) {

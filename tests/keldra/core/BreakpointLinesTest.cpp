@@ -1,4 +1,5 @@
 #include "editor/BreakpointLines.h"
+#include "editor/BreakpointLook.h"
 #include "project/CProject.h"
 
 #include "FakeProjectHost.h"
@@ -146,6 +147,30 @@ TEST_F(SyncBreakpointsTest, TheRewriteIsTheProjectsDataOnly) {
     EXPECT_TRUE(SyncBreakpointsFromMarkers(project, path, {{3, true}}));
     EXPECT_EQ(Listed(), (std::vector<std::pair<int, int>>{{3, 1}}));
     EXPECT_TRUE(controller.calls.empty());
+}
+
+TEST(BreakpointLook, AConditionOrHitCountGetsItsOwnSymbolAndATipSayingWhenItStops) {
+    struct Case {
+        Breakpoint bp;
+        BreakpointSymbol symbol;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {{"/p/a.bas", 3, 1, "", 0}, BreakpointSymbol::Plain, ""},
+        {{"/p/a.bas", 3, 1, "x > 3", 0}, BreakpointSymbol::Conditional, "Condition: x > 3"},
+        {{"/p/a.bas", 3, 1, "", 5}, BreakpointSymbol::Conditional, "Hit count: 5"},
+        {{"/p/a.bas", 3, 1, "x > 3", 5},
+         BreakpointSymbol::Conditional,
+         "Condition: x > 3\nHit count: 5"},
+        {{"/p/a.bas", 3, 0, "x > 3", 5},
+         BreakpointSymbol::Disabled,
+         "Condition: x > 3\nHit count: 5"},
+        {{"/p/a.bas", 3, 0, "", 0}, BreakpointSymbol::Disabled, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SymbolOf(c.bp), c.symbol) << c.tip;
+        EXPECT_EQ(BreakpointTip(c.bp, "Condition:", "Hit count:"), c.tip);
+    }
 }
 
 } // namespace

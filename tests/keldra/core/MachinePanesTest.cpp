@@ -153,3 +153,48 @@ TEST_F(MachinePanesTest, ALostConnectionStopsEveryPoller) {
     EXPECT_EQ(manual.PollDpos(m_link), 0u);
     EXPECT_FALSE(manual.Filled());
 }
+
+TEST_F(MachinePanesTest, PanesShowNothingBeforeAReadAndKeepTheLastValuesStaleAfterTheLinkIsLost) {
+    ASSERT_EQ(m_link.Execute("OP(2,1)", CommandUse::Script).code, 0);
+    ASSERT_EQ(m_link.Execute("INVERT_IN(4,1)", CommandUse::Script).code, 0);
+    ASSERT_EQ(m_link.Execute("MOVEABS(12) AXIS(1)", CommandUse::Script).code, 0);
+    WaitIdle(1);
+    InputTable inputs;
+    inputs.Groups().SetSelection("0 ");
+    OutputTable outputs;
+    outputs.Groups().SetSelection("0 ");
+    ManualControl manual;
+    ASSERT_TRUE(manual.Fill(m_link));
+    // Nothing read yet: empty, never "Off" or 0.000.
+    EXPECT_EQ(inputs.Age(), ReadingAge::Unread);
+    EXPECT_EQ(inputs.CellText(4, 1), "");
+    EXPECT_EQ(inputs.CellText(4, 0), "4") << "the numbers are no readings";
+    EXPECT_EQ(outputs.Age(), ReadingAge::Unread);
+    EXPECT_EQ(manual.RowAt(1).age, ReadingAge::Unread);
+    EXPECT_EQ(manual.DposText(1), "");
+
+    EXPECT_TRUE(inputs.Poll(m_link));
+    EXPECT_TRUE(outputs.Poll(m_link));
+    EXPECT_NE(manual.PollDpos(m_link) & 2u, 0u) << "a first reading counts as a change";
+    const auto readings = [&] {
+        return std::vector<std::string>{inputs.CellText(4, 1), inputs.CellText(4, 2),
+                                        outputs.State(2) ? "on" : "off", manual.DposText(1)};
+    };
+    const std::vector<std::string> read = {"On", "On", "on", "12.000"};
+    EXPECT_EQ(readings(), read);
+    for (ReadingAge age : {inputs.Age(), outputs.Age(), manual.RowAt(1).age})
+        EXPECT_EQ(age, ReadingAge::Live);
+
+    m_sim.Kill();
+    EXPECT_FALSE(outputs.Poll(m_link)); // the failed read closes the link
+    ASSERT_FALSE(m_link.IsConnected());
+    EXPECT_TRUE(inputs.Poll(m_link)) << "turning stale is a change to show";
+    EXPECT_FALSE(inputs.Poll(m_link));
+    EXPECT_FALSE(outputs.Poll(m_link));
+    EXPECT_FALSE(manual.Fill(m_link));
+    EXPECT_EQ(readings(), read) << "the last values stay";
+    for (ReadingAge age : {inputs.Age(), outputs.Age(), manual.RowAt(1).age})
+        EXPECT_EQ(age, ReadingAge::Stale);
+    manual.ChooseAxis(1, 0);
+    EXPECT_EQ(manual.DposText(1), "") << "the position of another axis is not known";
+}

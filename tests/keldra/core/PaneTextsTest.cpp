@@ -84,6 +84,8 @@ TEST(PaneTextsTest, AxisParameterTableCells) {
     EXPECT_TRUE(table.Editable(speed, 1));
     EXPECT_FALSE(table.Editable(idle, 1)) << "IDLE is read-only";
     EXPECT_FALSE(table.Editable(speed, 0));
+    EXPECT_EQ(table.CellText(speed, 1), "") << "nothing read yet, so no made-up 0";
+    EXPECT_EQ(table.Age(speed, 3), ReadingAge::Unread);
     // Every axis of the reply is stored; a short reply leaves the others.
     std::string reply;
     for (int a = 0; a < 11; ++a)
@@ -99,6 +101,18 @@ TEST(PaneTextsTest, AxisParameterTableCells) {
     // A new selection shows what was read before.
     table.SetSelection("0 ");
     EXPECT_EQ(table.CellText(speed, 1), "7");
+    // A lost link keeps the values read, as stale, and leaves unread rows empty; the next
+    // reply makes the row live again even when its values did not change.
+    EXPECT_TRUE(table.MarkLinkLost());
+    EXPECT_FALSE(table.MarkLinkLost()) << "already stale";
+    EXPECT_EQ(table.CellAge(speed, 1), ReadingAge::Stale);
+    EXPECT_EQ(table.CellText(speed, 1), "7");
+    EXPECT_EQ(table.Age(speed, 20), ReadingAge::Unread) << "past the axes of the replies";
+    EXPECT_EQ(table.CellAge(idle, 1), ReadingAge::Unread);
+    EXPECT_EQ(table.CellText(idle, 1), "");
+    EXPECT_TRUE(table.StoreReply(speed, "7"));
+    EXPECT_EQ(table.Age(speed, 0), ReadingAge::Live);
+    EXPECT_EQ(table.Age(speed, 1), ReadingAge::Stale) << "not in the short reply";
 }
 
 TEST(PaneTextsTest, IoGroupRowsAndButtonPlaces) {

@@ -89,6 +89,28 @@ TEST(ScopeViewTest, ZoomPanFitAndCursors) {
     EXPECT_DOUBLE_EQ(live.End(), 99) << "paused";
 }
 
+TEST(ScopeViewTest, CursorReadingsShowTheDigitsAValueHolds) {
+    const std::pair<double, const char*> cases[] = {
+        {57.69999999999993, "57.7"},
+        {-57.69999999999993, "-57.7"},
+        {100, "100"},
+        {0.1 + 0.2, "0.3"},
+        {1234567.8, "1234568"},
+        {0.5, "0.5"},
+        {-1e-9, "0"},
+        {12.3456789, "12.34568"},
+        {0, "0"},
+    };
+    for (auto [value, text] : cases)
+        EXPECT_EQ(FormatReading(value), text) << FormatSample(value);
+    // The cursors' difference of two single-precision values reads as the controller gave it.
+    TraceCapture capture = OneChannel({double(10.1f), double(67.8f)});
+    ScopeView view;
+    view.cursor[0] = 0;
+    view.cursor[1] = 1;
+    EXPECT_EQ(view.CursorReadings(capture)[1], "VR(0): 10.1  67.8  d=57.7");
+}
+
 TEST(ScopeChannelsTest, ChannelListsAreReadOrRefused) {
     struct Case {
         const char* text;

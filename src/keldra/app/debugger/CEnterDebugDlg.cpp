@@ -39,8 +39,12 @@ CEnterDebugDlg::CEnterDebugDlg(wxWindow* parent, const EnterDebugChoice& choice)
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    buttons->Add(ok, 0, wxRIGHT, 6);
+    buttons->Add(cancel);
+    // Enter takes the proposed mode; with none to choose it can only cancel.
+    (Mode() == kEnterNone ? cancel : ok)->SetDefault();
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(group, 0, wxEXPAND | wxALL, 10);
     column->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);

@@ -534,6 +534,18 @@ int CScintillaCtrl::MarkerGet(int line) const {
     STC_OR(0);
     return stc->MarkerGet(line);
 }
+int CScintillaCtrl::SymbolMarginLineAt(const wxPoint& point) const {
+    STC_OR(-1);
+    const int left = stc->GetMarginWidth(Sci::kMarginNumbers);
+    const int right = left + stc->GetMarginWidth(Sci::kMarginSymbols);
+    if (point.x < left || point.x >= right || point.y < 0)
+        return -1;
+    const int line = stc->LineFromPosition(stc->PositionFromPoint(wxPoint(right, point.y)));
+    // Below the last line the nearest position still names it: the point must be on the line.
+    return stc->PointFromPosition(stc->PositionFromLine(line)).y + stc->TextHeight(line) > point.y
+               ? line
+               : -1;
+}
 int CScintillaCtrl::MarkerNext(int line, int mask) const {
     STC_OR(-1);
     return stc->MarkerNext(line, mask);

@@ -35,11 +35,18 @@ enum Style {
     kStyleInlineValues = 40, // the debugger's values under the current line
 };
 enum Margin { kMarginNumbers = 0, kMarginSymbols = 1, kMarginFolding = 2 };
-enum Marker { kMarkerBreakpoint = 0, kMarkerDisabledBreakpoint = 1, kMarkerArrow = 2 };
+enum Marker {
+    kMarkerBreakpoint = 0,
+    kMarkerDisabledBreakpoint = 1,
+    kMarkerArrow = 2,
+    kMarkerConditionalBreakpoint = 3, // stops only when its condition or hit count says so
+};
 constexpr int MaskOf(int marker) {
     return 1 << marker;
 }
-constexpr int kBreakpointMask = MaskOf(kMarkerBreakpoint) | MaskOf(kMarkerDisabledBreakpoint);
+constexpr int kEnabledBreakpointMask =
+    MaskOf(kMarkerBreakpoint) | MaskOf(kMarkerConditionalBreakpoint);
+constexpr int kBreakpointMask = kEnabledBreakpointMask | MaskOf(kMarkerDisabledBreakpoint);
 constexpr int kArrowMask = MaskOf(kMarkerArrow);
 
 // Modification types that count as a change of the text.
@@ -167,6 +174,8 @@ public:
     void MarkerDeleteAll(int marker);
     int MarkerGet(int line) const;
     int MarkerNext(int line, int mask) const;
+    // The line whose symbol margin is under a point of the window, -1 off that margin.
+    int SymbolMarginLineAt(const wxPoint& point) const;
 
     // --- folding ---
     // The folding margin with its seven symbols; levels come from the

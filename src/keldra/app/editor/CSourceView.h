@@ -74,6 +74,9 @@ public:
     void RescanNow();
     // The tip that hovering over word shows (empty when none).
     std::string HoverText(const std::string& word) const;
+    // The tip over the breakpoint symbol of a line: when the breakpoint stops (empty when
+    // there is none, or it stops every time).
+    std::string BreakpointTipText(int line) const;
 
     // --- words and fonts ---
     std::string GetWordAt(int position) const;
@@ -118,6 +121,8 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     bool IsCommandEnabled(int id) const;
     void OnMouseWheel(wxMouseEvent& event);
+    // The mouse over the symbol margin: the tip of the breakpoint under it.
+    void ShowMarginTip(const wxPoint& point);
 
     CMainFrame& m_frame;
     CProject& m_project;

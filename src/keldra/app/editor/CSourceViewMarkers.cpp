@@ -5,6 +5,7 @@
 #include "controller/CControllerLink.h"
 #include "debugger/CDebugSession.h"
 #include "editor/BreakpointLines.h"
+#include "editor/BreakpointLook.h"
 #include "editor/CSourceDoc.h"
 #include "editor/CSourceView.h"
 #include "editor/SourceEncoding.h"
@@ -81,11 +82,43 @@ void CSourceView::ShowBreakpointMarkers() {
     CScintillaCtrl& e = *m_editor;
     e.MarkerDeleteAll(Sci::kMarkerBreakpoint);
     e.MarkerDeleteAll(Sci::kMarkerDisabledBreakpoint);
+    e.MarkerDeleteAll(Sci::kMarkerConditionalBreakpoint);
     const std::string path = DocumentPath();
     const CProject& project = m_project;
     int index = -1;
-    while (const Breakpoint* bp = project.NextBreakpoint(path, index + 1, index))
-        e.MarkerAdd(bp->line, bp->enabled ? Sci::kMarkerBreakpoint : Sci::kMarkerDisabledBreakpoint);
+    while (const Breakpoint* bp = project.NextBreakpoint(path, index + 1, index)) {
+        switch (SymbolOf(*bp)) {
+        case BreakpointSymbol::Plain:
+            e.MarkerAdd(bp->line, Sci::kMarkerBreakpoint);
+            break;
+        case BreakpointSymbol::Conditional:
+            e.MarkerAdd(bp->line, Sci::kMarkerConditionalBreakpoint);
+            break;
+        case BreakpointSymbol::Disabled:
+            e.MarkerAdd(bp->line, Sci::kMarkerDisabledBreakpoint);
+            break;
+        }
+    }
+}
+
+std::string CSourceView::BreakpointTipText(int line) const {
+    int index = m_project.FindBreakpoint(DocumentPath(), line);
+    if (index < 0)
+        return {};
+    return BreakpointTip(m_project.Breakpoints()[size_t(index)], TrText("Condition:"),
+                         TrText("Hit count:"));
+}
+
+void CSourceView::ShowMarginTip(const wxPoint& point) {
+    int line = m_editor->SymbolMarginLineAt(point);
+    wxString tip = line < 0 ? wxString() : wxString::FromUTF8(AnsiToUtf8(BreakpointTipText(line)));
+    wxWindow* window = m_editor->Window();
+    if (window->GetToolTipText() == tip)
+        return;
+    if (tip.empty())
+        window->UnsetToolTip();
+    else
+        window->SetToolTip(tip);
 }
 
 void CSourceView::RedrawAllMarkers() {
@@ -108,7 +141,7 @@ void CSourceView::SyncBreakpointsFromMarkers() {
     std::vector<::MarkedLine> marked;
     for (int line = m_editor->MarkerNext(0, Sci::kBreakpointMask); line >= 0;
          line = m_editor->MarkerNext(line + 1, Sci::kBreakpointMask)) {
-        bool enabled = (m_editor->MarkerGet(line) & Sci::MaskOf(Sci::kMarkerBreakpoint)) != 0;
+        bool enabled = (m_editor->MarkerGet(line) & Sci::kEnabledBreakpointMask) != 0;
         marked.push_back({line, enabled});
     }
     ::SyncBreakpointsFromMarkers(project, path, marked);

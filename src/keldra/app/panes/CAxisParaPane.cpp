@@ -6,6 +6,7 @@
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
 #include "panes/CSelectionDlg.h"
+#include "panes/ReadingMarks.h"
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
 #include "util/OutputLog.h"
@@ -49,7 +50,12 @@ void CAxisParaPane::ApplySelection(const std::string& text) {
 }
 
 void CAxisParaPane::Poll() {
-    if (m_link.IsConnected() && IsShownOnScreen()) {
+    if (!m_link.IsConnected()) {
+        if (m_table.MarkLinkLost())
+            m_list->Refresh();
+        return;
+    }
+    if (IsShownOnScreen()) {
         if (m_table.PollNext(m_link))
             m_list->RefreshItem(m_table.LastPolledRow());
         int period = m_link.GetConnectType() < TVL_CONNECT_ETHERNET ? kSerialPollMs
@@ -87,6 +93,7 @@ void CAxisParaPane::OnGetCell(CGridEvent& event) {
     GridCellInfo& cell = event.Cell();
     cell.text = LangToWx(m_table.CellText(event.Row(), event.Column()));
     cell.editable = m_table.Editable(event.Row(), event.Column());
+    MarkCellAge(cell, m_table.CellAge(event.Row(), event.Column()));
 }
 
 void CAxisParaPane::OnEndEdit(CGridEvent& event) {

@@ -6,6 +6,7 @@
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
 #include "panes/CSelectionDlg.h"
+#include "panes/ReadingMarks.h"
 #include "ui/CGridEvent.h"
 #include "ui/CGridListCtrl.h"
 
@@ -51,7 +52,9 @@ void CInPane::ApplySelection(const std::string& text) {
 
 void CInPane::Poll() {
     if (!m_link.IsConnected()) {
-        m_table.Poll(m_link); // forgets the load for the next connection
+        // Forgets the load for the next connection; the states shown turn stale.
+        if (m_table.Poll(m_link))
+            m_list->Refresh();
         return;
     }
     if (!IsShownOnScreen())
@@ -67,6 +70,8 @@ void CInPane::Poll() {
 
 void CInPane::OnGetCell(CGridEvent& event) {
     event.Cell().text = LangToWx(m_table.CellText(event.Row(), event.Column()));
+    if (event.Column() > 0)
+        MarkCellAge(event.Cell(), m_table.Age());
 }
 
 void CInPane::OnSize(wxSizeEvent& event) {

@@ -4,7 +4,7 @@
 #include "lang/CLangTable.h"
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
-#include "panes/NumberText.h"
+#include "panes/ReadingMarks.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -24,8 +24,8 @@ CManualPane::CManualPane(wxWindow* parent, CControllerLink& link)
         r.axis = new wxChoice(this, 1027 + i, wxDefaultPosition, wxSize(60, -1));
         r.left = new wxButton(this, 1041 + 4 * i, "Left");
         r.right = new wxButton(this, 1042 + 4 * i, "Right");
-        r.dpos = new wxTextCtrl(this, 1063 + i, "0.000", wxDefaultPosition, wxSize(100, -1),
-                                wxTE_READONLY);
+        r.dpos =
+            new wxTextCtrl(this, 1063 + i, "", wxDefaultPosition, wxSize(100, -1), wxTE_READONLY);
         r.distance = new wxTextCtrl(this, 1040 + 4 * i, "", wxDefaultPosition, wxSize(90, -1));
         r.absolute = new wxCheckBox(this, 1033 + i, "");
         r.move = new wxButton(this, 1039 + 4 * i, "Move");
@@ -44,6 +44,7 @@ CManualPane::CManualPane(wxWindow* parent, CControllerLink& link)
         r.move->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { Move(i); });
         r.axis->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent&) {
             m_control.ChooseAxis(i, m_rows[size_t(i)].axis->GetSelection());
+            ShowRow(i);
         });
         r.absolute->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
             m_control.SetAbsolute(i, e.IsChecked());
@@ -61,6 +62,8 @@ CManualPane::CManualPane(wxWindow* parent, CControllerLink& link)
 void CManualPane::Fill() {
     if (!m_control.Fill(m_link)) {
         m_shownFilled = false;
+        for (int i = 0; i < ManualControl::kRows; ++i)
+            ShowRow(i); // the positions turn stale
         return;
     }
     if (m_shownFilled)
@@ -78,8 +81,11 @@ void CManualPane::Fill() {
 }
 
 void CManualPane::ShowRow(int row) {
-    m_rows[size_t(row)].dpos->ChangeValue(
-        LangToWx(FormatPosition(m_control.RowAt(row).shownDpos)));
+    wxTextCtrl* dpos = m_rows[size_t(row)].dpos;
+    wxString text = LangToWx(m_control.DposText(row));
+    if (dpos->GetValue() != text)
+        dpos->ChangeValue(text);
+    MarkWindowAge(dpos, m_control.RowAt(row).age);
 }
 
 void CManualPane::Poll() {

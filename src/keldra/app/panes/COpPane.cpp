@@ -6,6 +6,7 @@
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
 #include "panes/CSelectionDlg.h"
+#include "panes/ReadingMarks.h"
 
 #include <wx/button.h>
 #include <wx/tglbtn.h>
@@ -16,9 +17,10 @@ COpPane::COpPane(wxWindow* parent, CControllerLink& link)
     TrDialog(this);
     m_table.Groups().SetSelection(WxToLang(AppSettings::ReadSelection(AppSettings::OpList)));
     for (int i = 0; i < IoGroups::kChannels; ++i) {
-        m_buttons[size_t(i)] = new wxToggleButton(this, kFirstButtonId + i,
-                                                  wxString::Format("Op%d", i), wxPoint(10, 10),
-                                                  wxSize(90, 20));
+        // Ids of their own: a fixed range would meet the framework's commands (Save, Undo...),
+        // whose update handlers would grey the buttons that share their numbers.
+        m_buttons[size_t(i)] = new wxToggleButton(this, wxID_ANY, wxString::Format("Op%d", i),
+                                                  wxPoint(10, 10), wxSize(90, 20));
         m_buttons[size_t(i)]->Hide();
         m_buttons[size_t(i)]->Bind(wxEVT_TOGGLEBUTTON, [this, i](wxCommandEvent&) { Click(i); });
     }
@@ -53,9 +55,16 @@ void COpPane::LayOut() {
 }
 
 void COpPane::ShowStates() {
-    for (int n = 0; n < IoGroups::kChannels; ++n)
-        if (m_table.Groups().Chosen(n / 16))
-            m_buttons[size_t(n)]->SetValue(m_table.State(n));
+    // Unread outputs are shown off; none can be switched without a connection.
+    ReadingAge age = m_table.Age();
+    for (int n = 0; n < IoGroups::kChannels; ++n) {
+        if (!m_table.Groups().Chosen(n / 16))
+            continue;
+        wxToggleButton* button = m_buttons[size_t(n)];
+        button->SetValue(age != ReadingAge::Unread && m_table.State(n));
+        button->Enable(m_link.IsConnected());
+        MarkWindowAge(button, age);
+    }
 }
 
 void COpPane::ApplySelection(const std::string& text) {
@@ -68,6 +77,8 @@ void COpPane::ApplySelection(const std::string& text) {
 void COpPane::Poll() {
     if (!m_link.IsConnected()) {
         m_laidOut = false;
+        m_table.Poll(m_link); // keeps the states as stale
+        ShowStates();
         return;
     }
     if (!IsShownOnScreen())
@@ -82,8 +93,9 @@ void COpPane::Poll() {
 }
 
 void COpPane::Click(int output) {
-    if (!m_link.IsConnected())
-        return;
-    if (int code = m_table.Toggle(m_link, output); code != 0)
-        m_link.ReportError(code);
+    if (m_link.IsConnected()) {
+        if (int code = m_table.Toggle(m_link, output); code != 0)
+            m_link.ReportError(code);
+    }
+    ShowStates(); // a refused switch leaves the button as the controller has it
 }

@@ -16,7 +16,6 @@ class COpPane : public wxPanel {
 public:
     static constexpr int kEthernetPollMs = 300;
     static constexpr int kSerialPollMs = 400;
-    static constexpr int kFirstButtonId = 5000;
 
     COpPane(wxWindow* parent, CControllerLink& link);
 

@@ -6,6 +6,8 @@
 #include "lang/CLangTable.h"
 #include "lang/Tr.h"
 
+#include <algorithm>
+
 #include <wx/aui/floatpane.h>
 #include <wx/frame.h>
 
@@ -64,6 +66,14 @@ CDockPanes::CDockPanes(wxFrame* frame) : m_frame(frame) {
     // A dock may take most of the window (the default caps it at 30%, which
     // cut the Output pane's first 250 px and any larger stored height).
     m_manager.SetDockSizeConstraint(0.8, 0.8);
+    // A pane closed by its own close button keeps the size the user gave it.
+    m_manager.Bind(wxEVT_AUI_PANE_CLOSE, [this](wxAuiManagerEvent& event) {
+        if (wxAuiPaneInfo* info = event.GetPane())
+            for (Entry& e : m_entries)
+                if (info->name == e.paneDef->name)
+                    CaptureSize(e);
+        event.Skip();
+    });
 }
 
 CDockPanes::~CDockPanes() {
@@ -199,9 +209,26 @@ void CDockPanes::Show(const PaneSpec& paneDef, bool show) {
         ApplySize(*entry);
     info.Show(show);
     m_manager.Update();
+    if (show && entry)
+        FitFloating(*entry, info);
     // Without a window manager a floating pane must be raised by hand.
     if (show && info.IsFloating() && info.frame)
         info.frame->Raise();
+}
+
+void CDockPanes::FitFloating(Entry& entry, wxAuiPaneInfo& info) {
+    if (!info.IsFloating() || !info.frame)
+        return;
+    wxSize best = info.window->GetBestSize();
+    wxSize client = info.frame->GetClientSize();
+    wxSize grow(std::max(0, best.x - client.x), std::max(0, best.y - client.y));
+    if (grow.x == 0 && grow.y == 0)
+        return;
+    wxSize size = info.frame->GetSize() + grow;
+    info.FloatingSize(size);
+    info.frame->SetSize(size);
+    entry.sizes.floating = {size.x, size.y};
+    m_manager.Update();
 }
 
 wxWindow* CDockPanes::Window(const PaneSpec& paneDef) {

@@ -73,6 +73,8 @@ private:
     // Keys pressed in a floating pane reach the main window's commands.
     void OnPaneKey(wxWindow* pane, wxKeyEvent& event);
     void CaptureSize(Entry& entry);
+    // A floating pane opens no smaller than its content; a larger size given is kept.
+    void FitFloating(Entry& entry, wxAuiPaneInfo& info);
 
     wxFrame* m_frame;
     CPaneManager m_manager;

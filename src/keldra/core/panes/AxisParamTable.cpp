@@ -7,7 +7,9 @@
 
 #include <cstdio>
 
-AxisParamTable::AxisParamTable() : m_values(size_t(kRows) * kMaxAxes, 0.0) {}
+AxisParamTable::AxisParamTable()
+    : m_values(size_t(kRows) * kMaxAxes, 0.0),
+      m_ages(size_t(kRows) * kMaxAxes, ReadingAge::Unread) {}
 
 void AxisParamTable::SetSelection(std::string_view text) {
     std::vector<bool> chosen = ReadSelectionText(text, kMaxAxes);
@@ -28,9 +30,15 @@ std::string AxisParamTable::CellText(int row, int column) const {
         return "Error";
     if (column == 0)
         return tvbasic::AxisParamAt(row).name;
-    if (column < 1 || column > int(m_axes.size()))
+    if (CellAge(row, column) == ReadingAge::Unread)
         return {};
     return FormatAxisValue(Value(row, m_axes[size_t(column - 1)]));
+}
+
+ReadingAge AxisParamTable::CellAge(int row, int column) const {
+    if (row < 0 || row >= kRows || column < 1 || column > int(m_axes.size()))
+        return ReadingAge::Unread;
+    return Age(row, m_axes[size_t(column - 1)]);
 }
 
 bool AxisParamTable::Editable(int row, int column) const {
@@ -45,10 +53,21 @@ bool AxisParamTable::StoreReply(int row, std::string_view reply) {
     std::vector<double> numbers = ParseNumberList(reply, kMaxAxes);
     for (size_t axis = 0; axis < numbers.size(); ++axis) {
         double& stored = m_values[size_t(row) * kMaxAxes + axis];
-        if (stored != numbers[axis]) {
+        ReadingAge& age = m_ages[size_t(row) * kMaxAxes + axis];
+        if (stored != numbers[axis] || age != ReadingAge::Live) {
             stored = numbers[axis];
+            age = ReadingAge::Live;
             changed = true;
         }
+    }
+    return changed;
+}
+
+bool AxisParamTable::MarkLinkLost() {
+    bool changed = false;
+    for (ReadingAge& age : m_ages) {
+        changed = changed || age == ReadingAge::Live;
+        age = AfterLinkLost(age);
     }
     return changed;
 }
@@ -91,5 +110,6 @@ int AxisParamTable::CommitEdit(CControllerLink& link, int row, int column, std::
         return result.code;
     }
     m_values[size_t(row) * kMaxAxes + axis] = *value;
+    m_ages[size_t(row) * kMaxAxes + axis] = ReadingAge::Live;
     return 0;
 }

@@ -30,6 +30,7 @@ void InputTable::Load(CControllerLink& link) {
     if (!link.IsConnected())
         return;
     m_loaded = true;
+    m_age = ReadingAge::Unread;
     m_state.fill(false);
     m_inverted.fill(false);
     bool failed = false;
@@ -73,6 +74,10 @@ bool InputTable::ReadStates(CControllerLink& link, bool& shownChanged) {
     std::vector<uint8_t> bits;
     if (link.ReadBits(kInputBits, IoGroups::kChannels, bits) != 0)
         return false;
+    if (m_age != ReadingAge::Live) {
+        m_age = ReadingAge::Live;
+        shownChanged = true;
+    }
     // The image holds the raw inputs; the state shown is after the input's inversion.
     for (int n = 0; n < IoGroups::kChannels; ++n) {
         bool on = Bit(bits, n) != m_inverted[size_t(n)];
@@ -88,7 +93,9 @@ bool InputTable::ReadStates(CControllerLink& link, bool& shownChanged) {
 bool InputTable::Poll(CControllerLink& link) {
     if (!link.IsConnected()) {
         m_loaded = false;
-        return false;
+        ReadingAge before = m_age;
+        m_age = AfterLinkLost(m_age);
+        return m_age != before;
     }
     bool changed = false;
     if (!m_loaded) {
@@ -103,9 +110,11 @@ std::string InputTable::CellText(int row, int column) const {
     int n = m_groups.NumberAt(row);
     if (n < 0)
         return "Error";
-    switch (column) {
-    case 0:
+    if (column == 0)
         return std::to_string(n);
+    if (m_age == ReadingAge::Unread)
+        return {};
+    switch (column) {
     case 1:
         return m_state[size_t(n)] ? "On" : "Off";
     case 2:
@@ -118,13 +127,16 @@ std::string InputTable::CellText(int row, int column) const {
 }
 
 bool OutputTable::Poll(CControllerLink& link) {
-    if (!link.IsConnected())
+    if (!link.IsConnected()) {
+        m_age = AfterLinkLost(m_age);
         return false;
+    }
     std::vector<uint8_t> bits;
     if (link.ReadBits(kOutputBits, IoGroups::kChannels, bits) != 0)
         return false;
     for (int n = 0; n < IoGroups::kChannels; ++n)
         m_state[size_t(n)] = Bit(bits, n);
+    m_age = ReadingAge::Live;
     return true;
 }
 

@@ -2,6 +2,8 @@
 // inputs with their state, inversion and special uses, the outputs switched by a click.
 #pragma once
 
+#include "panes/ReadingAge.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -37,16 +39,20 @@ public:
     // Reads the invert flags of the chosen groups, the states and which axes use each input.
     void Load(CControllerLink& link);
     // One tick: loads on a new connection, then reads the states; true when a shown row
-    // changed. Without a connection it forgets the load.
+    // changed. Without a connection it forgets the load and keeps the states as stale (true
+    // when they were live).
     bool Poll(CControllerLink& link);
-    // Columns: number, state, inverted, special uses; "Error" past the rows.
+    // Columns: number, state, inverted, special uses; "Error" past the rows. The value
+    // columns are empty until the states were read.
     std::string CellText(int row, int column) const;
+    ReadingAge Age() const { return m_age; }
 
 private:
     bool ReadStates(CControllerLink& link, bool& shownChanged);
 
     IoGroups m_groups;
     bool m_loaded = false;
+    ReadingAge m_age = ReadingAge::Unread;
     std::array<bool, IoGroups::kChannels> m_state{};
     std::array<bool, IoGroups::kChannels> m_inverted{};
     std::array<std::string, IoGroups::kChannels> m_special{};
@@ -59,7 +65,9 @@ public:
     IoGroups& Groups() { return m_groups; }
     const IoGroups& Groups() const { return m_groups; }
     bool State(int output) const { return m_state[size_t(output)]; }
-    // Reads every output; false when the read failed or there is no connection.
+    ReadingAge Age() const { return m_age; }
+    // Reads every output; false when the read failed or there is no connection. Without a
+    // connection the states are kept as stale.
     bool Poll(CControllerLink& link);
     // Switches one output to the inverse of what the controller has.
     int Toggle(CControllerLink& link, int output);
@@ -71,5 +79,6 @@ public:
 
 private:
     IoGroups m_groups;
+    ReadingAge m_age = ReadingAge::Unread;
     std::array<bool, IoGroups::kChannels> m_state{};
 };

@@ -16,6 +16,8 @@ constexpr uint16_t kDposRegisters = 10000;
 bool ManualControl::Fill(CControllerLink& link) {
     if (!link.IsConnected()) {
         m_filled = false;
+        for (Row& row : m_rows)
+            row.age = AfterLinkLost(row.age);
         return false;
     }
     if (m_filled)
@@ -30,8 +32,15 @@ bool ManualControl::Fill(CControllerLink& link) {
 }
 
 void ManualControl::ChooseAxis(int row, int axis) {
-    if (row >= 0 && row < kRows)
-        m_rows[size_t(row)].axis = axis >= 0 && axis < m_axisCount ? axis : -1;
+    if (row < 0 || row >= kRows)
+        return;
+    m_rows[size_t(row)].axis = axis >= 0 && axis < m_axisCount ? axis : -1;
+    m_rows[size_t(row)].age = ReadingAge::Unread;
+}
+
+std::string ManualControl::DposText(int row) const {
+    const Row& r = m_rows[size_t(row)];
+    return r.age == ReadingAge::Unread ? std::string() : FormatPosition(r.shownDpos);
 }
 
 unsigned ManualControl::PollDpos(CControllerLink& link) {
@@ -52,8 +61,9 @@ unsigned ManualControl::PollDpos(CControllerLink& link) {
                        uint32_t(regs[size_t(2 * row.axis + 1)]) << 16;
         float dpos;
         std::memcpy(&dpos, &raw, sizeof dpos);
-        if (double(dpos) != row.shownDpos) {
+        if (double(dpos) != row.shownDpos || row.age != ReadingAge::Live) {
             row.shownDpos = dpos;
+            row.age = ReadingAge::Live;
             changed |= 1u << i;
         }
     }

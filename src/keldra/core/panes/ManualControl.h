@@ -3,6 +3,8 @@
 // without waiting for its reply.
 #pragma once
 
+#include "panes/ReadingAge.h"
+
 #include <array>
 #include <string>
 
@@ -20,18 +22,23 @@ public:
         int axis = -1; // -1: none chosen (an axis the controller does not have)
         bool absolute = false;
         double shownDpos = 0;
+        ReadingAge age = ReadingAge::Unread; // of shownDpos
     };
 
     // Refills the rows for a new connection (row i on axis i when it exists); nothing while
-    // filled for the current connection. False without a connection (and filled is cleared).
+    // filled for the current connection. False without a connection (and filled is cleared,
+    // the positions shown kept as stale).
     bool Fill(CControllerLink& link);
     bool Filled() const { return m_filled; }
     int AxisCount() const { return m_axisCount; }
     const Row& RowAt(int row) const { return m_rows[size_t(row)]; }
+    // Another axis: its position is unread until the next poll.
     void ChooseAxis(int row, int axis);
+    // The row's DPOS as shown: empty until read.
+    std::string DposText(int row) const;
     void SetAbsolute(int row, bool absolute) { m_rows[size_t(row)].absolute = absolute; }
 
-    // Reads DPOS of every axis; returns a bit per row whose shown value changed.
+    // Reads DPOS of every axis; returns a bit per row whose shown value or age changed.
     unsigned PollDpos(CControllerLink& link);
 
     // The axis's move type, or a code (30000 for an empty reply).

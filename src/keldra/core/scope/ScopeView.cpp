@@ -93,12 +93,14 @@ std::vector<std::string> ScopeView::CursorReadings(const TraceCapture& capture) 
     std::string head;
     for (int k = 0; k < 2; ++k) {
         if (cursor[k]) {
-            std::snprintf(text, sizeof text, "t%d=%s ms  ", k + 1, FormatSample(*cursor[k]).c_str());
+            std::snprintf(text, sizeof text, "t%d=%s ms  ", k + 1,
+                          FormatReading(*cursor[k]).c_str());
             head += text;
         }
     }
     if (cursor[0] && cursor[1]) {
-        std::snprintf(text, sizeof text, "dt=%s ms", FormatSample(*cursor[1] - *cursor[0]).c_str());
+        std::snprintf(text, sizeof text, "dt=%s ms",
+                      FormatReading(*cursor[1] - *cursor[0]).c_str());
         head += text;
     }
     lines.push_back(head);
@@ -107,9 +109,9 @@ std::vector<std::string> ScopeView::CursorReadings(const TraceCapture& capture) 
         std::optional<double> v[2];
         for (int k = 0; k < 2; ++k)
             if (cursor[k] && (v[k] = ValueAt(capture, c, *cursor[k])))
-                line += FormatSample(*v[k]) + "  ";
+                line += FormatReading(*v[k]) + "  ";
         if (v[0] && v[1])
-            line += "d=" + FormatSample(*v[1] - *v[0]);
+            line += "d=" + FormatReading(*v[1] - *v[0]);
         lines.push_back(line);
     }
     return lines;

@@ -1,6 +1,9 @@
 #include "TraceCapture.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 TraceCapture::TraceCapture(std::vector<TraceChannel> channels, double periodMs)
     : m_channels(std::move(channels)), m_periodMs(periodMs) {}
@@ -42,6 +45,23 @@ std::string FormatSample(double value) {
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc() ? std::string(buffer, end) : std::string("nan");
+}
+
+std::string FormatReading(double value) {
+    if (!std::isfinite(value))
+        return FormatSample(value);
+    const double size = std::fabs(value);
+    const int wholeDigits = size < 1 ? 1 : int(std::floor(std::log10(size))) + 1;
+    const int decimals = std::clamp(7 - wholeDigits, 0, 6);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string out = text;
+    if (out.find('.') != std::string::npos) {
+        out.erase(out.find_last_not_of('0') + 1);
+        if (out.back() == '.')
+            out.pop_back();
+    }
+    return out == "-0" ? "0" : out;
 }
 
 void TraceCapture::WriteCsv(std::ostream& out, size_t from, size_t to) const {

@@ -53,3 +53,6 @@ private:
 
 // A double as the shortest text that reads back the same.
 std::string FormatSample(double value);
+// A value as a person reads it: seven significant digits (what the controller's single-precision
+// values hold) without trailing zeros or an exponent, so that 57.69999999999993 reads 57.7.
+std::string FormatReading(double value);
