@@ -3,8 +3,11 @@
 // questions that keep unsaved work.
 #include "EditorFixture.h"
 
+#include "editor/CSourcePrintout.h"
+
 #include <filesystem>
 #include <memory>
+#include <wx/cmndata.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/print.h>
@@ -234,6 +237,58 @@ TEST_F(EditorDocumentTest, PrintIsEnabledAlikeEverywhereAndThePreviewPageShowsTh
             if (image.GetRed(x, y) < 128 && image.GetGreen(x, y) < 128 && image.GetBlue(x, y) < 128)
                 ++dark;
     EXPECT_GT(dark, 500);
+}
+
+TEST_F(EditorDocumentTest, PrintingOffersTheSelectionAndThenPrintsFromItsStartToItsEnd) {
+    std::string source;
+    for (int i = 0; i < 400; ++i)
+        source += "MOVEABS(" + std::to_string(i * 100) + ") AXIS(0)\n";
+    dir.Write("long.bas", source);
+    CSourceView* view = Open("long.bas");
+    ASSERT_NE(view, nullptr);
+    CScintillaCtrl& editor = view->Editor();
+
+    // Prepares a printout on a page of memory as the printer would.
+    const wxSize size(850, 1100);
+    wxBitmap bitmap(size);
+    auto prepared = [&](const wxPrintDialogData* choice) {
+        auto printout = std::make_unique<CSourcePrintout>(view, choice);
+        wxMemoryDC dc(bitmap);
+        printout->SetDC(&dc);
+        printout->SetPPIScreen(96, 96);
+        printout->SetPPIPrinter(96, 96);
+        printout->SetPageSizePixels(size.x, size.y);
+        printout->SetPaperRectPixels(wxRect(size));
+        printout->SetPageSizeMM(216, 279);
+        printout->OnPreparePrinting();
+        printout->SetDC(nullptr);
+        return printout;
+    };
+
+    editor.SetSelection(0, 0);
+    wxPrintDialogData none = view->PrintChoices();
+    EXPECT_FALSE(none.GetEnableSelection());
+    EXPECT_FALSE(none.GetSelection());
+    auto whole = prepared(&none);
+    EXPECT_EQ(whole->RangeStart(), 0);
+    EXPECT_EQ(whole->RangeEnd(), editor.GetLength());
+    EXPECT_GT(whole->PageCount(), 1);
+
+    const int from = editor.PositionFromLine(100), to = editor.PositionFromLine(110);
+    editor.SetSelection(from, to);
+    wxPrintDialogData offered = view->PrintChoices();
+    EXPECT_TRUE(offered.GetEnableSelection());
+    EXPECT_TRUE(offered.GetSelection()); // preselected
+    auto selection = prepared(&offered);
+    EXPECT_EQ(selection->RangeStart(), from);
+    EXPECT_EQ(selection->RangeEnd(), to);
+    EXPECT_EQ(selection->PageCount(), 1);
+
+    // The user chose all pages instead; the preview, too, shows the whole text.
+    offered.SetSelection(false);
+    EXPECT_EQ(prepared(&offered)->RangeStart(), 0);
+    auto preview = prepared(nullptr);
+    EXPECT_EQ(preview->RangeEnd(), editor.GetLength());
 }
 
 } // namespace

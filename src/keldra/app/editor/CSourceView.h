@@ -21,6 +21,7 @@ class CMainFrame;
 class CProject;
 class CSourceDoc;
 class wxPrintout;
+class wxPrintDialogData;
 
 class CSourceView : public wxView, public IProjectView, public IScintillaListener {
 public:
@@ -41,6 +42,9 @@ public:
     bool OnClose(bool deleteWindow) override;
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     wxPrintout* OnCreatePrintout() override;
+    // What the print dialog opens with: the page setup's paper, and the
+    // Selection choice offered and chosen when text is selected.
+    wxPrintDialogData PrintChoices() const;
 
     CScintillaCtrl& Editor() { return *m_editor; }
     bool HasEditor() const { return m_editor && m_editor->Exists(); }
@@ -115,6 +119,7 @@ private:
 
     void OnRescanTimer(wxTimerEvent&);
     void OnCommand(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     bool IsCommandEnabled(int id) const;
     void OnMouseWheel(wxMouseEvent& event);
