@@ -212,8 +212,9 @@ void CSourceView::OnActivateView(bool activate, wxView* activeView, wxView* deac
         if (!name.empty()) {
             m_session.SetCurrentFile(name);
             RefreshVisibleNames();
-            ApplyViewSettings();
         }
+        // Also for a file outside the project: the toggles hold for every view.
+        ApplyViewSettings();
     }
     wxView::OnActivateView(activate, activeView, deactiveView);
 }
@@ -404,7 +405,10 @@ void CSourceView::ChooseFont() {
     wxFontDialog dialog(GetFrame(), data);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    wxFont chosen = dialog.GetFontData().GetChosenFont();
+    ApplyChosenFont(dialog.GetFontData().GetChosenFont());
+}
+
+void CSourceView::ApplyChosenFont(const wxFont& chosen) {
     const int points = chosen.GetPointSize();
     AppSettings::WriteFont(chosen.GetFaceName(), points * 10, chosen.GetNumericWeight());
     for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())

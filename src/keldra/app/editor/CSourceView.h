@@ -20,6 +20,7 @@ class CFindState;
 class CMainFrame;
 class CProject;
 class CSourceDoc;
+class wxFont;
 class wxPrintout;
 class wxPrintDialogData;
 
@@ -88,6 +89,8 @@ public:
     void ApplyViewSettings();
     // The font dialog, opened on the font in use; the choice goes to every view.
     void ChooseFont();
+    // A font chosen: stored for the next start and applied to every open view.
+    static void ApplyChosenFont(const wxFont& chosen);
 
     // IProjectView
     std::string DocumentPath() const override;
