@@ -115,8 +115,8 @@ TEST_F(ProjectPaneTest, ListsTheFilesAndEditsAutoRunNumbersByTheRules) {
         editor->SetValue(typed);
         editor->End(false);
         PumpEvents();
-        EXPECT_EQ(messages.shown,
-                  std::vector<std::string>{"An autorun number is from 0 to 127, or empty for none."});
+        EXPECT_EQ(messages.shown, std::vector<std::string>{
+                                      "An autorun number is from 0 to 127, or empty for none."});
         EXPECT_EQ(Project().Files()[Project().FindFile("b.bas")].autoRun, -1);
         EXPECT_EQ(List()->GetItemText(Row("b.bas"), CProjectPane::kAutoRunColumn), "");
     }

@@ -282,9 +282,9 @@ TEST_F(ControllerLinkTest, APackAndDownloadRunsUnderItsOwnTimeOutAndRestoresTheH
         tvl.calls.clear();
         EXPECT_EQ(link.Download(image, "dir", c.target), c.result);
         // Whatever the result, the handle gets its earlier time-out back.
-        EXPECT_EQ(tvl.calls, (std::vector<std::string>{"GetTimeOut", "SetTimeOut 15000",
-                                                        std::string(c.pack) + " 15000",
-                                                        "SetTimeOut 700"}));
+        EXPECT_EQ(tvl.calls,
+                  (std::vector<std::string>{"GetTimeOut", "SetTimeOut 15000",
+                                            std::string(c.pack) + " 15000", "SetTimeOut 700"}));
         EXPECT_EQ(tvl.timeoutMs, 700u);
     }
 }

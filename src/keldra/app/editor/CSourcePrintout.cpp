@@ -2,8 +2,8 @@
 
 #include "editor/CSourceView.h"
 
-#include <wx/datetime.h>
 #include <wx/cmndata.h>
+#include <wx/datetime.h>
 #include <wx/dc.h>
 
 CSourcePrintout::CSourcePrintout(CSourceView* view, const wxPrintDialogData* choice)

@@ -227,8 +227,7 @@ wxPrintDialogData CSourceView::PrintChoices() const {
     wxPrintDialogData choices;
     if (wxDocManager* manager = GetDocumentManager())
         choices.SetPrintData(manager->GetPageSetupDialogData().GetPrintData());
-    const bool selected =
-        m_editor && m_editor->GetSelectionStart() != m_editor->GetSelectionEnd();
+    const bool selected = m_editor && m_editor->GetSelectionStart() != m_editor->GetSelectionEnd();
     choices.EnableSelection(selected);
     choices.SetSelection(selected);
     return choices;

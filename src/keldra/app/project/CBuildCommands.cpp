@@ -239,7 +239,8 @@ CBuildCommands::DownloadRun CBuildCommands::RunDownload(DownloadOperation operat
     m_use = use;
     m_outcomeIn = false;
     m_outcomeCode = 0;
-    if (!m_worker->Start(std::move(job), [this] { CallAfter(&CBuildCommands::OnDownloadFinished); }))
+    if (!m_worker->Start(std::move(job),
+                         [this] { CallAfter(&CBuildCommands::OnDownloadFinished); }))
         return run;
     run.started = true;
     CWaitDlg dialog(

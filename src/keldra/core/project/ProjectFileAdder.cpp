@@ -1,9 +1,9 @@
 #include "project/ProjectFileAdder.h"
 
+#include "common/TextUtil.h"
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
 #include "project/ProjectPaneRules.h"
-#include "common/TextUtil.h"
 
 #include <filesystem>
 
