@@ -12,6 +12,7 @@
 #include <wx/cmndata.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/mdi.h>
 #include <wx/print.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
@@ -311,7 +312,12 @@ TEST_F(EditorDocumentTest, TheStatusBarShowsTheCaretsZeroBasedLineColumnAndOffse
     dir.Write("a.bas", "a0 = 0\n\tb = 1\n");
     CSourceView* view = Open("a.bas");
     ASSERT_NE(view, nullptr);
-    Docs()->ActivateView(view, true); // the status bar follows the active view
+    // The status bar follows the active view, whose window shows and paints.
+    if (auto* child = wxDynamicCast(view->GetFrame(), wxMDIChildFrame))
+        child->Activate();
+    Docs()->ActivateView(view, true);
+    view->Editor().Window()->SetFocus();
+    PumpEvents();
     struct Case {
         int position;
         const char* shown;
