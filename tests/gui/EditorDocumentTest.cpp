@@ -3,11 +3,19 @@
 // questions that keep unsaved work.
 #include "EditorFixture.h"
 
+#include "app/AppSettings.h"
+#include "editor/CSourcePrintout.h"
+
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <wx/cmndata.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/mdi.h>
 #include <wx/print.h>
+#include <wx/statusbr.h>
+#include <wx/stc/stc.h>
 
 namespace {
 
@@ -234,6 +242,148 @@ TEST_F(EditorDocumentTest, PrintIsEnabledAlikeEverywhereAndThePreviewPageShowsTh
             if (image.GetRed(x, y) < 128 && image.GetGreen(x, y) < 128 && image.GetBlue(x, y) < 128)
                 ++dark;
     EXPECT_GT(dark, 500);
+}
+
+wxStyledTextCtrl* Stc(CSourceView* view) {
+    return dynamic_cast<wxStyledTextCtrl*>(view->Editor().Window());
+}
+
+bool Checked(CSourceView* view, int id) {
+    wxUpdateUIEvent event(id);
+    view->ProcessEventLocally(event);
+    return event.GetChecked();
+}
+
+TEST_F(EditorDocumentTest, IndentLineAndAutoLineFeedToggleTheSettingForEveryView) {
+    dir.Write("a.bas", "a = 1\n");
+    dir.Write("b.bas", "b = 2\n");
+    CSourceView* b = Open("b.bas");
+    CSourceView* a = Open("a.bas");
+    ASSERT_TRUE(a && b);
+    struct Case {
+        int id;
+        bool (*stored)();
+        std::function<bool(wxStyledTextCtrl*)> shown;
+    };
+    const Case cases[] = {
+        {ID_VIEW_INDENT_LINE, AppSettings::ReadIndentGuides,
+         [](wxStyledTextCtrl* stc) { return stc->GetIndentationGuides() != wxSTC_IV_NONE; }},
+        {ID_VIEW_AUTO_LINEFEED, AppSettings::ReadWordWrap,
+         [](wxStyledTextCtrl* stc) { return stc->GetWrapMode() != wxSTC_WRAP_NONE; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const bool before = c.stored();
+        EXPECT_EQ(c.shown(Stc(a)), before);
+        EXPECT_EQ(Checked(a, c.id), before);
+        for (bool expected : {!before, before}) { // twice: the setting ends as it was
+            wxCommandEvent command(wxEVT_MENU, c.id);
+            a->ProcessEventLocally(command);
+            EXPECT_EQ(c.stored(), expected);
+            EXPECT_EQ(c.shown(Stc(a)), expected);
+            EXPECT_EQ(Checked(a, c.id), expected);
+            // The other view follows when it is activated next.
+            b->OnActivateView(true, b, a);
+            EXPECT_EQ(c.shown(Stc(b)), expected);
+        }
+    }
+}
+
+TEST_F(EditorDocumentTest, AChosenFontIsStoredAndReachesEveryOpenView) {
+    dir.Write("a.bas", "a = 1\n");
+    dir.Write("b.bas", "b = 2\n");
+    CSourceView* a = Open("a.bas");
+    CSourceView* b = Open("b.bas");
+    ASSERT_TRUE(a && b);
+    const wxString face = AppSettings::ReadFontFace();
+    const int tenths = AppSettings::ReadFontSizeTenths();
+    CSourceView::ApplyChosenFont(wxFont(wxFontInfo(17).FaceName("DejaVu Sans Mono")));
+    EXPECT_EQ(AppSettings::ReadFontFace(), "DejaVu Sans Mono");
+    EXPECT_EQ(AppSettings::ReadFontSizeTenths(), 170);
+    for (CSourceView* view : {a, b})
+        for (int style : {wxSTC_STYLE_DEFAULT, 0, 5}) {
+            EXPECT_EQ(Stc(view)->StyleGetSize(style), 17) << style;
+            EXPECT_EQ(Stc(view)->StyleGetFaceName(style), "DejaVu Sans Mono") << style;
+        }
+    AppSettings::WriteFont(face, tenths, wxFONTWEIGHT_NORMAL);
+}
+
+TEST_F(EditorDocumentTest, TheStatusBarShowsTheCaretsZeroBasedLineColumnAndOffset) {
+    dir.Write("a.bas", "a0 = 0\n\tb = 1\n");
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    // The status bar follows the active view, whose window shows and paints.
+    if (auto* child = wxDynamicCast(view->GetFrame(), wxMDIChildFrame))
+        child->Activate();
+    Docs()->ActivateView(view, true);
+    view->Editor().Window()->SetFocus();
+    PumpEvents();
+    struct Case {
+        int position;
+        const char* shown;
+    };
+    // The tab counts as four columns; the offset counts bytes.
+    for (Case c : {Case{9, "Line: 1, Col: 5, Chars: 9"}, Case{4, "Line: 0, Col: 4, Chars: 4"},
+                   Case{0, "Line: 0, Col: 0, Chars: 0"}}) {
+        view->Editor().GotoPos(c.position);
+        // The component tells of the caret when it paints.
+        view->Editor().Window()->Refresh();
+        view->Editor().Window()->Update();
+        PumpEvents();
+        EXPECT_EQ(wxGetApp().MainFrame()->GetStatusBar()->GetStatusText(kStatusCaret), c.shown);
+    }
+}
+
+TEST_F(EditorDocumentTest, PrintingOffersTheSelectionAndThenPrintsFromItsStartToItsEnd) {
+    std::string source;
+    for (int i = 0; i < 400; ++i)
+        source += "MOVEABS(" + std::to_string(i * 100) + ") AXIS(0)\n";
+    dir.Write("long.bas", source);
+    CSourceView* view = Open("long.bas");
+    ASSERT_NE(view, nullptr);
+    CScintillaCtrl& editor = view->Editor();
+
+    // Prepares a printout on a page of memory as the printer would.
+    const wxSize size(850, 1100);
+    wxBitmap bitmap(size);
+    auto prepared = [&](const wxPrintDialogData* choice) {
+        auto printout = std::make_unique<CSourcePrintout>(view, choice);
+        wxMemoryDC dc(bitmap);
+        printout->SetDC(&dc);
+        printout->SetPPIScreen(96, 96);
+        printout->SetPPIPrinter(96, 96);
+        printout->SetPageSizePixels(size.x, size.y);
+        printout->SetPaperRectPixels(wxRect(size));
+        printout->SetPageSizeMM(216, 279);
+        printout->OnPreparePrinting();
+        printout->SetDC(nullptr);
+        return printout;
+    };
+
+    editor.SetSelection(0, 0);
+    wxPrintDialogData none = view->PrintChoices();
+    EXPECT_FALSE(none.GetEnableSelection());
+    EXPECT_FALSE(none.GetSelection());
+    auto whole = prepared(&none);
+    EXPECT_EQ(whole->RangeStart(), 0);
+    EXPECT_EQ(whole->RangeEnd(), editor.GetLength());
+    EXPECT_GT(whole->PageCount(), 1);
+
+    const int from = editor.PositionFromLine(100), to = editor.PositionFromLine(110);
+    editor.SetSelection(from, to);
+    wxPrintDialogData offered = view->PrintChoices();
+    EXPECT_TRUE(offered.GetEnableSelection());
+    EXPECT_TRUE(offered.GetSelection()); // preselected
+    auto selection = prepared(&offered);
+    EXPECT_EQ(selection->RangeStart(), from);
+    EXPECT_EQ(selection->RangeEnd(), to);
+    EXPECT_EQ(selection->PageCount(), 1);
+
+    // The user chose all pages instead; the preview, too, shows the whole text.
+    offered.SetSelection(false);
+    EXPECT_EQ(prepared(&offered)->RangeStart(), 0);
+    auto preview = prepared(nullptr);
+    EXPECT_EQ(preview->RangeEnd(), editor.GetLength());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "FakeTvl.h"
 
+#include <functional>
+
 namespace {
 
 class EditorMarkersTest : public EditorFixture {
@@ -163,6 +165,30 @@ TEST_F(EditorMarkersTest, HoverShowsTheControllersValueWhileStoppedElseTheDefini
     wxGetApp().Session().SetAttached(true);
     EXPECT_EQ(view->HoverText("speed"), "12.5000");
     EXPECT_EQ(view->HoverText("nothing"), "");
+}
+
+TEST_F(EditorMarkersTest, MovingOrResizingTheSourceWindowPutsAwayItsHoverTip) {
+    wxWindow* frame = view->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::function<void()> changes[] = {
+        [frame] {
+            wxSizeEvent event(frame->GetSize() + wxSize(10, 10), frame->GetId());
+            event.SetEventObject(frame);
+            frame->HandleWindowEvent(event);
+        },
+        [frame] {
+            wxMoveEvent event(frame->GetPosition() + wxPoint(10, 10), frame->GetId());
+            event.SetEventObject(frame);
+            frame->HandleWindowEvent(event);
+        },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i == 0 ? "resized" : "moved");
+        view->Editor().CallTipShow(0, "a0 = 0");
+        ASSERT_TRUE(view->Editor().CallTipActive());
+        changes[i]();
+        EXPECT_FALSE(view->Editor().CallTipActive());
+    }
 }
 
 TEST_F(EditorMarkersTest, RunToCursorWithoutAControllerFileNumberDoesNothing) {

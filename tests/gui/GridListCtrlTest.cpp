@@ -282,6 +282,35 @@ TEST_F(GridFixture, ClickOnACellTellsThePaneWhichCell) {
     EXPECT_EQ(clicks[0].column, 2);
 }
 
+TEST_F(GridFixture, ACellIsSelectedOnlyWhileItsListHasTheFocus) {
+    grid->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    grid->SetFocus();
+    PumpEvents();
+    EXPECT_TRUE(grid->GetCell(1, 0).selected);
+    EXPECT_TRUE(grid->GetCell(1, 2).selected); // the full row
+    EXPECT_FALSE(grid->GetCell(0, 0).selected);
+    other->SetFocus();
+    PumpEvents();
+    EXPECT_FALSE(grid->GetCell(1, 0).selected);
+}
+
+TEST_F(GridFixture, ARightClickOnTheHeaderTellsTheColumnAndWhere) {
+    std::vector<std::pair<int, wxPoint>> clicked;
+    grid->Bind(EVT_GRID_HEADERRCLICK, [&](CGridEvent& e) {
+        clicked.push_back({e.Column(), e.ScreenPoint()});
+    });
+    for (int column : {1, -1}) {
+        wxListEvent event(wxEVT_LIST_COL_RIGHT_CLICK, grid->GetId());
+        event.SetEventObject(grid);
+        event.m_col = column;
+        grid->GetEventHandler()->ProcessEvent(event);
+    }
+    ASSERT_EQ(clicked.size(), 2u);
+    EXPECT_EQ(clicked[0].first, 1);
+    EXPECT_EQ(clicked[1].first, -1); // beside the columns
+    EXPECT_EQ(clicked[0].second, wxGetMousePosition());
+}
+
 TEST_F(GridFixture, AnEmptyListAsksForNoCells) {
     SetRows({});
     cellRequests = 0;

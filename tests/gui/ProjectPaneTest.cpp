@@ -104,6 +104,22 @@ TEST_F(ProjectPaneTest, ListsTheFilesAndEditsAutoRunNumbersByTheRules) {
     }
     EXPECT_TRUE(Project().IsModified());
     EXPECT_EQ(List()->BeginEdit(Row("logo.bmp"), CProjectPane::kAutoRunColumn), nullptr);
+
+    // A number beyond the highest task is refused with the range, not stored cut down.
+    MessageRecorder messages;
+    for (const char* typed : {"128", "300", "1e30"}) {
+        SCOPED_TRACE(typed);
+        messages.shown.clear();
+        CGridEdit* editor = List()->BeginEdit(Row("b.bas"), CProjectPane::kAutoRunColumn);
+        ASSERT_NE(editor, nullptr);
+        editor->SetValue(typed);
+        editor->End(false);
+        PumpEvents();
+        EXPECT_EQ(messages.shown, std::vector<std::string>{
+                                      "An autorun number is from 0 to 127, or empty for none."});
+        EXPECT_EQ(Project().Files()[Project().FindFile("b.bas")].autoRun, -1);
+        EXPECT_EQ(List()->GetItemText(Row("b.bas"), CProjectPane::kAutoRunColumn), "");
+    }
 }
 
 TEST_F(ProjectPaneTest, DeleteForgetsTheFileButKeepsItOnDisk) {
@@ -128,7 +144,27 @@ TEST_F(ProjectPaneTest, DoubleClickOpensByNameAndEditsTheAutoRunCell) {
     EXPECT_EQ(OpenDocuments(), before);
     DoubleClick(Row("a.bas"), CProjectPane::kNameColumn);
     EXPECT_EQ(OpenDocuments(), before + 1);
+    MessageRecorder messages;
     DoubleClick(Row("logo.bmp"), CProjectPane::kNameColumn); // a picture opens nothing
+    EXPECT_EQ(OpenDocuments(), before + 1);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ProjectPaneTest, EnterOpensTheSelectedFileOrSaysTheEditorCannot) {
+    size_t before = OpenDocuments();
+    MessageRecorder messages;
+    for (int key : {WXK_RETURN, WXK_NUMPAD_ENTER}) {
+        SCOPED_TRACE(key);
+        messages.shown.clear();
+        Select(Row("logo.bmp"));
+        Key(key);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"not supported file type."});
+        EXPECT_EQ(OpenDocuments(), before);
+    }
+    messages.shown.clear();
+    Select(Row("b.bas"));
+    Key(WXK_RETURN);
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(OpenDocuments(), before + 1);
 }
 

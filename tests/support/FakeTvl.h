@@ -296,8 +296,29 @@ public:
             }
             return code;
         };
+        api.GetTimeOut = [](TVL_HANDLE, uint32_t* ms) {
+            int code = current->Call("GetTimeOut");
+            if (code == 0)
+                *ms = current->timeoutMs;
+            return code;
+        };
+        api.SetTimeOut = [](TVL_HANDLE, uint32_t ms) {
+            int code = current->Call("SetTimeOut " + std::to_string(ms));
+            if (code == 0)
+                current->timeoutMs = ms;
+            return code;
+        };
+        // The packs record the time-out they run under.
+        api.MakeTpkAndRamRun2 = [](TVL_HANDLE, const uint8_t*, const char*, uint32_t, uint32_t) {
+            return current->Call("MakeTpkAndRamRun2 " + std::to_string(current->timeoutMs));
+        };
+        api.MakeTpkAndDown2 = [](TVL_HANDLE, const uint8_t*, const char*, uint32_t, uint32_t) {
+            return current->Call("MakeTpkAndDown2 " + std::to_string(current->timeoutMs));
+        };
         return api;
     }
+
+    uint32_t timeoutMs = 1000; // the handle's time-out
 
     // GetStringType answers: word -> (type, value).
     std::map<std::string, std::pair<uint16_t, double>> words;

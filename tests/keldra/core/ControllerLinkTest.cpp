@@ -263,6 +263,32 @@ TEST_F(ControllerLinkTest, EachUseHasItsTimeOutAndReplySize) {
     EXPECT_FALSE(ParseQueryReply("", value));
 }
 
+TEST_F(ControllerLinkTest, APackAndDownloadRunsUnderItsOwnTimeOutAndRestoresTheHandlesOne) {
+    const uint8_t image[64] = {'T', 'V', 'J'};
+    EXPECT_EQ(link.Download(image, "dir", DownloadTarget::Ram), TVL_ERR_BAD_HANDLE);
+    Connect();
+    struct Case {
+        DownloadTarget target;
+        const char* pack;
+        int result;
+    };
+    for (Case c : {Case{DownloadTarget::Ram, "MakeTpkAndRamRun2", 0},
+                   Case{DownloadTarget::Rom, "MakeTpkAndDown2", 0},
+                   Case{DownloadTarget::Ram, "MakeTpkAndRamRun2", TVL_ERR_TIMEOUT},
+                   Case{DownloadTarget::Rom, "MakeTpkAndDown2", TVL_ERR_TIMEOUT}}) {
+        SCOPED_TRACE(std::string(c.pack) + " " + std::to_string(c.result));
+        tvl.fail = {{c.pack, c.result}};
+        tvl.timeoutMs = 700;
+        tvl.calls.clear();
+        EXPECT_EQ(link.Download(image, "dir", c.target), c.result);
+        // Whatever the result, the handle gets its earlier time-out back.
+        EXPECT_EQ(tvl.calls,
+                  (std::vector<std::string>{"GetTimeOut", "SetTimeOut 15000",
+                                            std::string(c.pack) + " 15000", "SetTimeOut 700"}));
+        EXPECT_EQ(tvl.timeoutMs, 700u);
+    }
+}
+
 TEST_F(ControllerLinkTest, MessagesOfTasksAndOfLinesSentWithoutWaitingAreReadTogether) {
     EXPECT_EQ(link.ReadMessages(4096), ""); // not connected: nothing is called
     EXPECT_TRUE(tvl.calls.empty());

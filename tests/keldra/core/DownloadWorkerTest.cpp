@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "tarvel.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -97,6 +98,47 @@ TEST(DownloadWorkerTest, SendsOnlyACleanProgramAndOneJobAtATime) {
     EXPECT_EQ(outcome.compile.missing, std::vector<std::string>{"missing.bas"});
     EXPECT_EQ(outcome.code, TVL_ERR_FILE_READ);
     EXPECT_EQ(sends, 1);
+}
+
+TEST(DownloadWorkerTest, QuitWaitsForARunningDownloadOnlyUpToItsLimit) {
+    using namespace std::chrono;
+    TempDir dir;
+    dir.Write("good.bas", "PRINT 1\n");
+    // A controller that does not answer holds the send until the test lets it go.
+    std::mutex gate;
+    gate.lock();
+    Finished sending;
+    int reports = 0;
+    auto* worker = new CDownloadWorker;
+    DownloadJob job;
+    job.files = {File(dir, "good.bas")};
+    job.send = [&](DownloadOperation, const ProjectImage&, const std::string&) {
+        sending.Signal();
+        std::lock_guard wait(gate);
+        return 0;
+    };
+    ASSERT_TRUE(worker->Start(job, [&] { ++reports; }));
+    sending.Wait(1);
+    auto started = steady_clock::now();
+    EXPECT_FALSE(worker->Quit(milliseconds(200)));
+    auto waited = steady_clock::now() - started;
+    EXPECT_GE(waited, milliseconds(200));
+    EXPECT_LT(waited, milliseconds(5000));
+    // The download ends later: the thread leaves without reporting to an owner
+    // that has gone, and the worker it still uses is kept until then.
+    gate.unlock();
+    EXPECT_TRUE(worker->Quit(milliseconds(5000)));
+    delete worker;
+    EXPECT_EQ(reports, 0);
+
+    CDownloadWorker idle;
+    EXPECT_TRUE(idle.Quit(milliseconds(0))); // never started
+    CDownloadWorker done;
+    Finished finished;
+    job.send = [](DownloadOperation, const ProjectImage&, const std::string&) { return 0; };
+    ASSERT_TRUE(done.Start(job, [&] { finished.Signal(); }));
+    finished.Wait(1);
+    EXPECT_TRUE(done.Quit(CDownloadWorker::kExitWait));
 }
 
 } // namespace

@@ -22,6 +22,17 @@ TEST(ProjectPaneRulesTest, TypedAutoRunNumbers) {
     EXPECT_EQ(AutoRunText(0), "0");
 }
 
+TEST(ProjectPaneRulesTest, OnlyNumbersAProjectImageHoldsAreStored) {
+    // The image keeps the number in a signed byte: 128 would run as another task.
+    struct Case {
+        int number;
+        bool fits;
+    };
+    for (Case c : {Case{-1, true}, Case{0, true}, Case{127, true}, Case{128, false},
+                   Case{300, false}, Case{-2, false}, Case{ParseAutoRun("1e30"), false}})
+        EXPECT_EQ(AutoRunFits(c.number), c.fits) << c.number;
+}
+
 TEST(ProjectPaneRulesTest, WhichFilesRunAndOpen) {
     struct Case {
         int type;
@@ -90,6 +101,7 @@ TEST(ProjectPaneRulesTest, FileNamesOfTwentySixCharactersAreRefused) {
 
 } // namespace
 
+#include "lang/CLangTable.h"
 #include "project/CProject.h"
 #include "project/ProjectFileAdder.h"
 
@@ -109,12 +121,17 @@ TEST(ProjectFileAdderTest, AddsCopiesAndRefusesWithReasons) {
     std::string longName = std::string(22, 'n') + ".bas"; // 26 characters
     elsewhere.Write(longName, "");
 
+    // The reason comes in the interface's language.
+    elsewhere.Write("lang.dat", "[Dialog]\ncopy failed.=Kopieren fehlgeschlagen.\n");
+    CLangTable lang;
+    ASSERT_TRUE(lang.Load(elsewhere.File("lang.dat")));
     std::vector<std::string> problems = ProjectFileAdder::AddPaths(
         project,
         {projectDir.File("main.bas"), elsewhere.File("motion.bas"), elsewhere.File("taken.bas"),
-         elsewhere.File(longName), projectDir.File("main.bas")});
+         elsewhere.File(longName), projectDir.File("main.bas")},
+        lang);
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0], "taken.bas copy failed.");
+    EXPECT_EQ(problems[0], "taken.bas Kopieren fehlgeschlagen.");
     EXPECT_NE(problems[1].find(longName), std::string::npos);
     EXPECT_GE(project.FindFile("main.bas"), 0);
     EXPECT_GE(project.FindFile("motion.bas"), 0);

@@ -2,13 +2,14 @@
 
 #include "editor/CSourceView.h"
 
+#include <wx/cmndata.h>
 #include <wx/datetime.h>
 #include <wx/dc.h>
 
-CSourcePrintout::CSourcePrintout(CSourceView* view)
+CSourcePrintout::CSourcePrintout(CSourceView* view, const wxPrintDialogData* choice)
     : wxPrintout(view && view->GetDocument() ? view->GetDocument()->GetUserReadableName()
                                              : wxString()),
-      m_view(view) {}
+      m_view(view), m_choice(choice) {}
 
 void CSourcePrintout::Layout(wxDC& dc, wxRect& page, wxRect& text, int& lineHeight) {
     MapScreenSizeToPage();
@@ -31,6 +32,11 @@ void CSourcePrintout::OnPreparePrinting() {
     CScintillaCtrl& editor = m_view->Editor();
     m_start = 0;
     m_end = editor.GetLength();
+    const int selStart = editor.GetSelectionStart(), selEnd = editor.GetSelectionEnd();
+    if (m_choice && m_choice->GetSelection() && selStart != selEnd) {
+        m_start = selStart;
+        m_end = selEnd;
+    }
     m_header = GetTitle() + " - Printed on " + wxDateTime::Now().Format("%c");
     wxRect page, text;
     int lineHeight = 0;

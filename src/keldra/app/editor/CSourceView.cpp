@@ -21,9 +21,11 @@
 #include "ui/UserMessages.h"
 
 #include <wx/app.h>
+#include <wx/cmndata.h>
 #include <wx/docmdi.h>
 #include <wx/fontdlg.h>
 #include <wx/menu.h>
+#include <wx/print.h>
 #include <wx/statusbr.h>
 
 wxIMPLEMENT_CLASS(CSourceView, wxView);
@@ -61,6 +63,8 @@ CSourceView::CSourceView(CMainFrame& frame, CProject& project, CDebugSession& se
         Bind(wxEVT_MENU, &CSourceView::OnCommand, this, id);
         Bind(wxEVT_UPDATE_UI, &CSourceView::OnUpdateCommand, this, id);
     }
+    // Before the document manager's own Print, which knows nothing of a selection.
+    Bind(wxEVT_MENU, &CSourceView::OnPrint, this, wxID_PRINT);
 }
 
 CSourceView::~CSourceView() {
@@ -214,14 +218,34 @@ void CSourceView::OnActivateView(bool activate, wxView* activeView, wxView* deac
         if (!name.empty()) {
             m_session.SetCurrentFile(name);
             RefreshVisibleNames();
-            ApplyViewSettings();
         }
+        // Also for a file outside the project: the toggles hold for every view.
+        ApplyViewSettings();
     }
     wxView::OnActivateView(activate, activeView, deactiveView);
 }
 
 wxPrintout* CSourceView::OnCreatePrintout() {
     return new CSourcePrintout(this);
+}
+
+wxPrintDialogData CSourceView::PrintChoices() const {
+    wxPrintDialogData choices;
+    if (wxDocManager* manager = GetDocumentManager())
+        choices.SetPrintData(manager->GetPageSetupDialogData().GetPrintData());
+    const bool selected = m_editor && m_editor->GetSelectionStart() != m_editor->GetSelectionEnd();
+    choices.EnableSelection(selected);
+    choices.SetSelection(selected);
+    return choices;
+}
+
+void CSourceView::OnPrint(wxCommandEvent&) {
+    if (!HasEditor())
+        return;
+    wxPrintDialogData choices = PrintChoices();
+    wxPrinter printer(&choices);
+    CSourcePrintout printout(this, &printer.GetPrintDialogData());
+    printer.Print(GetFrame(), &printout, true);
 }
 
 std::string CSourceView::RelativeName() const {
@@ -386,7 +410,10 @@ void CSourceView::ChooseFont() {
     wxFontDialog dialog(GetFrame(), data);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    wxFont chosen = dialog.GetFontData().GetChosenFont();
+    ApplyChosenFont(dialog.GetFontData().GetChosenFont());
+}
+
+void CSourceView::ApplyChosenFont(const wxFont& chosen) {
     const int points = chosen.GetPointSize();
     AppSettings::WriteFont(chosen.GetFaceName(), points * 10, chosen.GetNumericWeight());
     for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())

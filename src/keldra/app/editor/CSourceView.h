@@ -20,7 +20,9 @@ class CFindState;
 class CMainFrame;
 class CProject;
 class CSourceDoc;
+class wxFont;
 class wxPrintout;
+class wxPrintDialogData;
 
 class CSourceView : public wxView, public IProjectView, public IScintillaListener {
 public:
@@ -41,6 +43,9 @@ public:
     bool OnClose(bool deleteWindow) override;
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     wxPrintout* OnCreatePrintout() override;
+    // What the print dialog opens with: the page setup's paper, and the
+    // Selection choice offered and chosen when text is selected.
+    wxPrintDialogData PrintChoices() const;
 
     CScintillaCtrl& Editor() { return *m_editor; }
     bool HasEditor() const { return m_editor && m_editor->Exists(); }
@@ -87,6 +92,8 @@ public:
     void ApplyViewSettings();
     // The font dialog, opened on the font in use; the choice goes to every view.
     void ChooseFont();
+    // A font chosen: stored for the next start and applied to every open view.
+    static void ApplyChosenFont(const wxFont& chosen);
 
     // IProjectView
     std::string DocumentPath() const override;
@@ -118,6 +125,7 @@ private:
 
     void OnRescanTimer(wxTimerEvent&);
     void OnCommand(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     bool IsCommandEnabled(int id) const;
     void OnMouseWheel(wxMouseEvent& event);

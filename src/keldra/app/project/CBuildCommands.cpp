@@ -62,12 +62,17 @@ CBuildCommands::CBuildCommands(CProject& project, CControllerLink& link, CDebugS
         Bind(wxEVT_UPDATE_UI, &CBuildCommands::OnUpdate, this, id);
 }
 
-CBuildCommands::~CBuildCommands() = default;
+CBuildCommands::~CBuildCommands() {
+    // The program does not wait at exit for a download beyond the bound: the
+    // worker is then left to its thread, which no longer reports to us.
+    if (!m_worker->Quit(CDownloadWorker::kExitWait))
+        (void)m_worker.release();
+}
 
 bool CBuildCommands::IsEnabled(int id) const {
     bool open = m_project.IsOpen();
     bool connected = m_link.IsConnected();
-    bool idle = !m_worker.IsBusy();
+    bool idle = !m_worker->IsBusy();
     switch (id) {
     case ID_PROJECT_ADD:
     case ID_PROJECT_SETTINGS:
@@ -174,7 +179,7 @@ void CBuildCommands::OnDownload(wxCommandEvent& event) {
 }
 
 bool CBuildCommands::Download(DownloadOperation operation) {
-    if (m_worker.IsBusy() || !m_link.IsConnected())
+    if (m_worker->IsBusy() || !m_link.IsConnected())
         return false;
     SaveAll();
     DownloadRun run = RunDownload(operation, DownloadUse::Command);
@@ -184,7 +189,7 @@ bool CBuildCommands::Download(DownloadOperation operation) {
 }
 
 IDebugControlHost::DownloadResult CBuildCommands::DownloadForDebug(DownloadOperation operation) {
-    if (m_worker.IsBusy() || !m_link.IsConnected())
+    if (m_worker->IsBusy() || !m_link.IsConnected())
         return {false, 0};
     DownloadRun run = RunDownload(operation, DownloadUse::Debug);
     if (!run.started)
@@ -234,12 +239,13 @@ CBuildCommands::DownloadRun CBuildCommands::RunDownload(DownloadOperation operat
     m_use = use;
     m_outcomeIn = false;
     m_outcomeCode = 0;
-    if (!m_worker.Start(std::move(job), [this] { CallAfter(&CBuildCommands::OnDownloadFinished); }))
+    if (!m_worker->Start(std::move(job),
+                         [this] { CallAfter(&CBuildCommands::OnDownloadFinished); }))
         return run;
     run.started = true;
     CWaitDlg dialog(
         wxTheApp->GetTopWindow(), std::move(pack), [link] { return link->DownloadProgress(); },
-        [this] { return m_worker.CurrentPhase() != CDownloadWorker::Phase::Compiling; });
+        [this] { return m_worker->CurrentPhase() != CDownloadWorker::Phase::Compiling; });
     m_waitDlg = &dialog;
     dialog.ShowModal();
     m_waitDlg = nullptr;
@@ -261,7 +267,7 @@ void CBuildCommands::OnDownloadFinished() {
     bool waited = m_waitDlg != nullptr;
     if (m_waitDlg)
         m_waitDlg->Finish();
-    DownloadOutcome outcome = m_worker.TakeOutcome();
+    DownloadOutcome outcome = m_worker->TakeOutcome();
     m_outcomeIn = waited;
     m_outcomeCode = outcome.code;
     LogOutcomeDetails(outcome);

@@ -8,6 +8,7 @@
 #include "controller/CDownloadWorker.h"
 #include "debugger/IDebugControlHost.h"
 
+#include <memory>
 #include <wx/event.h>
 
 class CControllerLink;
@@ -34,9 +35,9 @@ public:
     // after the progress dialog was closed early).
     IDebugControlHost::DownloadResult DownloadForDebug(DownloadOperation operation);
     void ExportPack(const wxString& packPath);
-    bool IsDownloading() const { return m_worker.IsBusy(); }
+    bool IsDownloading() const { return m_worker->IsBusy(); }
     // The pack is on its way (the program compiled cleanly).
-    bool IsSending() const { return m_worker.CurrentPhase() == CDownloadWorker::Phase::Sending; }
+    bool IsSending() const { return m_worker->CurrentPhase() == CDownloadWorker::Phase::Sending; }
     // The progress dialog of the running download, or null.
     CWaitDlg* WaitDialog() const { return m_waitDlg; }
 
@@ -66,7 +67,8 @@ private:
     CControllerLink& m_link;
     CDebugSession& m_session;
     CMainFrame& m_frame;
-    CDownloadWorker m_worker;
+    // Held by pointer: at exit a download that outlasts the wait keeps it (see the destructor).
+    std::unique_ptr<CDownloadWorker> m_worker = std::make_unique<CDownloadWorker>();
     CWaitDlg* m_waitDlg = nullptr;
     DownloadUse m_use = DownloadUse::Command;
     bool m_outcomeIn = false;

@@ -108,6 +108,13 @@ void CProjectPane::OnEndEdit(CGridEvent& event) {
     if (event.IsCancelled() || event.Column() != kAutoRunColumn)
         return;
     int number = ProjectPaneRules::ParseAutoRun(WxToLang(event.Text()).c_str());
+    if (!ProjectPaneRules::AutoRunFits(number)) {
+        // Refused rather than cut down: a larger number would run another task.
+        wxString text = Tr("An autorun number is from 0 to %d, or empty for none.");
+        UserMessages::Show(wxString::Format(text, ProjectFileList::kMaxAutoRun),
+                           wxOK | wxICON_WARNING, this);
+        return;
+    }
     std::string name = WxToLang(m_list->GetItemText(event.Row(), kNameColumn));
     m_project.SetAutoRun(name, number);
     ProjectEdited();
@@ -129,6 +136,12 @@ void CProjectPane::OpenRow(int row) {
     const ProjectFile& file = files[static_cast<size_t>(row)];
     if (ProjectPaneRules::OpensInEditor(file.type))
         m_project.OpenFile(file.name);
+}
+
+void CProjectPane::EnterRow(int row) {
+    const auto& files = m_project.Files();
+    if (row >= 0 && row < static_cast<int>(files.size()))
+        m_project.OpenFile(files[static_cast<size_t>(row)].name);
 }
 
 void CProjectPane::RemoveRow(int row) {
@@ -154,8 +167,14 @@ void CProjectPane::OnListKey(wxKeyEvent& event) {
     case WXK_NUMPAD_DELETE:
         RemoveRow(SelectedRow());
         return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        // Enter opens any file: one the editor cannot take meets the
+        // application's "not supported" message; a double-click stays quiet.
+        EnterRow(SelectedRow());
+        return;
     default:
-        event.Skip(); // Enter reaches the list's activation
+        event.Skip();
     }
 }
 
@@ -170,7 +189,7 @@ void CProjectPane::OnContextMenu(wxListEvent&) {
 }
 
 void CProjectPane::AddPaths(const std::vector<std::string>& paths) {
-    std::vector<std::string> problems = ProjectFileAdder::AddPaths(m_project, paths);
+    std::vector<std::string> problems = ProjectFileAdder::AddPaths(m_project, paths, TrTable());
     for (const std::string& problem : problems)
         UserMessages::Show(LangToWx(problem), wxOK | wxICON_WARNING, this);
     ProjectEdited();

@@ -41,8 +41,10 @@ public:
     void ShowLabelView(bool labels);
     bool LabelViewShown() const;
 
-    // Opens the file of a row when it opens in an editor; removes a row.
+    // Opens the file of a row when it opens in an editor (double-click); opens
+    // any row's file, or says it cannot (Enter); removes a row.
     void OpenRow(int row);
+    void EnterRow(int row);
     void RemoveRow(int row);
     // Jumps to the label of a tree item; false when it names none.
     bool OpenLabel(const wxTreeItemId& item);

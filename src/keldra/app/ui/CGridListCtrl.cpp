@@ -56,8 +56,12 @@ const GridCellInfo& CGridListCtrl::GetCell(int row, int column) {
     m_cell = GridCellInfo{};
     m_cell.row = row;
     m_cell.column = column;
-    m_cell.selected =
-        row >= 0 && row < GetItemCount() && GetItemState(row, wxLIST_STATE_SELECTED) != 0;
+    // Shown selected only while the list has the keyboard focus (an editor in
+    // it counts): rows are selected across the full row here.
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool focused = focus && (focus == this || IsDescendant(focus));
+    m_cell.selected = focused && row >= 0 && row < GetItemCount() &&
+                      GetItemState(row, wxLIST_STATE_SELECTED) != 0;
     m_cell.alignment = ColumnAlignment(column);
     CGridEvent event(EVT_GRID_GETCELL, GetId());
     event.SetEventObject(this);

@@ -20,6 +20,6 @@ struct GridCellInfo {
     // Set by the list.
     int row = -1;
     int column = -1;
-    bool selected = false;
+    bool selected = false; // the row is selected and the list has the keyboard focus
     int alignment = 0; // wxLIST_FORMAT_* of the column
 };

@@ -2,15 +2,33 @@
 
 #include "tarvel.h"
 
+#include <utility>
+
 CDownloadWorker::~CDownloadWorker() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_quit = true;
-    }
-    m_wake.notify_all();
     // A running download ends within the library's time-out.
-    if (m_thread.joinable())
-        m_thread.join();
+    Quit(std::chrono::milliseconds::max());
+}
+
+bool CDownloadWorker::Quit(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_mutex);
+    m_quit = true;
+    m_onFinished = nullptr;
+    m_wake.notify_all();
+    // Also after an earlier Quit gave up: the detached thread still says when it has left.
+    auto ended = [this] { return !m_started || m_ended; };
+    bool done = true;
+    if (limit == std::chrono::milliseconds::max())
+        m_wake.wait(lock, ended);
+    else
+        done = m_wake.wait_for(lock, limit, ended);
+    lock.unlock();
+    if (m_thread.joinable()) {
+        if (done)
+            m_thread.join();
+        else
+            m_thread.detach();
+    }
+    return done;
 }
 
 bool CDownloadWorker::Start(DownloadJob job, std::function<void()> onFinished) {
@@ -23,8 +41,10 @@ bool CDownloadWorker::Start(DownloadJob job, std::function<void()> onFinished) {
         m_onFinished = std::move(onFinished);
         m_pending = true;
         m_phase = Phase::Compiling;
-        if (!m_thread.joinable())
+        if (!m_started) {
+            m_started = true;
             m_thread = std::thread([this] { Run(); });
+        }
     }
     m_wake.notify_all();
     return true;
@@ -44,15 +64,16 @@ DownloadOutcome CDownloadWorker::TakeOutcome() {
 void CDownloadWorker::Run() {
     for (;;) {
         DownloadJob job;
-        std::function<void()> onFinished;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_quit || m_pending; });
-            if (m_quit)
+            if (m_quit) {
+                m_ended = true;
+                m_wake.notify_all();
                 return;
+            }
             m_pending = false;
             job = std::move(m_job);
-            onFinished = std::move(m_onFinished);
         }
         DownloadOutcome outcome;
         outcome.operation = job.operation;
@@ -65,12 +86,12 @@ void CDownloadWorker::Run() {
             m_phase = Phase::Sending;
             outcome.code = job.send ? job.send(job.operation, job.image, job.projectDir) : -1;
         }
-        {
-            std::lock_guard lock(m_mutex);
-            m_outcome = std::move(outcome);
-            m_phase = Phase::Finished;
-        }
-        if (onFinished)
-            onFinished();
+        // Under the lock, so that a Quit that gave up waiting has taken the
+        // callback away before its owner goes.
+        std::lock_guard lock(m_mutex);
+        m_outcome = std::move(outcome);
+        m_phase = Phase::Finished;
+        if (m_onFinished)
+            std::exchange(m_onFinished, nullptr)();
     }
 }

@@ -10,6 +10,7 @@
 #include "project/ProjectImage.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -51,6 +52,14 @@ public:
     // The outcome of the finished job; the worker is idle again afterwards.
     DownloadOutcome TakeOutcome();
 
+    // Asks the thread to end and waits for it at most `limit`. True when it has
+    // ended. False when a download is still running: the thread then goes on
+    // alone and calls no onFinished any more, and the caller must keep this
+    // object alive (the program leaks it at exit rather than free it under the thread).
+    bool Quit(std::chrono::milliseconds limit);
+    // How long the program waits for a running download at exit.
+    static constexpr std::chrono::milliseconds kExitWait{8000};
+
 private:
     void Run();
 
@@ -58,6 +67,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_quit = false;
+    bool m_started = false; // the thread was made (it is made once)
+    bool m_ended = false;   // the thread has left Run
     bool m_pending = false;
     DownloadJob m_job;
     std::function<void()> m_onFinished;

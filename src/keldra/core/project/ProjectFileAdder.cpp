@@ -1,8 +1,9 @@
 #include "project/ProjectFileAdder.h"
 
+#include "common/TextUtil.h"
+#include "lang/CLangTable.h"
 #include "project/CProject.h"
 #include "project/ProjectPaneRules.h"
-#include "common/TextUtil.h"
 
 #include <filesystem>
 
@@ -10,7 +11,8 @@ namespace ProjectFileAdder {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> AddPaths(CProject& project, const std::vector<std::string>& paths) {
+std::vector<std::string> AddPaths(CProject& project, const std::vector<std::string>& paths,
+                                  CLangTable& lang) {
     std::vector<std::string> problems;
     if (!project.IsOpen())
         return problems;
@@ -30,7 +32,7 @@ std::vector<std::string> AddPaths(CProject& project, const std::vector<std::stri
             fs::path target = fs::path(project.GetDir()) / name;
             if (fs::exists(target, ec) ||
                 !fs::copy_file(source, target, fs::copy_options::none, ec) || ec) {
-                problems.push_back(name + " copy failed.");
+                problems.push_back(name + " " + lang.DialogText("copy failed."));
                 continue;
             }
         }

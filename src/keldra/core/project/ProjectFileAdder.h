@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+class CLangTable;
 class CProject;
 
 namespace ProjectFileAdder {
 
 // Adds each path in order; returns one message per file that was not added
-// (files already in the project are skipped silently).
-std::vector<std::string> AddPaths(CProject& project, const std::vector<std::string>& paths);
+// (files already in the project are skipped silently), translated through lang.
+std::vector<std::string> AddPaths(CProject& project, const std::vector<std::string>& paths,
+                                  CLangTable& lang);
 
 } // namespace ProjectFileAdder

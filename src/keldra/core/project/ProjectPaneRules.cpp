@@ -23,6 +23,10 @@ int ParseAutoRun(std::string_view text) {
     return static_cast<int>(value);
 }
 
+bool AutoRunFits(int number) {
+    return number >= ProjectFileList::kNoAutoRun && number <= ProjectFileList::kMaxAutoRun;
+}
+
 std::string AutoRunText(int autoRun) {
     return autoRun >= 0 ? std::to_string(autoRun) : std::string();
 }

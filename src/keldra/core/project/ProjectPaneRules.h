@@ -17,6 +17,10 @@ namespace ProjectPaneRules {
 // truncated toward zero; a negative result gives -1.
 int ParseAutoRun(std::string_view text);
 
+// Whether a number read from the cell can be stored: none (-1) or a task
+// number up to ProjectFileList::kMaxAutoRun, what a project file and its image hold.
+bool AutoRunFits(int number);
+
 // The autorun cell as shown: the number, or empty when there is none.
 std::string AutoRunText(int autoRun);
 
