@@ -64,6 +64,24 @@ TEST_F(EditorDocumentTest, CharactersTheCodePageCannotHoldAreNotSavedWithoutAQue
     EXPECT_EQ(saved.substr(saved.size() - 6), "a = 1\n");
 }
 
+TEST_F(EditorDocumentTest, TheTitleMarksUnsavedChangesUntilSavedOrUndone) {
+    dir.Write("a.bas", "a = 1\n");
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    wxWindow* frame = view->GetFrame();
+    EXPECT_EQ(frame->GetLabel(), "a.bas");
+    view->Editor().InsertText(0, "b = 2\n");
+    EXPECT_EQ(frame->GetLabel(), "a.bas*");
+    view->Editor().Undo();
+    EXPECT_EQ(frame->GetLabel(), "a.bas"); // back to the saved text
+    view->Editor().InsertText(0, "c = 3\n");
+    EXPECT_EQ(frame->GetLabel(), "a.bas*");
+    ASSERT_TRUE(view->GetDocument()->Save());
+    EXPECT_EQ(frame->GetLabel(), "a.bas");
+    view->Editor().Undo(); // away from the saved text again
+    EXPECT_EQ(frame->GetLabel(), "a.bas*");
+}
+
 TEST_F(EditorDocumentTest, ReadOnlyFilesOpenReadOnlyAndAskBeforeTheFirstChange) {
     dir.Write("r.bas", "a = 1\n");
     std::filesystem::permissions(dir.File("r.bas"), std::filesystem::perms::owner_read);

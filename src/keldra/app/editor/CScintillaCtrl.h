@@ -65,6 +65,8 @@ public:
     virtual void OnDoubleClick() {}
     // A change of the text: the modification type and the first line touched.
     virtual void OnTextModified(int /*type*/, int /*line*/, int /*linesAdded*/) {}
+    // The text left its saved state, or came back to it (by undo, redo or a save).
+    virtual void OnSavePointChanged() {}
     virtual void OnDwellStart(int /*position*/) {}
     virtual void OnDwellEnd() {}
     virtual void OnZoom() {}

@@ -277,6 +277,12 @@ void CSourceView::OnCharAdded(int ch) {
         m_editor->ReplaceSelection(std::string(static_cast<size_t>(indent), ' '));
 }
 
+void CSourceView::OnSavePointChanged() {
+    // The title (and the tab) carry the modified mark.
+    if (CSourceDoc* doc = Doc())
+        doc->RefreshTitle();
+}
+
 void CSourceView::OnModifyAttemptReadOnly() {
     if (IsLibrary())
         return;

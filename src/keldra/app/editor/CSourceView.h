@@ -100,6 +100,7 @@ public:
     void OnModifyAttemptReadOnly() override;
     void OnDoubleClick() override;
     void OnTextModified(int type, int line, int linesAdded) override;
+    void OnSavePointChanged() override;
     void OnDwellStart(int position) override;
     void OnDwellEnd() override;
     void OnZoom() override;

@@ -4,6 +4,7 @@
 #include "app/CommandIds.h"
 #include "controller/CControllerLink.h"
 #include "controller/CWaitDlg.h"
+#include "controller/DownloadFailure.h"
 #include "debugger/CDebugSession.h"
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
@@ -164,9 +165,16 @@ int CBuildCommands::CompileAll() {
     return errors;
 }
 
-void CBuildCommands::ReportFailure(int code) {
-    TrMessage("Download failed!");
+void CBuildCommands::ReportFailure(int code, const ProjectCompileReport& compile) {
     m_link.ReportError(code);
+    ShowFailure(code, compile);
+}
+
+void CBuildCommands::ShowFailure(int code, const ProjectCompileReport& compile) {
+    // The Output pane has its lines before the box says the same.
+    m_frame.FlushLog();
+    UserMessages::Show(LangToWx(DownloadFailureText(TrTable(), code, compile)),
+                       wxOK | wxICON_ERROR);
 }
 
 void CBuildCommands::OnDownload(wxCommandEvent& event) {
@@ -179,7 +187,7 @@ bool CBuildCommands::Download(DownloadOperation operation) {
     SaveAll();
     DownloadRun run = RunDownload(operation, DownloadUse::Command);
     if (!run.started && run.code != 0)
-        ReportFailure(run.code);
+        ReportFailure(run.code, run.compile);
     return run.started;
 }
 
@@ -204,6 +212,7 @@ CBuildCommands::DownloadRun CBuildCommands::RunDownload(DownloadOperation operat
         for (const std::string& name : missing)
             Log("File not found: " + LangToWx(name) + "\r\n");
         run.code = TVL_ERR_FILE_READ;
+        run.compile.missing = std::move(missing);
         return run;
     }
     if (int code = m_project.BuildImage(); code != 0) {
@@ -273,7 +282,7 @@ void CBuildCommands::OnDownloadFinished() {
     }
     if (outcome.code != 0) {
         if (listed)
-            TrMessage("Download failed!");
+            ShowFailure(outcome.code, outcome.compile);
         else
             ReportFailure(outcome.code);
         return;

@@ -46,6 +46,7 @@ private:
         bool started = false; // the worker took the job
         bool done = false;    // the outcome came in while the progress dialog was up
         int code = 0;         // a failure before the worker started, or the outcome's
+        ProjectCompileReport compile; // files found missing before the worker started
     };
     DownloadRun RunDownload(DownloadOperation operation, DownloadUse use);
     void LogOutcomeDetails(const DownloadOutcome& outcome);
@@ -58,7 +59,10 @@ private:
     void OnCompare(wxCommandEvent&);
     void OnUpdate(wxUpdateUIEvent& event);
     void OnDownloadFinished();
-    void ReportFailure(int code);
+    // The code's line in the Output pane, then the box with the reason.
+    void ReportFailure(int code, const ProjectCompileReport& compile = {});
+    // The box that says the download failed and why, once the Output pane has its lines.
+    void ShowFailure(int code, const ProjectCompileReport& compile);
     void Log(const wxString& text);
     void SaveAll();
 
