@@ -82,6 +82,22 @@ TEST_F(EditorDocumentTest, TheTitleMarksUnsavedChangesUntilSavedOrUndone) {
     EXPECT_EQ(frame->GetLabel(), "a.bas*");
 }
 
+TEST_F(EditorDocumentTest, TheStatusBarCountsLinesAndColumnsFromOneAsTheMarginDoes) {
+    dir.Write("a.bas", "a = 1\nbb = 22\n");
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    view->Activate(true);
+    struct Case {
+        int position;
+        const char* shown;
+    };
+    for (Case c : {Case{0, "Line: 1, Col: 1, Chars: 0"}, Case{9, "Line: 2, Col: 4, Chars: 9"}}) {
+        view->Editor().SetSelection(c.position, c.position);
+        view->ShowStatusText();
+        EXPECT_EQ(wxGetApp().MainFrame()->GetStatusBar()->GetStatusText(kStatusCaret), c.shown);
+    }
+}
+
 TEST_F(EditorDocumentTest, ReadOnlyFilesOpenReadOnlyAndAskBeforeTheFirstChange) {
     dir.Write("r.bas", "a = 1\n");
     std::filesystem::permissions(dir.File("r.bas"), std::filesystem::perms::owner_read);

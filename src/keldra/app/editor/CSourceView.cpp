@@ -320,8 +320,9 @@ void CSourceView::ShowStatusText() {
         return;
     const wxString format = Tr("Line: %ld, Col: %ld, Chars: %ld", CLangTable::StatusPrompt);
     int position = m_editor->GetCurrentPos();
-    wxString text = wxString::Format(format, static_cast<long>(CaretLine()),
-                                     static_cast<long>(m_editor->GetColumn(position)),
+    // One-based, as the line numbers in the margin and in every message.
+    wxString text = wxString::Format(format, static_cast<long>(CaretLine()) + 1,
+                                     static_cast<long>(m_editor->GetColumn(position)) + 1,
                                      static_cast<long>(position));
     if (m_frame.GetStatusBar()->GetStatusText(kStatusCaret) != text)
         m_frame.SetStatusText(text, kStatusCaret);

@@ -48,6 +48,8 @@ public:
     bool IsLibrary() const;
     // Puts a file's text into the component, showing progress for a big one.
     void LoadText(const std::string& utf8);
+    // The caret's line and column (one-based) in the status bar, when this view is active.
+    void ShowStatusText();
 
     // --- markers (CSourceViewMarkers.cpp) ---
     void ShowBreakpointMarkers();
@@ -110,7 +112,6 @@ public:
 private:
     void Configure();
     void SizeNumberMargin();
-    void ShowStatusText();
     std::string RelativeName() const;
     void RefreshVisibleNames();
 
