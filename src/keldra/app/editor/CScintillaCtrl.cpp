@@ -528,6 +528,10 @@ void CScintillaCtrl::MarkerAdd(int line, int marker) {
     STC_OR();
     stc->MarkerAdd(line, marker);
 }
+void CScintillaCtrl::MarkerDelete(int line, int marker) {
+    STC_OR();
+    stc->MarkerDelete(line, marker);
+}
 void CScintillaCtrl::MarkerDeleteAll(int marker) {
     STC_OR();
     stc->MarkerDeleteAll(marker);

@@ -35,7 +35,13 @@ enum Style {
     kStyleInlineValues = 40, // the debugger's values under the current line
 };
 enum Margin { kMarginNumbers = 0, kMarginSymbols = 1, kMarginFolding = 2 };
-enum Marker { kMarkerBreakpoint = 0, kMarkerDisabledBreakpoint = 1, kMarkerArrow = 2 };
+// kMarkerCompileError tints the whole line of a compile error.
+enum Marker {
+    kMarkerBreakpoint = 0,
+    kMarkerDisabledBreakpoint = 1,
+    kMarkerArrow = 2,
+    kMarkerCompileError = 3
+};
 constexpr int MaskOf(int marker) {
     return 1 << marker;
 }
@@ -166,6 +172,7 @@ public:
     void SetMarginWidth(int margin, int width);
     void DefineMarker(int marker, int symbol, const wxColour& fore, const wxColour& back);
     void MarkerAdd(int line, int marker);
+    void MarkerDelete(int line, int marker);
     void MarkerDeleteAll(int marker);
     int MarkerGet(int line) const;
     int MarkerNext(int line, int mask) const;

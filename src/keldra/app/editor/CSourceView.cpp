@@ -34,7 +34,7 @@ const wxColour kBlack(0, 0, 0);
 const wxColour kWhite(255, 255, 255);
 
 // Symbols of the component's marker set (the values of its SC_MARK_ names).
-enum MarkerSymbol { kMarkCircle = 0, kMarkShortArrow = 4 };
+enum MarkerSymbol { kMarkCircle = 0, kMarkShortArrow = 4, kMarkBackground = 22 };
 enum MarginType { kMarginTypeSymbol = 0, kMarginTypeNumber = 1 };
 
 // Files bigger than this are put in piece by piece with a progress text.
@@ -98,6 +98,7 @@ void CSourceView::Configure() {
     e.SetMargin(Sci::kMarginSymbols, kMarginTypeSymbol, 16, Sci::kBreakpointMask, false);
     e.DefineMarker(Sci::kMarkerBreakpoint, kMarkCircle, wxColour(255, 0, 0), wxColour(187, 0, 0));
     e.DefineMarker(Sci::kMarkerDisabledBreakpoint, kMarkCircle, wxColour(255, 0, 0), kWhite);
+    e.DefineMarker(Sci::kMarkerCompileError, kMarkBackground, kBlack, wxColour(255, 214, 214));
     e.SetupFolding();
 
     e.SetMouseDwellTime(kDwellMs);

@@ -57,6 +57,9 @@ public:
     // breakpoints changed elsewhere).
     static void RedrawAllMarkers();
     void ShowLineMarker();
+    // The lines (zero-based) of the last compile's errors in this file; none clears them.
+    void MarkCompileErrors(const std::vector<int>& lines);
+    std::vector<int> CompileErrorLines() const;
     void SyncBreakpointsFromMarkers();
     void ToggleBreakpoint();
     void RunToCursor();

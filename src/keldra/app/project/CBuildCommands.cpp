@@ -6,6 +6,7 @@
 #include "controller/CWaitDlg.h"
 #include "controller/DownloadFailure.h"
 #include "debugger/CDebugSession.h"
+#include "editor/CSourceView.h"
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
 #include "project/CCompareDlg.h"
@@ -18,6 +19,7 @@
 #include "ui/UserMessages.h"
 
 #include <filesystem>
+#include <map>
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/utils.h>
@@ -161,6 +163,7 @@ int CBuildCommands::CompileAll() {
         Log(LangToWx(error.message) + "\r\n");
         ++errors;
     }
+    MarkCompileErrors(report);
     Log(wxString::Format(errors == 1 ? "%d error\r\n" : "%d errors\r\n", errors));
     return errors;
 }
@@ -263,6 +266,20 @@ void CBuildCommands::LogOutcomeDetails(const DownloadOutcome& outcome) {
     // Our own compiler's errors, each with its file and line.
     for (const ProjectCompileError& error : outcome.compile.errors)
         Log(LangToWx(error.message) + "\r\n");
+    MarkCompileErrors(outcome.compile);
+}
+
+void CBuildCommands::MarkCompileErrors(const ProjectCompileReport& report) {
+    std::map<int, std::vector<int>> linesByFile;
+    for (const ProjectCompileError& error : report.errors)
+        if (int index = m_project.FindFile(error.file); index >= 0)
+            linesByFile[index].push_back(error.line);
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+        if (auto* view = wxDynamicCast(doc->GetFirstView(), CSourceView); view && !view->IsLibrary())
+            view->MarkCompileErrors({});
+    for (const auto& [index, lines] : linesByFile)
+        if (auto* view = dynamic_cast<CSourceView*>(m_project.FindFileView(m_project.Files()[index])))
+            view->MarkCompileErrors(lines);
 }
 
 void CBuildCommands::OnDownloadFinished() {

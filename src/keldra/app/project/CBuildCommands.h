@@ -50,6 +50,9 @@ private:
     };
     DownloadRun RunDownload(DownloadOperation operation, DownloadUse use);
     void LogOutcomeDetails(const DownloadOutcome& outcome);
+    // Every open source window marks the report's error lines in its file
+    // and clears the marks of an earlier compile.
+    void MarkCompileErrors(const ProjectCompileReport& report);
 
     void OnAdd(wxCommandEvent&);
     void OnSettings(wxCommandEvent&);
