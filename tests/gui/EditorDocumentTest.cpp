@@ -86,7 +86,7 @@ TEST_F(EditorDocumentTest, TheStatusBarCountsLinesAndColumnsFromOneAsTheMarginDo
     dir.Write("a.bas", "a = 1\nbb = 22\n");
     CSourceView* view = Open("a.bas");
     ASSERT_NE(view, nullptr);
-    view->Activate(true);
+    view->wxView::Activate(true);
     struct Case {
         int position;
         const char* shown;

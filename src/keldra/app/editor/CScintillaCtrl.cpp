@@ -168,8 +168,9 @@ CScintillaCtrl::CScintillaCtrl(wxWindow* parent, IScintillaListener* listener)
             impl->LinesChanged(line, e.GetLinesAdded());
         if (impl->listener) impl->listener->OnTextModified(type, line, e.GetLinesAdded());
     });
-    for (wxEventType type : {wxEVT_STC_SAVEPOINTLEFT, wxEVT_STC_SAVEPOINTREACHED})
-        stc->Bind(type, [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnSavePointChanged(); });
+    auto savePoint = [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnSavePointChanged(); };
+    stc->Bind(wxEVT_STC_SAVEPOINTLEFT, savePoint);
+    stc->Bind(wxEVT_STC_SAVEPOINTREACHED, savePoint);
     stc->Bind(wxEVT_IDLE, [impl](wxIdleEvent& e) {
         impl->Refold();
         e.Skip();

@@ -36,7 +36,7 @@ bool IsDownloadReasonCode(int code) {
                    (code >= 4001 && code <= 4015) || code == 4100 || code >= 20002;
     const char* description = Codes::Description(code);
     // A language file's key ends at its first "=".
-    return inRange && description && !std::string(description).contains('=');
+    return inRange && description && std::string(description).find('=') == std::string::npos;
 }
 
 std::string DownloadFailureReason(CLangTable& lang, int code, const ProjectCompileReport& compile) {
