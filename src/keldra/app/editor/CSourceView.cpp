@@ -341,12 +341,12 @@ void CSourceView::OnContextMenu(const wxPoint& screen) {
     add(wxID_COPY, "Copy\tCtrl+C");
     add(wxID_PASTE, "Paste\tCtrl+V");
     menu.AppendSeparator();
-    add(wxID_FIND, "Find");
-    add(wxID_REPLACE, "Replace");
+    add(wxID_FIND, "Find\tCtrl+F");
+    add(wxID_REPLACE, "Replace\tCtrl+H");
     menu.AppendSeparator();
     add(wxID_SELECTALL, "Select All");
     menu.AppendSeparator();
-    add(ID_DEBUG_TOGGLE_BREAKPOINT, "&Toggle Breakpoint");
+    add(ID_DEBUG_TOGGLE_BREAKPOINT, "&Toggle Breakpoint\tF9");
     menu.AppendSeparator();
     add(ID_DEBUG_ADD_WATCH, "&Add to Watch");
     TrMenu(&menu);

@@ -16,8 +16,8 @@ const std::vector<InterfaceText>& InterfaceTexts() {
         {CLangTable::Menu, "Cut\tCtrl+X"},
         {CLangTable::Menu, "Copy\tCtrl+C"},
         {CLangTable::Menu, "Paste\tCtrl+V"},
-        {CLangTable::Menu, "Find"},
-        {CLangTable::Menu, "Replace"},
+        {CLangTable::Menu, "Find\tCtrl+F"},
+        {CLangTable::Menu, "Replace\tCtrl+H"},
         {CLangTable::Menu, "Select All"},
         {CLangTable::Menu, "&Add to Watch"},
         // StatusPrompt
