@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <unordered_set>
 
 #include "Bytecode.h"
@@ -58,7 +59,18 @@ std::string EscapedText(std::string_view text) {
 } // namespace
 
 std::string CompileError::Message() const {
-    std::string d = detail.empty() ? "" : " (" + EscapedText(detail) + ")";
+    // Words and names stand in brackets as they are; a bracket or an operator
+    // is quoted, so that "(" reads as the text found and not as punctuation.
+    std::string shown = EscapedText(detail);
+    bool word = std::any_of(shown.begin(), shown.end(),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (!word)
+        shown = "\"" + shown + "\"";
+    std::string d;
+    if (code == kErrMissingParen && !detail.empty())
+        d = " before " + shown; // the detail is what was found in the place of ")"
+    else if (!detail.empty())
+        d = " (" + shown + ")";
     return ErrorText(code) + d + ", file:\"" + EscapedText(file) + "\" line:" +
            std::to_string(line + 1);
 }

@@ -68,7 +68,10 @@ private:
     }
     void ExpectOp(const char* op) {
         if (!IsOp(op)) {
-            Fail(std::string(op) == ")" ? kErrMissingParen : kErrExpected, Peek(), op);
+            // A missing ")" names itself: its message shows what stands there instead.
+            if (std::string_view(op) == ")")
+                Fail(kErrMissingParen, Peek());
+            Fail(kErrExpected, Peek(), op);
         }
         Next();
     }

@@ -158,12 +158,34 @@ TEST_F(DebugCommandsTest, StartWithADownloadGoPauseStepAndStop) {
     ASSERT_TRUE(WaitForStop());
     EXPECT_EQ(Link().GetState(), kStatePaused);
 
+    // Stopping leaves the program paused, and says so and how it goes on.
+    Output()->Clear();
     Command(ID_DEBUG_START_STOP);
     EXPECT_FALSE(session.IsDebugging());
     EXPECT_FALSE(PaneShown(ID_PANE_TASK));
     EXPECT_FALSE(PaneShown(ID_PANE_WATCH));
     EXPECT_FALSE(Enabled(ID_DEBUG_STEP_OVER));
     EXPECT_TRUE(messages.shown.empty());
+    Link().PollState();
+    EXPECT_EQ(Link().GetState(), kStatePaused);
+    const std::string told = "Debug mode ended: the program stays paused. Go (F5) continues it.";
+    Frame()->FlushLog();
+    EXPECT_NE(OutputText().find(told), std::string::npos) << OutputText();
+    EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(kStatusMessage), told);
+}
+
+TEST_F(DebugCommandsTest, StoppingARunningProgramsDebugSaysNothingOfAPause) {
+    int proposed = -2;
+    AnswerEnterDebug(kEnterDownRam, &proposed);
+    Command(ID_DEBUG_START_STOP);
+    ASSERT_TRUE(wxGetApp().Session().IsDebugging());
+    ASSERT_TRUE(WaitForStop());
+    Command(ID_DEBUG_GO);
+    Link().PollState();
+    ASSERT_EQ(Link().GetState(), kStateRunning);
+    Command(ID_DEBUG_START_STOP);
+    Frame()->FlushLog();
+    EXPECT_EQ(OutputText().find("stays paused"), std::string::npos) << OutputText();
 }
 
 TEST_F(DebugCommandsTest, CancellingTheDialogLeavesDebugModeOff) {

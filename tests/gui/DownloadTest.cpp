@@ -52,6 +52,18 @@ protected:
         }
     }
     static CBuildCommands& Build() { return Frame()->BuildCommands(); }
+    // The boxes shown, each with what the Output pane held while it was up.
+    struct BoxRecorder {
+        BoxRecorder() {
+            UserMessages::SetMessageHandler([this](const wxString& text, long) {
+                shown.push_back(text.utf8_string());
+                outputThen.push_back(OutputText());
+                return wxOK;
+            });
+        }
+        ~BoxRecorder() { UserMessages::SetMessageHandler(nullptr); }
+        std::vector<std::string> shown, outputThen;
+    };
     // Lets the worker finish and its outcome be reported (bounded).
     static void WaitUntilIdle() {
         wxLongLong until = wxGetLocalTimeMillis() + 60000;
@@ -100,10 +112,15 @@ TEST_F(DownloadTest, RamAndRomDownloadsRunTheProgramAndRefuseASecondDownload) {
 TEST_F(DownloadTest, ACompileErrorNamesItsFileAndLineAndOpensThere) {
     dir.Write("bad.bas", "PRINT 1\nPRINT 2\nx = = 3\n");
     OpenProject({{"main.bas", 0}, {"bad.bas", -1}});
-    MessageRecorder messages;
+    BoxRecorder messages;
     Command(ID_DOWNLOAD_RAM);
     WaitUntilIdle();
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Download failed!"});
+    // The box says where, and the Output pane has the line while the box is up.
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Download failed!\nbad.bas, line 3: syntax error"});
+    ASSERT_EQ(messages.outputThen.size(), 1u);
+    EXPECT_NE(messages.outputThen[0].find("file:\"bad.bas\" line:3"), std::string::npos)
+        << messages.outputThen[0];
     std::string text = OutputText();
     size_t at = text.find("file:\"bad.bas\" line:3");
     ASSERT_NE(at, std::string::npos) << text;
@@ -125,11 +142,14 @@ TEST_F(DownloadTest, ACompileErrorNamesItsFileAndLineAndOpensThere) {
 
 TEST_F(DownloadTest, AMissingFileStopsTheDownloadByName) {
     OpenProject({{"main.bas", 0}, {"gone.bas", -1}});
-    MessageRecorder messages;
+    BoxRecorder messages;
     Command(ID_DOWNLOAD_RAM);
     EXPECT_FALSE(Build().IsDownloading());
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Download failed!"});
-    EXPECT_NE(OutputText().find("File not found: gone.bas"), std::string::npos) << OutputText();
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Download failed!\nFile not found: gone.bas"});
+    ASSERT_EQ(messages.outputThen.size(), 1u);
+    EXPECT_NE(messages.outputThen[0].find("File not found: gone.bas"), std::string::npos)
+        << messages.outputThen[0];
 }
 
 TEST_F(DownloadTest, AControllerKilledMidDownloadEndsItWithAClearMessage) {
@@ -146,14 +166,16 @@ TEST_F(DownloadTest, AControllerKilledMidDownloadEndsItWithAClearMessage) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         simulator.Kill();
     });
-    MessageRecorder messages;
+    BoxRecorder messages;
     wxLongLong started = wxGetLocalTimeMillis();
     Command(ID_DOWNLOAD_RAM);
     WaitUntilIdle();
     killer.join();
     EXPECT_LT(wxGetLocalTimeMillis() - started, CControllerLink::kDownloadTimeoutMs);
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Download failed!"});
-    EXPECT_NE(OutputText().find("Error:"), std::string::npos) << OutputText();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].starts_with("Download failed!\nError 10")) << messages.shown[0];
+    EXPECT_NE(messages.outputThen[0].find("Error:10"), std::string::npos)
+        << messages.outputThen[0];
     EXPECT_EQ(OutputText().find("Down to Controller"), std::string::npos);
     // The IDE goes on.
     EXPECT_FALSE(Build().IsDownloading());

@@ -72,6 +72,40 @@ TEST_F(EditorDocumentTest, CharactersTheCodePageCannotHoldAreNotSavedWithoutAQue
     EXPECT_EQ(saved.substr(saved.size() - 6), "a = 1\n");
 }
 
+TEST_F(EditorDocumentTest, TheTitleMarksUnsavedChangesUntilSavedOrUndone) {
+    dir.Write("a.bas", "a = 1\n");
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    wxWindow* frame = view->GetFrame();
+    EXPECT_EQ(frame->GetLabel(), "a.bas");
+    view->Editor().InsertText(0, "b = 2\n");
+    EXPECT_EQ(frame->GetLabel(), "a.bas*");
+    view->Editor().Undo();
+    EXPECT_EQ(frame->GetLabel(), "a.bas"); // back to the saved text
+    view->Editor().InsertText(0, "c = 3\n");
+    EXPECT_EQ(frame->GetLabel(), "a.bas*");
+    ASSERT_TRUE(view->GetDocument()->Save());
+    EXPECT_EQ(frame->GetLabel(), "a.bas");
+    view->Editor().Undo(); // away from the saved text again
+    EXPECT_EQ(frame->GetLabel(), "a.bas*");
+}
+
+TEST_F(EditorDocumentTest, TheStatusBarCountsLinesAndColumnsFromOneAsTheMarginDoes) {
+    dir.Write("a.bas", "a = 1\nbb = 22\n");
+    CSourceView* view = Open("a.bas");
+    ASSERT_NE(view, nullptr);
+    view->wxView::Activate(true);
+    struct Case {
+        int position;
+        const char* shown;
+    };
+    for (Case c : {Case{0, "Line: 1, Col: 1, Chars: 0"}, Case{9, "Line: 2, Col: 4, Chars: 9"}}) {
+        view->Editor().SetSelection(c.position, c.position);
+        view->ShowStatusText();
+        EXPECT_EQ(wxGetApp().MainFrame()->GetStatusBar()->GetStatusText(kStatusCaret), c.shown);
+    }
+}
+
 TEST_F(EditorDocumentTest, ReadOnlyFilesOpenReadOnlyAndAskBeforeTheFirstChange) {
     dir.Write("r.bas", "a = 1\n");
     std::filesystem::permissions(dir.File("r.bas"), std::filesystem::perms::owner_read);

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "FakeTvl.h"
+#include "project/CBuildCommands.h"
 
 #include <functional>
 
@@ -36,6 +37,35 @@ protected:
 };
 
 using Lines = std::vector<std::pair<int, int>>;
+
+TEST_F(EditorMarkersTest, CompileErrorsAreMarkedUntilTheLineIsEditedOrTheProjectCompilesCleanly) {
+    // Replaces a whole line's text (zero-based line, no end of line).
+    auto setLine = [&](int line, const std::string& text) {
+        CScintillaCtrl& e = view->Editor();
+        int start = e.PositionFromLine(line);
+        e.SetSelection(start, e.PositionFromLine(line + 1) - 1);
+        e.ReplaceSelection(text);
+    };
+    CBuildCommands& build = wxGetApp().MainFrame()->BuildCommands();
+    setLine(2, "a2 = = 2");
+    setLine(6, "a6 = (6");
+    EXPECT_EQ(build.CompileAll(), 2);
+    EXPECT_EQ(view->CompileErrorLines(), (std::vector<int>{2, 6}));
+
+    // Typing on an error's line takes its mark (and a double-click's arrow) away;
+    // the other stays.
+    view->GoToLine(6, CSourceView::kErrorLine);
+    setLine(6, "a6 = (6)");
+    EXPECT_EQ(view->CompileErrorLines(), std::vector<int>{2});
+    EXPECT_EQ(view->MarkerMode(), CSourceView::kNoArrow);
+
+    // A clean compile takes every mark away, the arrow of an old error too.
+    setLine(2, "a2 = 2");
+    view->GoToLine(2, CSourceView::kErrorLine);
+    EXPECT_EQ(build.CompileAll(), 0);
+    EXPECT_TRUE(view->CompileErrorLines().empty());
+    EXPECT_EQ(view->MarkerMode(), CSourceView::kNoArrow);
+}
 
 TEST_F(EditorMarkersTest, BreakpointsFollowEditsOutsideDebugModeAndStayInIt) {
     struct Edit {

@@ -78,6 +78,22 @@ TEST(CompileErrors, MessageNamesThePlaceOneBased) {
     EXPECT_EQ("ERROR 2035: label not found (NOWHERE), file:\"main.bas\" line:3", r.error.Message());
 }
 
+TEST(CompileErrors, MessagesQuoteTheTextFoundWhereItIsPunctuation) {
+    struct {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"PRINT (1 + 2\n", "ERROR 2031: missing ) before end of line, file:\"main.bas\" line:1"},
+        {"PRINT (1 + 2 (3)\n", "ERROR 2031: missing ) before \"(\", file:\"main.bas\" line:1"},
+        {"x = 1 ,\n", "ERROR 2057: unexpected token (\",\"), file:\"main.bas\" line:1"},
+    };
+    for (const auto& c : cases) {
+        auto r = Compile({{"main.bas", FileType::Basic, c.source, 0}});
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(c.message, r.error.Message()) << c.source;
+    }
+}
+
 TEST(CompileErrors, MessageEscapesBytesThatAreNotPrintableText) {
     struct {
         std::string source, detail;

@@ -245,7 +245,7 @@ TEST_F(DebugControlTest, CancelOrAFailedDownloadSendsNothingAndStaysOut) {
         {"progress closed early", [&] { host.closeProgressEarly = true; }, {}, false},
         {"download refused",
          [&] { dir.Write("motion.bas", "GLOBAL SUB SetupAxis(a)\n  x = = 1\nEND SUB\n"); },
-         {"Download failed!"},
+         {"Download failed!\nError 2000: syntax error"},
          true},
     };
     for (const Case& c : cases) {

@@ -209,7 +209,8 @@ TEST_F(DebugSessionTest, DebugModeShowsAtMost200WatchesAndLeavingForgetsTheirVal
     EXPECT_EQ(host.debugEnded, 1);
     EXPECT_EQ(session.Watches().Size(), 250u);
     EXPECT_FALSE(session.Watches().Entries()[0].hasValue);
-    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "Close"}));
+    // The state is read to tell whether the program is left paused.
+    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"GetState", "BreakClear", "Close"}));
 }
 
 TEST_F(DebugSessionTest, WatchesAreEvaluatedWhileAttachedAndFailuresKeepTheirReason) {

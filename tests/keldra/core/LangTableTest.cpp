@@ -102,6 +102,35 @@ TEST_F(LangTableFile, KeysComeFromLinesWithEqualsSigns) {
     EXPECT_EQ("=", t.DialogText("="));
 }
 
+TEST_F(LangTableFile, ATranslationThatDoesNotConvertWholeShowsTheEnglishText) {
+    struct Case {
+        const char* what;
+        int system;
+        std::string lang; // the file's "Lang" value
+        std::string translation;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"good 936 text", kCodePageUtf8, "936", kGbk, kSimplifiedUtf8},
+        {"a cut 936 character", kCodePageUtf8, "936", kGbk + "\xd6", "&File"},
+        {"a code page iconv does not know", kCodePageUtf8, "99999", kGbk, "&File"},
+        {"characters the system lacks", 1252, "936", kGbk, "&File"},
+        {"no conversion, not UTF-8", kCodePageUtf8, "Lang", kGbk, "&File"},
+        {"no conversion, UTF-8", kCodePageUtf8, "Lang", kSimplifiedUtf8, kSimplifiedUtf8},
+        {"a question mark of its own", kCodePageUtf8, "936", "?" + kGbk, "?" + kSimplifiedUtf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemCodePageGuard guard(c.system);
+        CLangTable t = Loaded("[Info]\r\nLang=" + c.lang + "\r\nKeldra=" + c.translation +
+                              "\r\n[Menu]\r\n&File=" + c.translation + "\r\n");
+        EXPECT_EQ(c.shown, t.MenuText("&File"));
+        std::string product;
+        t.LookupInfo("Keldra", product);
+        EXPECT_EQ(c.shown == "&File" ? "Keldra" : c.shown, product);
+    }
+}
+
 TEST_F(LangTableFile, ChineseFileIsConvertedToTheSystemCodePage) {
     std::string file =
         "[Info]\r\nLang=936\r\nKeldra=" + kGbk + "\r\n[Menu]\r\n&File=" + kGbk + "\r\n";
@@ -131,10 +160,11 @@ TEST_F(LangTableFile, ChineseFileIsConvertedToTheSystemCodePage) {
         EXPECT_EQ(kGbk, Loaded(big5File).MenuText("&File"));
     }
     {
-        SystemCodePageGuard guard(kCodePageUtf8); // no "Lang": used as it is
-        CLangTable t = Loaded("[Menu]\r\n&File=" + kGbk + "\r\n");
+        SystemCodePageGuard guard(kCodePageUtf8); // no "Lang": used as it is, where it is valid
+        CLangTable t = Loaded("[Menu]\r\n&File=" + kSimplifiedUtf8 + "\r\n&Edit=" + kGbk + "\r\n");
         EXPECT_EQ(0, t.GetFileCodePage());
-        EXPECT_EQ(kGbk, t.MenuText("&File"));
+        EXPECT_EQ(kSimplifiedUtf8, t.MenuText("&File"));
+        EXPECT_EQ("&Edit", t.MenuText("&Edit"));
     }
     {
         SystemCodePageGuard guard(kCodePageUtf8); // "Lang" naming itself means none

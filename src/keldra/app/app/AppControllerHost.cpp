@@ -4,6 +4,9 @@
 #include <functional>
 #include <wx/docview.h>
 #include "app/CMainFrame.h"
+#include "app/CommandIds.h"
+#include "lang/LangWx.h"
+#include "lang/Tr.h"
 #include "editor/CSourceView.h"
 #include "util/OutputLog.h"
 
@@ -30,6 +33,13 @@ void AppControllerHost::DebugModeEnded() {
     if (CMainFrame* frame = wxGetApp().MainFrame())
         frame->HideDebugPanes();
     ForEachSourceView([](CSourceView& view) { view.ShowLineMarker(); });
+}
+
+void AppControllerHost::ProgramLeftPaused() {
+    const wxString text = Tr("Debug mode ended: the program stays paused. Go (F5) continues it.");
+    TheOutputLog().Append(WxToLang(text + "\r\n"));
+    if (CMainFrame* frame = wxGetApp().MainFrame())
+        frame->SetStatusText(text, kStatusMessage);
 }
 
 void AppControllerHost::ProgramResumed() {

@@ -10,6 +10,7 @@ class AppControllerHost : public IControllerHost, public IDebugHost {
 public:
     void Log(const std::string& text) override;
     void DebugModeEnded() override;
+    void ProgramLeftPaused() override;
     void ProgramResumed() override;
     void BreakpointsMoved() override;
 };

@@ -18,7 +18,7 @@ const std::vector<CommandSpec> kCommands = {
     // File
     {wxID_NEW, A::File, "New", "Ctrl+N", "Create a new document", "New", I::NewPage},
     {wxID_OPEN, A::File, "Open...", "Ctrl+O", "Open an existing document", "Open", I::OpenFolder},
-    {wxID_CLOSE, A::File, "Close", "", "", "Close", I::None, kDocumentMenuOnly},
+    {wxID_CLOSE, A::File, "Close", "Ctrl+W", "", "Close", I::None, kDocumentMenuOnly},
     {wxID_SAVE, A::File, "&Save", "Ctrl+S", "Save the active document", "Save", I::Save, kDocumentMenuOnly},
     {wxID_SAVEAS, A::File, "Save &As...", "", "", "Save As", I::None, kDocumentMenuOnly},
     {ID_FILE_SAVE_ALL, A::File, "Save A&ll", "", "Save the project and all modified documents", "Save All", I::SaveAll},
@@ -31,7 +31,7 @@ const std::vector<CommandSpec> kCommands = {
     {wxID_PRINT_SETUP, A::File, "P&rint Setup...", "", "", "Print Setup"},
     {wxID_FILE1, A::File, "Recent File", "", "Open this project", "Recent Projects", I::None, kFrameMenuOnly | kSeparatorBefore | kRecentList},
     {wxID_FILE1, A::File, "Recent Project", "", "", "", I::None, kDocumentMenuOnly | kSeparatorBefore | kRecentList},
-    {wxID_EXIT, A::File, "E&xit", "", "", "Exit", I::None, kSeparatorBefore},
+    {wxID_EXIT, A::File, "E&xit", "Ctrl+Q", "", "Exit", I::None, kSeparatorBefore},
     // Controller
     {ID_CONNECT, A::Controller, "&Connect", "Ctrl+Alt+C", "Connect to the controller", "Connect", I::Plug},
     {ID_DISCONNECT, A::Controller, "&Disconnect", "Ctrl+Alt+D", "Disconnect from the controller", "Disonnect", I::Unplug},
@@ -88,13 +88,13 @@ const std::vector<CommandSpec> kCommands = {
     {ID_DEBUG_STEP_OVER, A::Debug, "Step &Over", "F10", "Step over the next statement", "Step over(F10)", I::StepOver},
     {ID_DEBUG_STEP_OUT, A::Debug, "Step Out", "Shift+F11", "Step out the current sub", "Step out(Shift+F11)", I::StepOut},
     {ID_DEBUG_RUN_TO_CURSOR, A::Debug, "Run to Cursor", "Ctrl+F10", "Run to the cursor line", "Run to Cursor", I::RunToCursor},
-    {ID_DEBUG_TOGGLE_BREAKPOINT, A::Debug, "&Toggle Breakpoint", "F9", "Insert or remove a breakpoint", "Toggle Breakpoint", I::Breakpoint, kSeparatorBefore | kKeyNotShown},
+    {ID_DEBUG_TOGGLE_BREAKPOINT, A::Debug, "&Toggle Breakpoint", "F9", "Insert or remove a breakpoint", "Toggle Breakpoint", I::Breakpoint, kSeparatorBefore},
     {ID_BREAK_KILL_ALL, A::Debug, "&Kill All Breakpoints", "", "", "Kill All Breakpoints"},
     {ID_BREAK_EDIT, A::Debug, "&Edit Breakpoints", "", "", "Edit Breakpoints"},
     {ID_DEBUG_RESET_PROGRAM, A::None, "", "", "Reset the Program", "Reset", I::ResetProgram},
     {ID_DEBUG_PAUSE, A::None, "", "", "Pause the Program", "Pause", I::Pause},
-    {ID_GO_BACK, A::None, "", "", "Go back to the previous position", "Go Back", I::Back},
-    {ID_GO_FORWARD, A::None, "", "", "Go forward to the next position", "Go Forward", I::Forward},
+    {ID_GO_BACK, A::None, "", "Alt+Left", "Go back to the previous position", "Go Back (Alt+Left)", I::Back},
+    {ID_GO_FORWARD, A::None, "", "Alt+Right", "Go forward to the next position", "Go Forward (Alt+Right)", I::Forward},
     // the context menu's "Go to define of", also on a key
     {ID_GO_TO_DEFINE, A::None, "", "F12", "", ""},
     // Window
@@ -123,7 +123,7 @@ wxString Translated(CLangTable::Table table, const char* english) {
 
 std::string CommandSpec::MenuLabel() const {
     std::string label = text;
-    if (*key && !Has(kKeyNotShown))
+    if (*key)
         label += std::string("\t") + key;
     return label;
 }

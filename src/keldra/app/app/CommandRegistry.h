@@ -25,7 +25,6 @@ enum CommandFlag : unsigned {
     kSeparatorBefore = 1u << 1,  // a separator goes before the item
     kFrameMenuOnly = 1u << 2,    // only in the menu shown while no source window is open
     kDocumentMenuOnly = 1u << 3, // only in the menu of the source windows
-    kKeyNotShown = 1u << 4,      // the key is bound but the item does not show it
     kKeyOfControl = 1u << 5,     // the key is shown; the focused control handles it itself
     kRecentList = 1u << 6,       // the item is the submenu of recent projects
     kLanguageList = 1u << 7,     // the item is the Language submenu

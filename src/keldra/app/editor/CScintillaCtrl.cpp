@@ -168,6 +168,9 @@ CScintillaCtrl::CScintillaCtrl(wxWindow* parent, IScintillaListener* listener)
             impl->LinesChanged(line, e.GetLinesAdded());
         if (impl->listener) impl->listener->OnTextModified(type, line, e.GetLinesAdded());
     });
+    auto savePoint = [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnSavePointChanged(); };
+    stc->Bind(wxEVT_STC_SAVEPOINTLEFT, savePoint);
+    stc->Bind(wxEVT_STC_SAVEPOINTREACHED, savePoint);
     stc->Bind(wxEVT_IDLE, [impl](wxIdleEvent& e) {
         impl->Refold();
         e.Skip();
@@ -525,6 +528,10 @@ void CScintillaCtrl::DefineMarker(int marker, int symbol, const wxColour& fore,
 void CScintillaCtrl::MarkerAdd(int line, int marker) {
     STC_OR();
     stc->MarkerAdd(line, marker);
+}
+void CScintillaCtrl::MarkerDelete(int line, int marker) {
+    STC_OR();
+    stc->MarkerDelete(line, marker);
 }
 void CScintillaCtrl::MarkerDeleteAll(int marker) {
     STC_OR();

@@ -35,11 +35,13 @@ enum Style {
     kStyleInlineValues = 40, // the debugger's values under the current line
 };
 enum Margin { kMarginNumbers = 0, kMarginSymbols = 1, kMarginFolding = 2 };
+// kMarkerCompileError tints the whole line of a compile error.
 enum Marker {
     kMarkerBreakpoint = 0,
     kMarkerDisabledBreakpoint = 1,
     kMarkerArrow = 2,
     kMarkerConditionalBreakpoint = 3, // stops only when its condition or hit count says so
+    kMarkerCompileError = 4,
 };
 constexpr int MaskOf(int marker) {
     return 1 << marker;
@@ -72,6 +74,8 @@ public:
     virtual void OnDoubleClick() {}
     // A change of the text: the modification type and the first line touched.
     virtual void OnTextModified(int /*type*/, int /*line*/, int /*linesAdded*/) {}
+    // The text left its saved state, or came back to it (by undo, redo or a save).
+    virtual void OnSavePointChanged() {}
     virtual void OnDwellStart(int /*position*/) {}
     virtual void OnDwellEnd() {}
     virtual void OnZoom() {}
@@ -171,6 +175,7 @@ public:
     void SetMarginWidth(int margin, int width);
     void DefineMarker(int marker, int symbol, const wxColour& fore, const wxColour& back);
     void MarkerAdd(int line, int marker);
+    void MarkerDelete(int line, int marker);
     void MarkerDeleteAll(int marker);
     int MarkerGet(int line) const;
     int MarkerNext(int line, int mask) const;

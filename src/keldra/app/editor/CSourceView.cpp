@@ -36,7 +36,7 @@ const wxColour kBlack(0, 0, 0);
 const wxColour kWhite(255, 255, 255);
 
 // Symbols of the component's marker set (the values of its SC_MARK_ names).
-enum MarkerSymbol { kMarkCircle = 0, kMarkShortArrow = 4, kMarkCirclePlus = 19 };
+enum MarkerSymbol { kMarkCircle = 0, kMarkShortArrow = 4, kMarkCirclePlus = 19, kMarkBackground = 22 };
 enum MarginType { kMarginTypeSymbol = 0, kMarginTypeNumber = 1 };
 
 // Files bigger than this are put in piece by piece with a progress text.
@@ -108,6 +108,7 @@ void CSourceView::Configure() {
     e.DefineMarker(Sci::kMarkerDisabledBreakpoint, kMarkCircle, wxColour(255, 0, 0), kWhite);
     e.DefineMarker(Sci::kMarkerConditionalBreakpoint, kMarkCirclePlus, wxColour(255, 255, 255),
                    wxColour(187, 0, 0));
+    e.DefineMarker(Sci::kMarkerCompileError, kMarkBackground, kBlack, wxColour(255, 214, 214));
     e.SetupFolding();
 
     e.SetMouseDwellTime(kDwellMs);
@@ -307,6 +308,12 @@ void CSourceView::OnCharAdded(int ch) {
         m_editor->ReplaceSelection(std::string(static_cast<size_t>(indent), ' '));
 }
 
+void CSourceView::OnSavePointChanged() {
+    // The title (and the tab) carry the modified mark.
+    if (CSourceDoc* doc = Doc())
+        doc->RefreshTitle();
+}
+
 void CSourceView::OnModifyAttemptReadOnly() {
     if (IsLibrary())
         return;
@@ -344,8 +351,9 @@ void CSourceView::ShowStatusText() {
         return;
     const wxString format = Tr("Line: %ld, Col: %ld, Chars: %ld", CLangTable::StatusPrompt);
     int position = m_editor->GetCurrentPos();
-    wxString text = wxString::Format(format, static_cast<long>(CaretLine()),
-                                     static_cast<long>(m_editor->GetColumn(position)),
+    // One-based, as the line numbers in the margin and in every message.
+    wxString text = wxString::Format(format, static_cast<long>(CaretLine()) + 1,
+                                     static_cast<long>(m_editor->GetColumn(position)) + 1,
                                      static_cast<long>(position));
     if (m_frame.GetStatusBar()->GetStatusText(kStatusCaret) != text)
         m_frame.SetStatusText(text, kStatusCaret);
@@ -363,12 +371,12 @@ void CSourceView::OnContextMenu(const wxPoint& screen) {
     add(wxID_COPY, "Copy\tCtrl+C");
     add(wxID_PASTE, "Paste\tCtrl+V");
     menu.AppendSeparator();
-    add(wxID_FIND, "Find");
-    add(wxID_REPLACE, "Replace");
+    add(wxID_FIND, "Find\tCtrl+F");
+    add(wxID_REPLACE, "Replace\tCtrl+H");
     menu.AppendSeparator();
     add(wxID_SELECTALL, "Select All");
     menu.AppendSeparator();
-    add(ID_DEBUG_TOGGLE_BREAKPOINT, "&Toggle Breakpoint");
+    add(ID_DEBUG_TOGGLE_BREAKPOINT, "&Toggle Breakpoint\tF9");
     menu.AppendSeparator();
     add(ID_DEBUG_ADD_WATCH, "&Add to Watch");
     TrMenu(&menu);

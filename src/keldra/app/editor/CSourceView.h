@@ -53,6 +53,8 @@ public:
     bool IsLibrary() const;
     // Puts a file's text into the component, showing progress for a big one.
     void LoadText(const std::string& utf8);
+    // The caret's line and column (one-based) in the status bar, when this view is active.
+    void ShowStatusText();
 
     // --- markers (CSourceViewMarkers.cpp) ---
     void ShowBreakpointMarkers();
@@ -60,6 +62,9 @@ public:
     // breakpoints changed elsewhere).
     static void RedrawAllMarkers();
     void ShowLineMarker();
+    // The lines (zero-based) of the last compile's errors in this file; none clears them.
+    void MarkCompileErrors(const std::vector<int>& lines);
+    std::vector<int> CompileErrorLines() const;
     void SyncBreakpointsFromMarkers();
     void ToggleBreakpoint();
     void RunToCursor();
@@ -110,6 +115,7 @@ public:
     void OnModifyAttemptReadOnly() override;
     void OnDoubleClick() override;
     void OnTextModified(int type, int line, int linesAdded) override;
+    void OnSavePointChanged() override;
     void OnDwellStart(int position) override;
     void OnDwellEnd() override;
     void OnZoom() override;
@@ -119,7 +125,6 @@ public:
 private:
     void Configure();
     void SizeNumberMargin();
-    void ShowStatusText();
     std::string RelativeName() const;
     void RefreshVisibleNames();
 

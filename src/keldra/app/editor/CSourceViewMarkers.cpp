@@ -52,6 +52,27 @@ void CSourceView::ShowLineMarker() {
     e.MarkerAdd(m_markedLine, Sci::kMarkerArrow);
 }
 
+void CSourceView::MarkCompileErrors(const std::vector<int>& lines) {
+    CScintillaCtrl& e = *m_editor;
+    e.MarkerDeleteAll(Sci::kMarkerCompileError);
+    for (int line : lines)
+        e.MarkerAdd(line, Sci::kMarkerCompileError);
+    // The arrow a double-click on an error put here belongs to the old errors.
+    if (m_markerMode == kErrorLine) {
+        m_markerMode = kNoArrow;
+        ShowLineMarker();
+    }
+}
+
+std::vector<int> CSourceView::CompileErrorLines() const {
+    std::vector<int> lines;
+    const int mask = Sci::MaskOf(Sci::kMarkerCompileError);
+    for (int line = m_editor->MarkerNext(0, mask); line >= 0;
+         line = m_editor->MarkerNext(line + 1, mask))
+        lines.push_back(line);
+    return lines;
+}
+
 void CSourceView::ShowInlineValues() {
     ClearInlineValues();
     CDebugSession& session = m_session;
@@ -147,9 +168,16 @@ void CSourceView::SyncBreakpointsFromMarkers() {
     ::SyncBreakpointsFromMarkers(project, path, marked);
 }
 
-void CSourceView::OnTextModified(int /*type*/, int /*line*/, int /*linesAdded*/) {
+void CSourceView::OnTextModified(int /*type*/, int line, int /*linesAdded*/) {
     if (IsLibrary())
         return;
+    // An edited line's compile error is no longer known.
+    if (m_editor->MarkerGet(line) & Sci::MaskOf(Sci::kMarkerCompileError))
+        m_editor->MarkerDelete(line, Sci::kMarkerCompileError);
+    if (m_markerMode == kErrorLine && (m_editor->MarkerGet(line) & Sci::kArrowMask)) {
+        m_markerMode = kNoArrow;
+        ShowLineMarker();
+    }
     m_rescanPending = true;
     m_rescanTimer.StartOnce(kRescanDelayMs);
     // While debugging, breakpoints stay on their lines: the symbols go back there.

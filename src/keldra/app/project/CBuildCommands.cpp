@@ -4,7 +4,9 @@
 #include "app/CommandIds.h"
 #include "controller/CControllerLink.h"
 #include "controller/CWaitDlg.h"
+#include "controller/DownloadFailure.h"
 #include "debugger/CDebugSession.h"
+#include "editor/CSourceView.h"
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
 #include "project/CCompareDlg.h"
@@ -17,6 +19,7 @@
 #include "ui/UserMessages.h"
 
 #include <filesystem>
+#include <map>
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/utils.h>
@@ -165,13 +168,21 @@ int CBuildCommands::CompileAll() {
         Log(LangToWx(error.message) + "\r\n");
         ++errors;
     }
+    MarkCompileErrors(report);
     Log(wxString::Format(errors == 1 ? "%d error\r\n" : "%d errors\r\n", errors));
     return errors;
 }
 
-void CBuildCommands::ReportFailure(int code) {
-    TrMessage("Download failed!");
+void CBuildCommands::ReportFailure(int code, const ProjectCompileReport& compile) {
     m_link.ReportError(code);
+    ShowFailure(code, compile);
+}
+
+void CBuildCommands::ShowFailure(int code, const ProjectCompileReport& compile) {
+    // The Output pane has its lines before the box says the same.
+    m_frame.FlushLog();
+    UserMessages::Show(LangToWx(DownloadFailureText(TrTable(), code, compile)),
+                       wxOK | wxICON_ERROR);
 }
 
 void CBuildCommands::OnDownload(wxCommandEvent& event) {
@@ -184,7 +195,7 @@ bool CBuildCommands::Download(DownloadOperation operation) {
     SaveAll();
     DownloadRun run = RunDownload(operation, DownloadUse::Command);
     if (!run.started && run.code != 0)
-        ReportFailure(run.code);
+        ReportFailure(run.code, run.compile);
     return run.started;
 }
 
@@ -209,6 +220,7 @@ CBuildCommands::DownloadRun CBuildCommands::RunDownload(DownloadOperation operat
         for (const std::string& name : missing)
             Log("File not found: " + LangToWx(name) + "\r\n");
         run.code = TVL_ERR_FILE_READ;
+        run.compile.missing = std::move(missing);
         return run;
     }
     if (int code = m_project.BuildImage(); code != 0) {
@@ -260,6 +272,20 @@ void CBuildCommands::LogOutcomeDetails(const DownloadOutcome& outcome) {
     // Our own compiler's errors, each with its file and line.
     for (const ProjectCompileError& error : outcome.compile.errors)
         Log(LangToWx(error.message) + "\r\n");
+    MarkCompileErrors(outcome.compile);
+}
+
+void CBuildCommands::MarkCompileErrors(const ProjectCompileReport& report) {
+    std::map<int, std::vector<int>> linesByFile;
+    for (const ProjectCompileError& error : report.errors)
+        if (int index = m_project.FindFile(error.file); index >= 0)
+            linesByFile[index].push_back(error.line);
+    for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
+        if (auto* view = wxDynamicCast(doc->GetFirstView(), CSourceView); view && !view->IsLibrary())
+            view->MarkCompileErrors({});
+    for (const auto& [index, lines] : linesByFile)
+        if (auto* view = dynamic_cast<CSourceView*>(m_project.FindFileView(m_project.Files()[index])))
+            view->MarkCompileErrors(lines);
 }
 
 void CBuildCommands::OnDownloadFinished() {
@@ -279,7 +305,7 @@ void CBuildCommands::OnDownloadFinished() {
     }
     if (outcome.code != 0) {
         if (listed)
-            TrMessage("Download failed!");
+            ShowFailure(outcome.code, outcome.compile);
         else
             ReportFailure(outcome.code);
         return;

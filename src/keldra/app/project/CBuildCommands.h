@@ -47,9 +47,13 @@ private:
         bool started = false; // the worker took the job
         bool done = false;    // the outcome came in while the progress dialog was up
         int code = 0;         // a failure before the worker started, or the outcome's
+        ProjectCompileReport compile; // files found missing before the worker started
     };
     DownloadRun RunDownload(DownloadOperation operation, DownloadUse use);
     void LogOutcomeDetails(const DownloadOutcome& outcome);
+    // Every open source window marks the report's error lines in its file
+    // and clears the marks of an earlier compile.
+    void MarkCompileErrors(const ProjectCompileReport& report);
 
     void OnAdd(wxCommandEvent&);
     void OnSettings(wxCommandEvent&);
@@ -59,7 +63,10 @@ private:
     void OnCompare(wxCommandEvent&);
     void OnUpdate(wxUpdateUIEvent& event);
     void OnDownloadFinished();
-    void ReportFailure(int code);
+    // The code's line in the Output pane, then the box with the reason.
+    void ReportFailure(int code, const ProjectCompileReport& compile = {});
+    // The box that says the download failed and why, once the Output pane has its lines.
+    void ShowFailure(int code, const ProjectCompileReport& compile);
     void Log(const wxString& text);
     void SaveAll();
 

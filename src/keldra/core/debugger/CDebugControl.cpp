@@ -1,6 +1,7 @@
 #include "debugger/CDebugControl.h"
 
 #include "controller/CControllerLink.h"
+#include "controller/DownloadFailure.h"
 #include "lang/CLangTable.h"
 #include "project/CProject.h"
 
@@ -56,8 +57,8 @@ bool CDebugControl::StartDebugging() {
         if (!result.done)
             return false;
         if (result.code != 0) {
-            m_lang.ShowMessage("Download failed!");
             m_link.ReportError(result.code);
+            m_lang.ShowMessage(DownloadFailureText(m_lang, result.code));
             return false;
         }
         // The program stays where the download left it: the debugger takes over.

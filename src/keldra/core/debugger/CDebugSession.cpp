@@ -86,10 +86,16 @@ bool CDebugSession::Enter() {
 }
 
 void CDebugSession::Leave() {
+    // Leaving does not resume the program: a paused one stays paused.
+    int state = kStateNoController;
+    bool paused = m_link.IsConnected() && m_link.ReadState(state) == 0 && state == kStatePaused;
     m_debug = false;
     m_attached = false;
-    if (m_host)
+    if (m_host) {
         m_host->DebugModeEnded();
+        if (paused)
+            m_host->ProgramLeftPaused();
+    }
     m_watches.ForgetValues();
     RaiseFlag(WatchesChanged);
     m_link.BreakClear();

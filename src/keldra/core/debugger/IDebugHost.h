@@ -15,6 +15,9 @@ public:
     // The debugger attached to a stopped program (task, stack, locals and
     // watches are read by now).
     virtual void ProgramStopped() {}
+    // Debug mode ended with the program paused: it stays so until Go, and the
+    // user is told.
+    virtual void ProgramLeftPaused() {}
     // The program runs again after a stop: values shown for the stop are stale.
     virtual void ProgramResumed() {}
     // Breakpoints moved in the project: the editor redraws their markers.

@@ -53,10 +53,10 @@ bool CLangTable::Load(const std::string& path) {
     auto readSection = [&](Table table, bool convert) {
         for (const std::string& key : SectionKeys(ini, SectionName(table))) {
             std::string value = ini.GetString(SectionName(table), key, key);
+            if (convert)
+                value = Readable(key, value);
             if (value.empty()) // listed without a value: the text stays as it is
                 value = key;
-            if (convert)
-                value = ConvertCodePage(value, m_fileCodePage, m_systemCodePage);
             m_tables[table].push_back({key, std::move(value)});
         }
     };
@@ -74,13 +74,24 @@ bool CLangTable::Load(const std::string& path) {
     m_convert = m_fileCodePage != 0 && m_fileCodePage != m_systemCodePage;
     // The product texts are in the file's code page too; they could only be
     // converted once "Lang" was known.
-    if (m_convert)
-        for (LangPair& p : m_tables[Info])
-            p.value = ConvertCodePage(p.value, m_fileCodePage, m_systemCodePage);
+    for (LangPair& p : m_tables[Info])
+        if (p.key != "Lang")
+            p.value = Readable(p.key, p.value);
 
     for (Table t : {Menu, StatusPrompt, TooltipPrompt, Control, Dialog, NoteD, NoteM})
-        readSection(t, m_convert);
+        readSection(t, true);
     return true;
+}
+
+std::string CLangTable::Readable(const std::string& english, const std::string& value) const {
+    // A translation that cannot be shown whole (a code page iconv does not
+    // know, bytes not valid in it, characters the system's code page lacks)
+    // would blank or garble the text: the English text shows instead.
+    int from = m_convert ? m_fileCodePage : m_systemCodePage;
+    std::string out;
+    if (!ConvertCodePageWhole(value, from, m_systemCodePage, out) || out.empty())
+        return english;
+    return out;
 }
 
 bool CLangTable::Lookup(Table table, const std::string& text, std::string& out) {

@@ -109,6 +109,8 @@ public:
 
 private:
     void Clear();
+    // value in the system code page, or english when it does not convert whole.
+    std::string Readable(const std::string& english, const std::string& value) const;
 
     std::array<std::vector<LangPair>, kTableCount> m_tables;
     int m_systemCodePage = 0;

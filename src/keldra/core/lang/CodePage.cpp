@@ -2,6 +2,7 @@
 
 #include "common/TextUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
@@ -60,7 +61,7 @@ struct Iconv {
 // Converts with iconv; unconvertible or invalid input becomes "?". Returns
 // false when iconv knows neither name.
 bool IconvConvert(std::string_view text, const std::string& from, const std::string& to,
-                  std::string& out) {
+                  std::string& out, std::size_t* replaced = nullptr) {
     Iconv conv(to, from);
     if (!conv.ok())
         return false;
@@ -81,6 +82,8 @@ bool IconvConvert(std::string_view text, const std::string& from, const std::str
         // hold; EINVAL: a cut multi-byte sequence at the end. Either way one
         // input byte becomes "?".
         out.push_back('?');
+        if (replaced)
+            ++*replaced;
         ++in;
         --inLeft;
         iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
@@ -188,18 +191,55 @@ void SetSystemCodePage(int codePage) {
     g_systemCodePage = codePage > 0 ? codePage : 0;
 }
 
-std::string ConvertCodePage(std::string_view text, int from, int to) {
-    if (from == to || text.empty())
-        return std::string(text);
+namespace {
+
+// The conversion, with the number of characters that could not be carried
+// over (each became "?"); false when iconv knows a code page not.
+bool Convert(std::string_view text, int from, int to, std::string& out, std::size_t& lost) {
+    lost = 0;
+    if (from == to || text.empty()) {
+        out = std::string(text);
+        return true;
+    }
     std::string utf8;
-    if (!IconvConvert(text, CodePageCharset(from), "UTF-8", utf8))
-        return std::string(text);
+    if (!IconvConvert(text, CodePageCharset(from), "UTF-8", utf8, &lost))
+        return false;
     if (from == kCodePageSimplifiedChinese && to == kCodePageTraditionalChinese)
         utf8 = ToTraditional().Map(utf8);
     else if (from == kCodePageTraditionalChinese && to == kCodePageSimplifiedChinese)
         utf8 = ToSimplified().Map(utf8);
+    if (!IconvConvert(utf8, "UTF-8", CodePageCharset(to) + "//TRANSLIT", out, &lost))
+        return false;
+    // Transliteration writes "?" for a character the target lacks, without an error.
+    auto marks = [](std::string_view s) { return std::count(s.begin(), s.end(), '?'); };
+    if (marks(out) > marks(utf8))
+        lost += static_cast<std::size_t>(marks(out) - marks(utf8));
+    return true;
+}
+
+} // namespace
+
+std::string ConvertCodePage(std::string_view text, int from, int to) {
     std::string out;
-    if (!IconvConvert(utf8, "UTF-8", CodePageCharset(to) + "//TRANSLIT", out))
+    std::size_t lost = 0;
+    if (!Convert(text, from, to, out, lost))
         return std::string(text);
     return out;
+}
+
+bool ConvertCodePageWhole(std::string_view text, int from, int to, std::string& out) {
+    std::size_t lost = 0;
+    if (from == to && to != kCodePageUtf8) {
+        out = std::string(text);
+        return true;
+    }
+    // Within one code page the check is that the text is valid in it.
+    if (from == to) {
+        std::string utf8;
+        if (!IconvConvert(text, "UTF-8", "UTF-8", utf8, &lost) || lost > 0)
+            return false;
+        out = std::string(text);
+        return true;
+    }
+    return Convert(text, from, to, out, lost) && lost == 0;
 }

@@ -30,3 +30,6 @@ void SetSystemCodePage(int codePage);
 // text is mapped to Traditional characters first; from 950 to 936 it is mapped
 // to Simplified characters after converting. Equal code pages leave the text.
 std::string ConvertCodePage(std::string_view text, int from, int to);
+// The same, but false where a character or byte would be lost on the way (or
+// a code page is unknown); text in UTF-8 on both sides is checked to be valid.
+bool ConvertCodePageWhole(std::string_view text, int from, int to, std::string& out);

@@ -1,5 +1,8 @@
 #include "lang/InterfaceTexts.h"
 
+#include "common/Codes.h"
+#include "controller/DownloadFailure.h"
+
 const std::vector<InterfaceText>& InterfaceTexts() {
     static const std::vector<InterfaceText> texts = {
         // Info
@@ -13,8 +16,8 @@ const std::vector<InterfaceText>& InterfaceTexts() {
         {CLangTable::Menu, "Cut\tCtrl+X"},
         {CLangTable::Menu, "Copy\tCtrl+C"},
         {CLangTable::Menu, "Paste\tCtrl+V"},
-        {CLangTable::Menu, "Find"},
-        {CLangTable::Menu, "Replace"},
+        {CLangTable::Menu, "Find\tCtrl+F"},
+        {CLangTable::Menu, "Replace\tCtrl+H"},
         {CLangTable::Menu, "Select All"},
         {CLangTable::Menu, "&Add to Watch"},
         // StatusPrompt
@@ -177,5 +180,13 @@ const std::vector<InterfaceText>& InterfaceTexts() {
         {CLangTable::Control, "Off"},
         {CLangTable::Control, "Parameter"},
     };
-    return texts;
+    // The descriptions of the codes a download reports in its box.
+    static const std::vector<InterfaceText> withCodes = [] {
+        std::vector<InterfaceText> all = texts;
+        for (const Codes::Entry* code = Codes::begin(); code != Codes::end(); ++code)
+            if (IsDownloadReasonCode(code->number))
+                all.push_back({CLangTable::Dialog, code->description});
+        return all;
+    }();
+    return withCodes;
 }
