@@ -92,8 +92,7 @@ private:
 void IdlePasses(int count) {
     for (int i = 0; i < count; ++i) {
         wxTheApp->ProcessPendingEvents();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        DispatchWaiting();
         wxTheApp->ProcessIdle();
     }
 }
