@@ -6,6 +6,7 @@
 
 #include <string>
 #include <vector>
+#include <glib.h>
 #include <wx/app.h>
 
 // Records every message box and answers with a fixed button while alive.
@@ -38,11 +39,17 @@ private:
     size_t m_first = GtkWarnings().size();
 };
 
+// The tests run no event loop of wx (its Pending and Dispatch do nothing without one): the
+// waiting X events and due timers are dispatched from GLib's main context, a bounded number.
+inline void DispatchWaiting() {
+    for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+}
+
 inline void PumpEvents() {
     for (int i = 0; i < 5; ++i) {
         wxTheApp->ProcessPendingEvents();
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        DispatchWaiting();
         wxTheApp->ProcessIdle();
     }
 }

@@ -26,6 +26,7 @@
 #include "project/CBuildCommands.h"
 #include "project/CProjectCommands.h"
 #include "project/CProjectPane.h"
+#include "ui/CClipboardState.h"
 #include "ui/CDockPanes.h"
 #include "ui/CPaneCommands.h"
 #include "util/OutputLog.h"
@@ -79,7 +80,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame) EVT_DROP_FILES(CMainFrame::
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 768),
                           wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
-      m_logTimer(this) {
+      m_clipboard(std::make_unique<CClipboardState>()), m_logTimer(this) {
     SetMenuBar(CreateFrameMenuBar(&m_recentMenu));
     CreateToolBarButtons();
     CreateStatusBarPanes();
@@ -132,8 +133,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnLogTimer, this, m_logTimer.GetId());
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivate, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     m_logTimer.Start(kLogFlushMs);
     UpdateTitle();
+    UpdateKeyIndicators();
 }
 
 CMainFrame::~CMainFrame() {
@@ -258,6 +262,19 @@ bool CMainFrame::ConnectSimulator() {
 }
 
 void CMainFrame::UpdateStatusBar() {
+    UpdateConnectionText();
+    UpdateKeyIndicators();
+}
+
+void CMainFrame::UpdateConnectionText() {
+    if (wxStatusBar* bar = GetStatusBar()) {
+        const wxString text = LangToWx(wxGetApp().Link().GetStateText());
+        if (bar->GetStatusText(kStatusConnection) != text)
+            bar->SetStatusText(text, kStatusConnection);
+    }
+}
+
+void CMainFrame::UpdateKeyIndicators() {
     wxStatusBar* bar = GetStatusBar();
     if (!bar)
         return;
@@ -265,14 +282,30 @@ void CMainFrame::UpdateStatusBar() {
         if (bar->GetStatusText(pane) != text)
             bar->SetStatusText(text, pane);
     };
-    set(kStatusConnection, LangToWx(wxGetApp().Link().GetStateText()));
     set(kStatusCaps, wxGetKeyState(WXK_CAPITAL) ? "CAP" : "");
     set(kStatusNum, wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "");
     set(kStatusScroll, wxGetKeyState(WXK_SCROLL) ? "SCRL" : "");
 }
 
 void CMainFrame::OnIdle(wxIdleEvent& event) {
-    UpdateStatusBar();
+    UpdateConnectionText();
+    event.Skip();
+}
+
+void CMainFrame::OnActivate(wxActivateEvent& event) {
+    // Other programs may have changed the clipboard and the lock keys meanwhile.
+    if (event.GetActive()) {
+        m_clipboard->Refresh();
+        UpdateKeyIndicators();
+    }
+    event.Skip();
+}
+
+void CMainFrame::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    // Read once the key has been handled, when the server has switched the lock.
+    if (key == WXK_CAPITAL || key == WXK_NUMLOCK || key == WXK_SCROLL)
+        CallAfter(&CMainFrame::UpdateKeyIndicators);
     event.Skip();
 }
 

@@ -15,6 +15,7 @@ class CHelpCommands;
 class COutputPane;
 class CPaneCommands;
 class CBuildCommands;
+class CClipboardState;
 class CBreakpointCommands;
 class CProjectCommands;
 class CProjectPane;
@@ -43,6 +44,8 @@ public:
     void HideDebugPanes();
     // Refreshes the status bar's connection and lock-key panes.
     void UpdateStatusBar();
+    // Whether the clipboard holds text, kept without asking it on every idle pass.
+    CClipboardState& Clipboard() { return *m_clipboard; }
     bool ConnectSimulator();
 
     CDockPanes& Panes() { return *m_panes; }
@@ -68,8 +71,16 @@ private:
     void OnDropFiles(wxDropFilesEvent& event);
     void OnLogTimer(wxTimerEvent&) { FlushLog(); }
     void OnIdle(wxIdleEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // The connection pane: its text is kept by the link, so it is cheap to compare.
+    void UpdateConnectionText();
+    // The lock-key panes: each key's state is a question to the X server, asked only when
+    // the window is activated or a lock key is pressed, not on every idle pass.
+    void UpdateKeyIndicators();
 
     std::unique_ptr<CDockPanes> m_panes;
+    std::unique_ptr<CClipboardState> m_clipboard;
     COutputPane* m_outputPane = nullptr;
     CTaskPane* m_taskPane = nullptr;
     CWatchPane* m_watchPane = nullptr;

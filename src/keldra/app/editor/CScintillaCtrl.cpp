@@ -177,6 +177,10 @@ CScintillaCtrl::CScintillaCtrl(wxWindow* parent, IScintillaListener* listener)
     });
     stc->Bind(wxEVT_STC_DWELLSTART, [impl](wxStyledTextEvent& e) { if (impl->listener) impl->listener->OnDwellStart(e.GetPosition()); });
     stc->Bind(wxEVT_STC_DWELLEND, [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnDwellEnd(); });
+    stc->Bind(wxEVT_SET_FOCUS, [impl](wxFocusEvent& e) {
+        if (impl->listener) impl->listener->OnSetFocus();
+        e.Skip();
+    });
     stc->Bind(wxEVT_STC_ZOOM, [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnZoom(); });
     stc->Bind(wxEVT_STC_UPDATEUI, [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnUpdateUI(); });
     stc->Bind(wxEVT_STC_MARGINCLICK, [impl](wxStyledTextEvent& e) {
@@ -618,6 +622,10 @@ void CScintillaCtrl::SetIndentationGuides(bool on) {
 void CScintillaCtrl::SetWordWrap(bool on) {
     STC_OR();
     stc->SetWrapMode(on ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+}
+bool CScintillaCtrl::IsWordWrap() const {
+    STC_OR(false);
+    return stc->GetWrapMode() != wxSTC_WRAP_NONE;
 }
 void CScintillaCtrl::SetScrollWidth(int width, bool tracking) {
     STC_OR();

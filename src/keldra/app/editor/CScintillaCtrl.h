@@ -79,6 +79,7 @@ public:
     virtual void OnDwellStart(int /*position*/) {}
     virtual void OnDwellEnd() {}
     virtual void OnZoom() {}
+    virtual void OnSetFocus() {}
     virtual void OnUpdateUI() {}
     virtual void OnContextMenu(const wxPoint& /*screen*/) {}
 };
@@ -197,6 +198,7 @@ public:
     void SetTabs(int width, int indent, bool tabIndents);
     void SetIndentationGuides(bool on);
     void SetWordWrap(bool on);
+    bool IsWordWrap() const;
     void SetScrollWidth(int width, bool tracking);
     void SetMouseDwellTime(int ms);
     void SetUtf8();

@@ -18,6 +18,7 @@
 #include "project/CProject.h"
 #include "project/CProjectPane.h"
 #include "tvsyntax.h"
+#include "ui/CClipboardState.h"
 #include "ui/UserMessages.h"
 
 #include <wx/app.h>
@@ -156,7 +157,7 @@ void CSourceView::ApplyFont(int points, const std::string& face) {
 
 void CSourceView::ApplyViewSettings() {
     m_indentGuides = AppSettings::ReadIndentGuides();
-    m_wordWrap = AppSettings::ReadWordWrap();
+    m_wordWrap = AppSettings::ReadWordWrap() && (!m_tooBigToWrap || m_wrapChosen);
     m_editor->SetIndentationGuides(m_indentGuides);
     m_editor->SetWordWrap(m_wordWrap);
 }
@@ -166,6 +167,12 @@ void CSourceView::SizeNumberMargin() {
 }
 
 void CSourceView::LoadText(const std::string& utf8) {
+    // Decided before the text goes in, so that a big file is never laid out wrapped.
+    const bool tooBig = utf8.size() > kWrapLimitBytes;
+    if (tooBig != m_tooBigToWrap) {
+        m_tooBigToWrap = tooBig;
+        ApplyViewSettings();
+    }
     if (utf8.size() < kBigFile) {
         m_editor->LoadText(utf8.data(), utf8.size());
         return;
@@ -331,6 +338,11 @@ void CSourceView::OnZoom() {
     SizeNumberMargin();
 }
 
+void CSourceView::OnSetFocus() {
+    // Text copied in another window or program since can be pasted here.
+    m_frame.Clipboard().Refresh();
+}
+
 void CSourceView::OnUpdateUI() {
     // The component reports this while it paints; the status bar redraws at
     // once when its text changes, and a redraw inside a paint crashes GTK.
@@ -444,7 +456,7 @@ bool CSourceView::IsCommandEnabled(int id) const {
     case wxID_COPY:
         return hasSelection;
     case wxID_PASTE:
-        return e.CanPaste();
+        return !e.IsReadOnly() && m_frame.Clipboard().HasText();
     case wxID_CLEAR:
         return e.GetLength() != 0 && e.GetLength() != e.GetSelectionStart();
     case wxID_SELECTALL:
@@ -487,7 +499,10 @@ void CSourceView::OnUpdateCommand(wxUpdateUIEvent& event) {
 }
 
 void CSourceView::OnCommand(wxCommandEvent& event) {
-    if (!IsCommandEnabled(event.GetId()))
+    // Paste asks the clipboard itself: the state kept for its button may be a moment old.
+    const bool enabled =
+        event.GetId() == wxID_PASTE ? m_editor->CanPaste() : IsCommandEnabled(event.GetId());
+    if (!enabled)
         return;
     CScintillaCtrl& e = *m_editor;
     CProject& project = m_project;
@@ -500,7 +515,9 @@ void CSourceView::OnCommand(wxCommandEvent& event) {
         ApplyViewSettings();
         break;
     case ID_VIEW_AUTO_LINEFEED:
-        AppSettings::WriteWordWrap(!AppSettings::ReadWordWrap());
+        // Toggles what this window shows, which for a big file may differ from the setting.
+        m_wrapChosen = !m_wordWrap;
+        AppSettings::WriteWordWrap(m_wrapChosen);
         ApplyViewSettings();
         break;
     case wxID_UNDO:
@@ -511,9 +528,11 @@ void CSourceView::OnCommand(wxCommandEvent& event) {
         break;
     case wxID_CUT:
         e.Cut();
+        m_frame.Clipboard().TextCopied();
         break;
     case wxID_COPY:
         e.Copy();
+        m_frame.Clipboard().TextCopied();
         break;
     case wxID_PASTE:
         e.Paste();

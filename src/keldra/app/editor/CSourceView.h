@@ -30,6 +30,9 @@ public:
     enum MarkerMode { kNoArrow = 0, kErrorLine = 1, kDebugLine = 2 };
     static constexpr int kRescanDelayMs = 1000;
     static constexpr int kDwellMs = 450;
+    // Files bigger than this open without word wrap, whatever the setting: wrapping lays out
+    // every line of the file. View > Auto Linefeed still turns it on for the window.
+    static constexpr size_t kWrapLimitBytes = 1 << 20;
 
     // The frame shows the view's status texts and its Project pane follows
     // the caret; the find state is shared by every source view.
@@ -119,6 +122,7 @@ public:
     void OnDwellStart(int position) override;
     void OnDwellEnd() override;
     void OnZoom() override;
+    void OnSetFocus() override;
     void OnUpdateUI() override;
     void OnContextMenu(const wxPoint& screen) override;
 
@@ -150,6 +154,8 @@ private:
     int m_inlineLine = -1;
     bool m_indentGuides = true;
     bool m_wordWrap = true;
+    bool m_tooBigToWrap = false;  // the text loaded is above kWrapLimitBytes
+    bool m_wrapChosen = false;    // wrap turned on in this window although it is that big
     std::string m_defineWord;
     wxTimer m_rescanTimer;
 
