@@ -342,7 +342,7 @@ TEST_F(EditorDocumentTest, AChosenFontIsStoredAndReachesEveryOpenView) {
     AppSettings::WriteFont(face, tenths, wxFONTWEIGHT_NORMAL);
 }
 
-TEST_F(EditorDocumentTest, TheStatusBarShowsTheCaretsZeroBasedLineColumnAndOffset) {
+TEST_F(EditorDocumentTest, TheStatusBarShowsTheCaretsLineColumnAndOffset) {
     dir.Write("a.bas", "a0 = 0\n\tb = 1\n");
     CSourceView* view = Open("a.bas");
     ASSERT_NE(view, nullptr);
@@ -356,9 +356,10 @@ TEST_F(EditorDocumentTest, TheStatusBarShowsTheCaretsZeroBasedLineColumnAndOffse
         int position;
         const char* shown;
     };
-    // The tab counts as four columns; the offset counts bytes.
-    for (Case c : {Case{9, "Line: 1, Col: 5, Chars: 9"}, Case{4, "Line: 0, Col: 4, Chars: 4"},
-                   Case{0, "Line: 0, Col: 0, Chars: 0"}}) {
+    // Line and column count from 1, as the gutter does; the tab counts as four columns; the
+    // offset counts bytes from 0.
+    for (Case c : {Case{9, "Line: 2, Col: 6, Chars: 9"}, Case{4, "Line: 1, Col: 5, Chars: 4"},
+                   Case{0, "Line: 1, Col: 1, Chars: 0"}}) {
         view->Editor().GotoPos(c.position);
         // The component tells of the caret when it paints.
         view->Editor().Window()->Refresh();
