@@ -15,7 +15,7 @@ extern char** environ;
 
 // True when it started and exited with 0.
 inline bool RunChild(std::vector<std::string> args, const std::string& stdinPath = {},
-                         bool quiet = true) {
+                     bool quiet = true) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

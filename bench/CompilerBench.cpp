@@ -46,10 +46,18 @@ void BM_LuacPeer(benchmark::State& state) {
 }
 
 constexpr int64_t kHalfMB = 512 << 10, kOneMB = 1 << 20, kEightMB = 8 << 20;
-BENCHMARK(BM_TvBasicCompile)->Arg(kHalfMB)->Arg(kOneMB)->Arg(kEightMB)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LuacPeer)->Arg(kHalfMB)->Arg(kOneMB)->Arg(kEightMB)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TvBasicCompile)
+    ->Arg(kHalfMB)
+    ->Arg(kOneMB)
+    ->Arg(kEightMB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_LuacPeer)
+    ->Arg(kHalfMB)
+    ->Arg(kOneMB)
+    ->Arg(kEightMB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
@@ -60,8 +68,8 @@ int main(int argc, char** argv) {
             reporter.PrintRatio("BM_TvBasicCompile" + arg(size), "BM_LuacPeer" + arg(size), 1.0);
         // Linear: a 16x larger program takes at most 16x the time, as luac's does.
         std::printf("A 16x larger program:\n");
-        reporter.PrintRatio("BM_TvBasicCompile" + arg(kEightMB),
-                            "BM_TvBasicCompile" + arg(kHalfMB), 16.0);
+        reporter.PrintRatio("BM_TvBasicCompile" + arg(kEightMB), "BM_TvBasicCompile" + arg(kHalfMB),
+                            16.0);
         reporter.PrintRatio("BM_LuacPeer" + arg(kEightMB), "BM_LuacPeer" + arg(kHalfMB), 16.0);
     });
 }

@@ -13,9 +13,9 @@
 #include "TempDir.h"
 #include "tarvel.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <algorithm>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -188,13 +188,16 @@ void BM_TvctlRunNoFollow(benchmark::State& state) {
     Simulator& sim = big.sim;
     const GeneratedProject& project = GeneratedProjectOfSize(size_t(state.range(0)));
     for (auto _ : state) {
-        if (!RunChild({TVCTL_PATH, "--eth", sim.process.Address(), "run", project.tvp,
-                       "--no-follow"}))
+        if (!RunChild(
+                {TVCTL_PATH, "--eth", sim.process.Address(), "run", project.tvp, "--no-follow"}))
             state.SkipWithError("tvctl run failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_TvctlRunNoFollow)->Arg(kProjectBytes)->Arg(kFourMB)->UseRealTime()
+BENCHMARK(BM_TvctlRunNoFollow)
+    ->Arg(kProjectBytes)
+    ->Arg(kFourMB)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // Takes connections on a loopback port one after the other and reads each to its end.
@@ -248,7 +251,10 @@ void BM_NcCopyAndLuacPeer(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_NcCopyAndLuacPeer)->Arg(kProjectBytes)->Arg(kFourMB)->UseRealTime()
+BENCHMARK(BM_NcCopyAndLuacPeer)
+    ->Arg(kProjectBytes)
+    ->Arg(kFourMB)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // Peak memory of `tvctl pack` on the 2 MB project against luac5.4's on the Lua: the median

@@ -62,8 +62,7 @@ void RunLoop(benchmark::State& state, bool breakpoints) {
 }
 
 void RunControlLoop(benchmark::State& state, const char* falseCondition) {
-    auto compiled =
-        tvbasic::Compile({{"main.bas", tvbasic::FileType::Basic, kControlLoop, 0}});
+    auto compiled = tvbasic::Compile({{"main.bas", tvbasic::FileType::Basic, kControlLoop, 0}});
     if (!compiled.ok()) {
         state.SkipWithError("compile failed");
         return;

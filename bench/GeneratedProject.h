@@ -27,9 +27,8 @@ inline GeneratedProject WriteGeneratedProject(const TempDir& dir, size_t bytes) 
         dir.Write(file, text);
         project.basic.push_back(dir.File(file));
         ++n;
-        list += "File" + std::to_string(n) + "=" + file + "\nFileType" +
-                std::to_string(n) + "=1\nAutoRun" + std::to_string(n) + "=" +
-                (n == 1 ? "0" : "-1") + "\n";
+        list += "File" + std::to_string(n) + "=" + file + "\nFileType" + std::to_string(n) +
+                "=1\nAutoRun" + std::to_string(n) + "=" + (n == 1 ? "0" : "-1") + "\n";
     }
     dir.Write("project.tvp", "[Controller]\nTypeName=RHX100\nUserVersion=1.0\nFiles=" +
                                  std::to_string(n) + "\n" + list);

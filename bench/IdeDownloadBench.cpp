@@ -78,8 +78,8 @@ void BM_TvctlRun2MBPeer(benchmark::State& state) {
     SimulatorProcess sim;
     std::string address = sim.Address();
     for (auto _ : state) {
-        if (!RunChild({TVCTL_PATH, "--eth", address, "run", GeneratedProjectOfSize(kProjectBytes).tvp,
-                       "--no-follow"}))
+        if (!RunChild({TVCTL_PATH, "--eth", address, "run",
+                       GeneratedProjectOfSize(kProjectBytes).tvp, "--no-follow"}))
             state.SkipWithError("tvctl run failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kProjectBytes));

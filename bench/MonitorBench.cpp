@@ -20,9 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -138,7 +138,10 @@ void BM_MoveWatchedByPanesAndScope(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(BM_MoveWatchedByPanesAndScope)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveWatchedByPanesAndScope)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MoveUnwatchedPeer(benchmark::State& state) {
     Connected c(false);
@@ -171,7 +174,10 @@ void BM_TraceTenMinutesOf8ChannelsEveryTick(benchmark::State& state) {
             state.SkipWithError("samples were lost");
     }
 }
-BENCHMARK(BM_TraceTenMinutesOf8ChannelsEveryTick)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceTenMinutesOf8ChannelsEveryTick)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TenMinutesUntracedPeer(benchmark::State& state) {
     Connected c;

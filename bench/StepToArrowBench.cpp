@@ -98,7 +98,8 @@ int Bench() {
     Command(ID_DEBUG_START_STOP);
     CDebugSession& session = wxGetApp().Session();
     if (!session.IsDebugging() ||
-        !RunUntil(loop, [&] { return session.IsAttached() && ActiveSourceView(); }, 10000)) {
+        !RunUntil(
+            loop, [&] { return session.IsAttached() && ActiveSourceView(); }, 10000)) {
         std::fprintf(stderr, "the debugger did not attach to the program\n");
         return 1;
     }
@@ -118,7 +119,8 @@ int Bench() {
         paintedLine = before;
         auto start = Clock::now();
         Command(ID_DEBUG_STEP_OVER);
-        if (!RunUntil(loop, [&] { return paintedLine >= 0 && paintedLine != before; }, 5000)) {
+        if (!RunUntil(
+                loop, [&] { return paintedLine >= 0 && paintedLine != before; }, 5000)) {
             std::fprintf(stderr, "step %d: the arrow did not move from line %d\n", i, before + 1);
             return 1;
         }

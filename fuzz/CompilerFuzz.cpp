@@ -32,7 +32,8 @@ const char* kConditionProgram = "DIM a(4)\n"
                                 "END SUB\n";
 
 void RunWithCondition(int line, const std::string& condition) {
-    auto compiled = tvbasic::Compile({{"main.bas", tvbasic::FileType::Basic, kConditionProgram, 0}});
+    auto compiled =
+        tvbasic::Compile({{"main.bas", tvbasic::FileType::Basic, kConditionProgram, 0}});
     if (!compiled.ok()) {
         return;
     }

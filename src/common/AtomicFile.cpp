@@ -143,7 +143,8 @@ bool Write(const std::string& path, std::string_view data, Access access) {
     std::FILE* f = std::fopen(temp.string().c_str(), "wbx");
     if (!f)
         return false;
-    ok = std::fwrite(data.data(), 1, fault ? limit : data.size(), f) == (fault ? limit : data.size());
+    ok = std::fwrite(data.data(), 1, fault ? limit : data.size(), f) ==
+         (fault ? limit : data.size());
     ok = ok && !fault;
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;

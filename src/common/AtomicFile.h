@@ -16,8 +16,7 @@ enum class Access { KeepOrDefault, OwnerOnly };
 
 // Writes data to path. False when the target is read-only (no write
 // permission bit) or any step fails; the old file is then untouched.
-bool Write(const std::string& path, std::string_view data,
-           Access access = Access::KeepOrDefault);
+bool Write(const std::string& path, std::string_view data, Access access = Access::KeepOrDefault);
 
 // True for a name this writer gives its temporary files.
 bool IsTemporaryName(std::string_view fileName);

@@ -1,8 +1,8 @@
 #include "common/CIniFile.h"
 
 #include "common/AtomicFile.h"
-#include "common/WholeFile.h"
 #include "common/TextUtil.h"
+#include "common/WholeFile.h"
 
 #include <algorithm>
 #include <cstring>

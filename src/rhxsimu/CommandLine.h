@@ -15,10 +15,10 @@ struct CommandLine {
     std::vector<std::string> files; // of --run: .bas/.tvb files, or one .tvp project
     double timeoutSeconds = 0;      // of --run: 0 is none
     bool virtualTime = false;
-    std::string listen;             // empty: the default address
+    std::string listen; // empty: the default address
     std::string serial, modbus, modelPath;
-    bool stateGiven = false;        // --state or --no-state was given
-    std::string stateDir;           // empty with --no-state
+    bool stateGiven = false; // --state or --no-state was given
+    std::string stateDir;    // empty with --no-state
     long parentPid = 0;
     long maxClients = 0;  // 0: the server's default
     long idleSeconds = 0; // 0: the server's default

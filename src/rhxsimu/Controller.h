@@ -42,7 +42,7 @@ struct ClientSession {
     Controller* controller = nullptr; // set by the greeting
     std::vector<int> joggedAxes;      // axes this client set moving with VMOVE
     bool greeted = false;
-    uint16_t version = 0; // of the protocol, agreed by the greeting
+    uint16_t version = 0;                // of the protocol, agreed by the greeting
     tarvel::srp::ServerEphemeral unlock; // the controller's half of the next unlock
     // A download in progress
     bool downloading = false;
@@ -104,7 +104,7 @@ private:
     void RuntimeError(int task, int code, std::string_view line) override;
     struct ServoPace {
         std::chrono::steady_clock::time_point next; // of the next real-time tick
-        bool untilIdle = false; // run mode: no sleep once every task has ended
+        bool untilIdle = false;                     // run mode: no sleep once every task has ended
     };
     void ServoLoop();
     void ServoStep(ServoPace& pace);
@@ -119,8 +119,8 @@ private:
     // for a compile.
     static int PreparePack(std::string_view pack, PreparedPack& out,
                            const tarvel::DataCrcMarks* marks = nullptr);
-    static int CompileSources(const std::vector<tvbasic::SourceFile>& sources,
-                              PreparedPack& out, std::string* compileError);
+    static int CompileSources(const std::vector<tvbasic::SourceFile>& sources, PreparedPack& out,
+                              std::string* compileError);
     // Replaces the program in one step (m_lock held); Paused starts its autorun files paused at
     // their first statement. Breakpoint conditions come compiled for the program, or are
     // compiled here.
@@ -189,8 +189,8 @@ private:
 
     // The servo tick's trace sampling (ControllerTrace.cpp).
     void TickTraces();
-    bool TraceWaitsForReader(); // virtual time waits a moment while a reader lags
-    bool TraceRecording() const;      // a trace takes samples: virtual time runs
+    bool TraceWaitsForReader();  // virtual time waits a moment while a reader lags
+    bool TraceRecording() const; // a trace takes samples: virtual time runs
     double TraceValue(const TraceChannel& channel);
     // Jogs: which axes run a VMOVE, and the client's share of them after a command.
     std::vector<bool> JoggingAxes();
@@ -211,8 +211,8 @@ private:
     // The program last loaded and its image; RunProgram runs it again from the start.
     PreparedPack m_current;
     std::string m_spareBuffer; // a finished download's buffer, for the next one
-    std::string m_messages; // PRINT output of tasks
-    std::string m_received; // replies of commands sent without waiting
+    std::string m_messages;    // PRINT output of tasks
+    std::string m_received;    // replies of commands sent without waiting
     int32_t m_pendingError = 0;
     bool m_tasksHaveMore = false; // the last VM tick left a task able to run at once
     std::function<void(std::string_view)> m_printOut, m_errorOut; // run mode's output

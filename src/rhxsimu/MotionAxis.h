@@ -70,7 +70,7 @@ private:
     double m_filtered = 0;       // velocity after the S-curve filter
     std::deque<double> m_window; // the S-curve filter's samples
     double m_windowSum = 0;
-    int m_movingSamples = 0;     // samples in the window that are not zero
+    int m_movingSamples = 0; // samples in the window that are not zero
 };
 
 } // namespace rhxsimu

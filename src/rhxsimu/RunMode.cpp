@@ -23,8 +23,8 @@ bool ReadSources(const RunOptions& options, std::vector<tvbasic::SourceFile>& so
         if (!ReadWholeFile(options.files[i], f.text, error))
             return false;
         f.name = TextUtil::NamePart(options.files[i]);
-        f.type = HasExtension(f.name, "tvb") ? tvbasic::FileType::Library
-                                             : tvbasic::FileType::Basic;
+        f.type =
+            HasExtension(f.name, "tvb") ? tvbasic::FileType::Library : tvbasic::FileType::Basic;
         f.autorun = i == 0 ? 0 : -1; // the first file runs in task 0
         sources.push_back(std::move(f));
     }

@@ -69,10 +69,10 @@ void TraceRecorder::Tick(const std::function<double(const TraceChannel&)>& read)
     Store(m_row);
     if (m_state == TraceState::Armed) {
         double v = m_row[m_setup.triggerChannel];
-        bool crossed =
-            m_havePrevious && (m_setup.edge == TraceEdge::Rising
-                                   ? m_previous < m_setup.triggerLevel && v >= m_setup.triggerLevel
-                                   : m_previous > m_setup.triggerLevel && v <= m_setup.triggerLevel);
+        bool crossed = m_havePrevious &&
+                       (m_setup.edge == TraceEdge::Rising
+                            ? m_previous < m_setup.triggerLevel && v >= m_setup.triggerLevel
+                            : m_previous > m_setup.triggerLevel && v <= m_setup.triggerLevel);
         m_previous = v;
         m_havePrevious = true;
         if (!crossed)

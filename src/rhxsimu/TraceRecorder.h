@@ -45,8 +45,8 @@ struct TraceSetup {
 // One block of samples, values interleaved channel by channel.
 struct TraceBlock {
     TraceState state = TraceState::Off;
-    uint64_t first = 0;         // number of the first sample in values
-    uint64_t next = 0;          // the number after the newest sample readable so far
+    uint64_t first = 0;            // number of the first sample in values
+    uint64_t next = 0;             // the number after the newest sample readable so far
     uint64_t trigger = UINT64_MAX; // the sample that met the trigger, when it has
     uint32_t count = 0;
     std::vector<double> values;
@@ -89,8 +89,8 @@ private:
     TraceState m_state = TraceState::Off;
     uint64_t m_capacity = 0;
     std::vector<double> m_ring;
-    uint64_t m_next = 0;      // number of the next sample taken
-    uint64_t m_readUpTo = 0;  // samples before this number have been read
+    uint64_t m_next = 0;     // number of the next sample taken
+    uint64_t m_readUpTo = 0; // samples before this number have been read
     uint64_t m_trigger = UINT64_MAX;
     uint64_t m_captureStart = 0, m_captureEnd = UINT64_MAX;
     uint32_t m_tickInPeriod = 0;

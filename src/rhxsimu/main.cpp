@@ -1,6 +1,6 @@
 // rhxsimu: the simulated RHX controller.
-#include "Controller.h"
 #include "CommandLine.h"
+#include "Controller.h"
 #include "ControllerModel.h"
 #include "ModbusServer.h"
 #include "RunMode.h"
@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
         return 0;
 
     rhxsimu::ControllerModel model = rhxsimu::DefaultModel();
-    if (!options.modelPath.empty() &&
-        !rhxsimu::LoadModelFile(options.modelPath, model, error)) {
+    if (!options.modelPath.empty() && !rhxsimu::LoadModelFile(options.modelPath, model, error)) {
         std::fprintf(stderr, "rhxsimu: %s\n", error.c_str());
         return options.run ? 2 : 1;
     }
@@ -116,9 +115,8 @@ int main(int argc, char** argv) {
         return rhxsimu::RunProgram(run);
     }
 
-    const std::string listen = options.listen.empty()
-                                   ? "127.0.0.1:" + std::to_string(TVL_DEFAULT_PORT)
-                                   : options.listen;
+    const std::string listen =
+        options.listen.empty() ? "127.0.0.1:" + std::to_string(TVL_DEFAULT_PORT) : options.listen;
     const std::string stateDir = options.stateGiven ? options.stateDir : DefaultStateDir();
     const std::string &serial = options.serial, &modbus = options.modbus;
     const bool virtualTime = options.virtualTime;
@@ -133,8 +131,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     rhxsimu::Controller controller(model, stateDir, virtualTime);
-    const int idleSeconds = options.idleSeconds > 0 ? int(options.idleSeconds)
-                                                    : rhxsimu::ClientLimits().idleMs / 1000;
+    const int idleSeconds =
+        options.idleSeconds > 0 ? int(options.idleSeconds) : rhxsimu::ClientLimits().idleMs / 1000;
     rhxsimu::ClientLimits limits = rhxsimu::ClientLimits::Protocol(idleSeconds);
     if (options.maxClients > 0)
         limits.maxClients = int(options.maxClients);

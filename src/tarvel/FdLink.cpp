@@ -69,8 +69,7 @@ void FdLink::Abort() {
         ::shutdown(m_fd, SHUT_RDWR);
 }
 
-int32_t FdLink::WriteAll(const std::string_view* parts, size_t count,
-                         Clock::time_point deadline) {
+int32_t FdLink::WriteAll(const std::string_view* parts, size_t count, Clock::time_point deadline) {
     constexpr size_t kMaxParts = 8;
     iovec io[kMaxParts];
     size_t first = 0, skip = 0; // the first part not yet written, and how much of it went
@@ -86,7 +85,8 @@ int32_t FdLink::WriteAll(const std::string_view* parts, size_t count,
         msghdr message{};
         message.msg_iov = io;
         message.msg_iovlen = size_t(n);
-        ssize_t written = m_socket ? ::sendmsg(m_fd, &message, MSG_NOSIGNAL) : ::writev(m_fd, io, n);
+        ssize_t written =
+            m_socket ? ::sendmsg(m_fd, &message, MSG_NOSIGNAL) : ::writev(m_fd, io, n);
         if (written > 0) {
             size_t left = size_t(written);
             while (first < count && left >= parts[first].size() - skip) {

@@ -22,8 +22,8 @@ int32_t TVL_CALL TVL_BreakAddPlaced(TVL_HANDLE handle, const char* file, uint32_
     if (connection->Version() < wire::kBreakPlaceVersion)
         return TVL_ERR_PROTOCOL_VERSION;
     std::string reply;
-    if (int32_t code = connection->Call(Op::BreakAdd,
-                                        wire::Writer().Bytes(file).U32(line).Take(), reply);
+    if (int32_t code =
+            connection->Call(Op::BreakAdd, wire::Writer().Bytes(file).U32(line).Take(), reply);
         code != 0)
         return code;
     wire::Reader r(reply);

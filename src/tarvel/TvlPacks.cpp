@@ -34,8 +34,8 @@ struct Unanswered {
     size_t end;
 };
 
-int32_t SendPack(Connection& connection, const uint8_t* image, const char* projectDir,
-                 bool toRom, std::string& pack) {
+int32_t SendPack(Connection& connection, const uint8_t* image, const char* projectDir, bool toRom,
+                 std::string& pack) {
     if (int32_t code = BuildCheckedPack(image, projectDir, pack); code != 0)
         return code;
     std::string reply;
@@ -135,9 +135,9 @@ int32_t TVL_CALL TVL_MakeRealTvjMem(const char* projectDir, uint8_t* image) {
         std::string bytes;
         const std::string& name = entries[i].name;
         std::string path = ProjectPath(projectDir, name);
-        bool safe = EntryNameFault(image + TVL_IMAGE_HEADER_SIZE + TVL_IMAGE_ENTRY_SIZE * i) ==
-                        nullptr &&
-                    InsideProjectFolder(path, projectDir);
+        bool safe =
+            EntryNameFault(image + TVL_IMAGE_HEADER_SIZE + TVL_IMAGE_ENTRY_SIZE * i) == nullptr &&
+            InsideProjectFolder(path, projectDir);
         if (safe && WholeFile::Read(path, bytes))
             SetImageEntryValues(image, i, uint32_t(bytes.size()),
                                 Crc32(bytes.data(), bytes.size()));

@@ -72,8 +72,7 @@ int32_t LockExchange(TVL_HANDLE handle, const char* password, bool lock) {
         std::string verifier = srp::Verifier(key);
         if (verifier.empty())
             return TVL_ERR_NO_MEMORY;
-        return connection->Call(Op::Lock, wire::Writer().Bytes(salt).Bytes(verifier).Take(),
-                                reply);
+        return connection->Call(Op::Lock, wire::Writer().Bytes(salt).Bytes(verifier).Take(), reply);
     }
     if (!locked)
         return TVL_ERR_NOT_LOCKED;

@@ -12,7 +12,7 @@ namespace {
 // The connection, when it speaks a protocol version with traces.
 std::shared_ptr<Connection> TraceConnection(TVL_HANDLE handle, int32_t& code) {
     auto connection = FindConnection(handle);
-    code = !connection ? TVL_ERR_BAD_HANDLE
+    code = !connection                                   ? TVL_ERR_BAD_HANDLE
            : connection->Version() < wire::kTraceVersion ? TVL_ERR_PROTOCOL_VERSION
                                                          : 0;
     return code == 0 ? connection : nullptr;

@@ -77,7 +77,7 @@ public:
     int nextSlot = 0;
     int maxSlot = 0;
     bool inSub = false;
-    int calls = 0; // SUB calls generated
+    int calls = 0;     // SUB calls generated
     int subIndex = -1; // unit sub index for label scoping
     std::function<int(const std::string&, int line, int& sub)> findLabel; // label index
     std::vector<std::pair<int, int>> labelFixups; // (operand pos, label index)
@@ -394,7 +394,8 @@ private:
         while (!pending.empty()) {
             const Expr* x = pending.back();
             pending.pop_back();
-            if (x->kind == Expr::Name && !locals.count(x->name) && Lookup(x->name).k == Found::Sub) {
+            if (x->kind == Expr::Name && !locals.count(x->name) &&
+                Lookup(x->name).k == Found::Sub) {
                 return false;
             }
             for (const auto& a : x->args) {
@@ -414,8 +415,8 @@ private:
             left.hasParens || !Pure(right)) {
             return false;
         }
-        if (auto it = locals.find(left.name); it != locals.end() ? it->second.size != 0
-                                                                   : Lookup(left.name).k != Found::Var) {
+        if (auto it = locals.find(left.name);
+            it != locals.end() ? it->second.size != 0 : Lookup(left.name).k != Found::Var) {
             return false;
         }
         const int pushed = Pc() - 2; // PUSHL slot / PUSHG var of the left operand

@@ -71,8 +71,8 @@ std::string CompileError::Message() const {
         d = " before " + shown; // the detail is what was found in the place of ")"
     else if (!detail.empty())
         d = " (" + shown + ")";
-    return ErrorText(code) + d + ", file:\"" + EscapedText(file) + "\" line:" +
-           std::to_string(line + 1);
+    return ErrorText(code) + d + ", file:\"" + EscapedText(file) +
+           "\" line:" + std::to_string(line + 1);
 }
 
 namespace {

@@ -46,7 +46,7 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, LexError& error) {
         }
     };
     out.reserve(out.size() + n / 3); // about one token in three characters of code
-    bool lineStart = true; // no token yet on this statement (for REM)
+    bool lineStart = true;           // no token yet on this statement (for REM)
     while (i < n) {
         char c = s[i];
         if (c == '\n') {
@@ -67,7 +67,8 @@ bool Tokenize(std::string_view s, std::vector<Token>& out, LexError& error) {
         if (c == lexical::kContinuationMark) {
             // A "_" standing apart continues the statement on the next line.
             bool before = i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t' || s[i - 1] == '\n';
-            bool after = i + 1 >= n || lexical::ContinuesAfterMark(static_cast<unsigned char>(s[i + 1]));
+            bool after =
+                i + 1 >= n || lexical::ContinuesAfterMark(static_cast<unsigned char>(s[i + 1]));
             if (before && after) {
                 size_t j = i + 1;
                 while (j < n && IsBlank(s[j])) {

@@ -80,10 +80,9 @@ bool IsSystemName(const std::string& n) {
     // Asked for every name the compiler declares or cannot find: hash lookups, not walks
     // through the tables.
     static const std::unordered_set<std::string_view> words = [] {
-        std::unordered_set<std::string_view> all = {"MOVE",      "MOVEABS", "VMOVE",
-                                                    "CANCEL",    "RAPIDSTOP", "BASE",
-                                                    "AXIS",      "INVERT_IN", "PROC_STATUS",
-                                                    "IDLE"};
+        std::unordered_set<std::string_view> all = {"MOVE",        "MOVEABS", "VMOVE", "CANCEL",
+                                                    "RAPIDSTOP",   "BASE",    "AXIS",  "INVERT_IN",
+                                                    "PROC_STATUS", "IDLE"};
         for (const auto& b : kBuiltins) {
             all.insert(b.name);
         }

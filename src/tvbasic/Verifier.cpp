@@ -176,7 +176,9 @@ bool VerifyUnit(const Unit& u) {
             auto arrayOk = [&](int at) {
                 return hasReloc(at, {RelocKind::FileArray, RelocKind::GlobalArray});
             };
-            auto inRange = [](int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; };
+            auto inRange = [](int32_t v, int32_t low, int32_t high) {
+                return v >= low && v <= high;
+            };
             const int strings = static_cast<int>(u.strings.size());
             int jump = -1;
             bool hasJump = false;

@@ -117,8 +117,8 @@ int Vm::SetBreakpointCondition(PreparedBreakpoint&& prepared) {
 int Vm::SetBreakpointCondition(std::string_view file, int line, std::string_view condition,
                                int hitCount, std::string* message) {
     PreparedBreakpoint prepared;
-    int rc = PrepareBreakpointCondition(impl_->prog, file, line, condition, hitCount, prepared,
-                                        message);
+    int rc =
+        PrepareBreakpointCondition(impl_->prog, file, line, condition, hitCount, prepared, message);
     return rc ? rc : SetBreakpointCondition(std::move(prepared));
 }
 

@@ -55,7 +55,8 @@ int CommandMessages(Connection& connection, const CommandArgs& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--until-idle")
             untilIdle = true;
-        else if (args[i] == "--timeout" && i + 1 < args.size() && ParseSeconds(args[i + 1], timeout))
+        else if (args[i] == "--timeout" && i + 1 < args.size() &&
+                 ParseSeconds(args[i + 1], timeout))
             ++i;
         else
             return Fail("messages: unexpected argument " + args[i]);

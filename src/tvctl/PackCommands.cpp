@@ -33,8 +33,8 @@ int CommandPack(Connection& connection, const CommandArgs& args) {
     CProject& project = connection.project;
     if (OpenProjectImage(args[0], project) != 0)
         return 1;
-    if (int code =
-            connection.link.MakePack(project.Image()->Bytes().data(), project.GetDir(), args[1], "");
+    if (int code = connection.link.MakePack(project.Image()->Bytes().data(), project.GetDir(),
+                                            args[1], "");
         code != 0)
         return Fail(code, "packing");
     return 0;

@@ -50,7 +50,8 @@ int CommandRun(Connection& connection, const CommandArgs& args) {
             rom = true;
         else if (args[i] == "--no-follow")
             follow = false;
-        else if (args[i] == "--timeout" && i + 1 < args.size() && ParseSeconds(args[i + 1], timeout))
+        else if (args[i] == "--timeout" && i + 1 < args.size() &&
+                 ParseSeconds(args[i + 1], timeout))
             ++i;
         else if (project.empty() && args[i][0] != '-')
             project = args[i];
@@ -73,8 +74,8 @@ int CommandRun(Connection& connection, const CommandArgs& args) {
     int code = 0;
     std::atomic<bool> finished{false};
     std::thread download([&] {
-        code = link.Download(image, dir, rom ? DownloadTarget::Rom : DownloadTarget::Ram,
-                             timeoutMs);
+        code =
+            link.Download(image, dir, rom ? DownloadTarget::Rom : DownloadTarget::Ram, timeoutMs);
         finished = true;
     });
     bool tty = isatty(STDERR_FILENO);

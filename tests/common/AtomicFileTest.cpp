@@ -84,8 +84,8 @@ TEST(AtomicFileTest, StaleTemporariesOfEndedWritersAreRemoved) {
     dir.Write(".b.tvp.~" + running + "-0.tmp", "still being written");
     dir.Write("notes.tmp", "a user's file");
     EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(dir.Path().string()), 2);
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.tvp", ".b.tvp.~" + running + "-0.tmp",
-                                                 "notes.tmp"}));
+    EXPECT_EQ(Names(dir),
+              (std::set<std::string>{"a.tvp", ".b.tvp.~" + running + "-0.tmp", "notes.tmp"}));
     EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(dir.File("missing")), 0);
 }
 
@@ -114,5 +114,6 @@ TEST(WholeFileTest, ReadsEveryByteOrFails) {
     EXPECT_FALSE(WholeFile::Read(dir.File("missing"), read));
     EXPECT_TRUE(read.empty());
     EXPECT_FALSE(WholeFile::Read(dir.Path().string(), read)); // a folder
-    EXPECT_FALSE(WholeFile::ReadInto(dir.File("b.bin"), [](size_t) { return nullptr; }, length));
+    EXPECT_FALSE(WholeFile::ReadInto(
+        dir.File("b.bin"), [](size_t) { return nullptr; }, length));
 }

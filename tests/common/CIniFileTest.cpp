@@ -120,7 +120,8 @@ TEST_F(CIniFileTest, BatchSavesOnceAtCommit) {
 }
 
 TEST_F(CIniFileTest, AllSectionsKeepRepeatsOrderAndLineNumbers) {
-    dir.Write("a.ini", "top = 1\r\n; note\r\n[Item]\r\n\r\n# note\r\nk = a\r\nbare\r\n[item]\r\nk=b\r\n");
+    dir.Write("a.ini",
+              "top = 1\r\n; note\r\n[Item]\r\n\r\n# note\r\nk = a\r\nbare\r\n[item]\r\nk=b\r\n");
     CIniFile ini(path);
     ASSERT_TRUE(ini.Read());
     auto sections = ini.GetAllSections();

@@ -1,5 +1,5 @@
-#include "common/CIniFile.h"
 #include "common/ProjectFileList.h"
+#include "common/CIniFile.h"
 
 #include "TempDir.h"
 
@@ -34,8 +34,7 @@ TEST(ProjectFileListTest, FilesCountAndNamesDecideWhatIsListed) {
         {"extension decides the type",
          "[controller]\nfiles=2\n[filelist]\nfile1=p.plc\nfiletype1=1\nfile2=img.JPG\n",
          {"p.plc:4:-1", "img.JPG:22:-1"}},
-        {"a negative count lists nothing", "[Controller]\nFiles=-3\n[FileList]\nFile1=a.bas\n",
-         {}},
+        {"a negative count lists nothing", "[Controller]\nFiles=-3\n[FileList]\nFile1=a.bas\n", {}},
         {"autorun numbers beyond what an image entry holds are brought within it",
          "[Controller]\nFiles=4\n[FileList]\nFile1=a.bas\nAutoRun1=-99999\nFile2=b.bas\n"
          "AutoRun2=99999\nFile3=c.bas\nAutoRun3=127\nFile4=d.bas\nAutoRun4=-1\n",

@@ -118,7 +118,8 @@ TEST_F(BreakpointDialogTest, TheDialogListsTheBreakpointsAndOkOrCancelDecide) {
              Press(&d, wxID_OK);
          },
          {{2, 0}, {6, 0}}},
-        {"checked, then Cancel keeps", [](CEditBreakpointsDlg& d) {
+        {"checked, then Cancel keeps",
+         [](CEditBreakpointsDlg& d) {
              d.List()->Check(0, true);
              wxCommandEvent toggled(wxEVT_CHECKLISTBOX, d.List()->GetId());
              toggled.SetInt(0);
@@ -126,7 +127,8 @@ TEST_F(BreakpointDialogTest, TheDialogListsTheBreakpointsAndOkOrCancelDecide) {
              Press(&d, wxID_CANCEL);
          },
          {{2, 0}, {6, 0}}},
-        {"the Delete key removes the selected one", [](CEditBreakpointsDlg& d) {
+        {"the Delete key removes the selected one",
+         [](CEditBreakpointsDlg& d) {
              d.Select(1);
              wxKeyEvent key(wxEVT_KEY_DOWN);
              key.m_keyCode = WXK_DELETE;
@@ -136,7 +138,8 @@ TEST_F(BreakpointDialogTest, TheDialogListsTheBreakpointsAndOkOrCancelDecide) {
              Press(&d, wxID_OK);
          },
          {{2, 0}}},
-        {"Remove All", [](CEditBreakpointsDlg& d) {
+        {"Remove All",
+         [](CEditBreakpointsDlg& d) {
              Press(&d, CEditBreakpointsDlg::kRemoveAllId);
              EXPECT_TRUE(d.List()->IsEmpty());
              Press(&d, wxID_OK);

@@ -108,7 +108,6 @@ protected:
         const TaskSlot& task = session.Task(session.SelectedTask());
         return task.fileName + ":" + std::to_string(task.line + 1);
     }
-
 };
 
 TEST_F(DebugCommandsTest, StartWithADownloadGoPauseStepAndStop) {

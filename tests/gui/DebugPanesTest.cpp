@@ -46,7 +46,6 @@ protected:
         Frame()->WatchPane()->Poll();
         return Frame()->WatchPane()->List()->GetItemText(row, 1).utf8_string();
     }
-
 };
 
 TEST_F(DebugPanesTest, AStopInASubShowsTaskStackLocalsWatchesAndValuesInline) {
@@ -63,7 +62,8 @@ TEST_F(DebugPanesTest, AStopInASubShowsTaskStackLocalsWatchesAndValuesInline) {
     EXPECT_EQ(pane->PollPeriod(), CTaskPane::kEthernetPollMs);
     ASSERT_EQ(pane->Tasks()->GetItemCount(), 2) << "main.bas and blink.bas run";
     // The stopped task is selected.
-    int row = static_cast<int>(pane->Tasks()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+    int row =
+        static_cast<int>(pane->Tasks()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
     ASSERT_GE(row, 0);
     EXPECT_EQ(Row(pane->Tasks(), row)[0], std::to_string(session.StoppedTask()));
     EXPECT_EQ(Row(pane->Tasks(), row)[1], "Paused");

@@ -53,7 +53,6 @@ protected:
                 return Cell(pane->List(), row, 1);
         return "(none)";
     }
-
 };
 
 TEST_F(DebuggerEndToEndTest, FromABreakpointInASubToTheEndOfTheProgram) {
@@ -83,8 +82,8 @@ TEST_F(DebuggerEndToEndTest, FromABreakpointInASubToTheEndOfTheProgram) {
     // Go: the stop in the SUB, with its task, stack and locals.
     EXPECT_EQ(Run(ID_DEBUG_GO), 25);
     CTaskPane* tasks = Frame()->TaskPane();
-    int row = static_cast<int>(
-        tasks->Tasks()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+    int row =
+        static_cast<int>(tasks->Tasks()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
     ASSERT_GE(row, 0);
     EXPECT_EQ(Cell(tasks->Tasks(), row, 1), "Paused");
     EXPECT_EQ(Cell(tasks->Tasks(), row, 2), "main.bas,line:25");

@@ -174,8 +174,7 @@ TEST_F(DownloadTest, AControllerKilledMidDownloadEndsItWithAClearMessage) {
     EXPECT_LT(wxGetLocalTimeMillis() - started, CControllerLink::kDownloadTimeoutMs);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].starts_with("Download failed!\nError 10")) << messages.shown[0];
-    EXPECT_NE(messages.outputThen[0].find("Error:10"), std::string::npos)
-        << messages.outputThen[0];
+    EXPECT_NE(messages.outputThen[0].find("Error:10"), std::string::npos) << messages.outputThen[0];
     EXPECT_EQ(OutputText().find("Down to Controller"), std::string::npos);
     // The IDE goes on.
     EXPECT_FALSE(Build().IsDownloading());

@@ -21,7 +21,7 @@ namespace {
 
 class EditorDocumentTest : public EditorFixture {};
 
-const std::string kGbkMotor = "\xB5\xE7\xBB\xFA";     // "motor" in code page 936
+const std::string kGbkMotor = "\xB5\xE7\xBB\xFA";          // "motor" in code page 936
 const std::string kUtf8Motor = "\xE7\x94\xB5\xE6\x9C\xBA"; // the same in UTF-8
 
 TEST_F(EditorDocumentTest, GbkTextIsShownAsUtf8AndSavedAsTheSameBytes) {
@@ -60,7 +60,8 @@ TEST_F(EditorDocumentTest, CharactersTheCodePageCannotHoldAreNotSavedWithoutAQue
         MessageRecorder no(wxNO);
         EXPECT_FALSE(view->GetDocument()->Save());
         ASSERT_EQ(no.shown.size(), 1u);
-        EXPECT_NE(no.shown[0].find("1 characters cannot be written in code page 1252 (the first on line 1)"),
+        EXPECT_NE(no.shown[0].find(
+                      "1 characters cannot be written in code page 1252 (the first on line 1)"),
                   std::string::npos);
     }
     EXPECT_EQ(dir.Read("a.bas"), "a = 1\n");
@@ -216,9 +217,9 @@ TEST_F(EditorDocumentTest, ModifierChordsTypeNoControlCharactersIntoTheSavedFile
     };
     const Key keys[] = {
         {'a', false, false}, {0x13, true, true}, // Ctrl+Alt+S
-        {0x01, true, false}, {0x1B, false, true}, {0x00, true, true},
-        {'@', true, true}, // AltGr on many keyboards comes as Ctrl+Alt
-        {'\t', true, true}, {'b', false, false},
+        {0x01, true, false}, {0x1B, false, true},
+        {0x00, true, true},  {'@', true, true}, // AltGr on many keyboards comes as Ctrl+Alt
+        {'\t', true, true},  {'b', false, false},
     };
     for (const Key& key : keys)
         Type(view, key.code, key.ctrl, key.alt);

@@ -21,7 +21,8 @@ public:
         m_display = XOpenDisplay(nullptr);
         if (!m_display)
             return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
         m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
         m_targets = XInternAtom(m_display, "TARGETS", False);
         m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
@@ -66,12 +67,13 @@ private:
         reply.property = request.property != None ? request.property : request.target;
         if (request.target == m_targets) {
             Atom offered[] = {m_targets, m_utf8};
-            XChangeProperty(m_display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char*>(offered), 2);
+            XChangeProperty(m_display, request.requestor, reply.property, XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(offered), 2);
         } else if (request.target == m_utf8) {
             const char text[] = "pasted";
-            XChangeProperty(m_display, request.requestor, reply.property, m_utf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(text), sizeof text - 1);
+            XChangeProperty(m_display, request.requestor, reply.property, m_utf8, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(text),
+                            sizeof text - 1);
         } else {
             reply.property = None;
         }

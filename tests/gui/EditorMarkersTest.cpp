@@ -144,9 +144,9 @@ TEST_F(EditorMarkersTest, F9PutsTheBreakpointOnTheStatementsFirstLineAndTogglesI
         Lines after;
     };
     const Case cases[] = {
-        {2, {{0, 1}}}, // third line of a continued statement
-        {1, {}},       // inside the same statement: removes it
-        {4, {{4, 1}}}, // "my_" ends in a name, not a continuation
+        {2, {{0, 1}}},         // third line of a continued statement
+        {1, {}},               // inside the same statement: removes it
+        {4, {{4, 1}}},         // "my_" ends in a name, not a continuation
         {5, {{4, 1}, {5, 1}}}, // the underscore above is in a comment
     };
     for (const Case& c : cases) {
@@ -239,15 +239,16 @@ TEST_F(EditorMarkersTest, AddToWatchTakesTheWordOrAOneLineSelection) {
         std::vector<std::string> watches;
     };
     const Case cases[] = {
-        {2, 2, {}},             // just after "a0": no word there
-        {0, 0, {"a0"}},         // on its first character
+        {2, 2, {}},     // just after "a0": no word there
+        {0, 0, {"a0"}}, // on its first character
         {0, 6, {"a0", "a0 = 0"}},
         {0, 12, {"a0", "a0 = 0"}}, // across lines: nothing
     };
     for (const Case& c : cases) {
         e.SetSelection(c.anchor, c.caret);
         view->AddToWatch();
-        EXPECT_EQ(wxGetApp().Project().Watches().Expressions(), c.watches) << c.anchor << "-" << c.caret;
+        EXPECT_EQ(wxGetApp().Project().Watches().Expressions(), c.watches)
+            << c.anchor << "-" << c.caret;
     }
 }
 

@@ -19,7 +19,6 @@ protected:
     void SetUp() override {
         EditorFixture::SetUp();
         state() = CFindState(); // no history or options of other tests
-
     }
     void TearDown() override {
         SetSystemCodePage(0);
@@ -74,11 +73,13 @@ TEST_F(EditorSearchTest, ReplaceAllCases) {
         {"match case", "a1 A2\n", "a", "b", false, false, true, "b1 A2\n", 1},
         {"whole word", "ax a x\n", "a", "b", false, true, false, "ax b x\n", 1},
         {"groups", "a1 a22\n", "a([0-9]+)", "n\\1", true, false, false, "n1 n22\n", 2},
-        {"empty match at every line start", "x\ny\n", "^", "> ", true, false, false, "> x\n> y\n> ", 3},
+        {"empty match at every line start", "x\ny\n", "^", "> ", true, false, false, "> x\n> y\n> ",
+         3},
         {"empty matches everywhere", "ab\n", "z*", "-", true, false, false, "-a-b\n", 2},
         {"nothing matches", "abc\n", "q", "r", false, false, false, "abc\n", 0},
         {"replacement holding the text", "aa\n", "a", "aa", false, false, false, "aaaa\n", 2},
-        {"text outside ASCII", "' \xB5\xE7 \xB5\xE7\n", "\xB5\xE7", "M", false, false, false, "' M M\n", 2},
+        {"text outside ASCII", "' \xB5\xE7 \xB5\xE7\n", "\xB5\xE7", "M", false, false, false,
+         "' M M\n", 2},
     };
     // Files and typed texts in code page 936.
     SetSystemCodePage(936);
@@ -168,7 +169,8 @@ TEST_F(EditorSearchTest, GoToDefinitionJumpsAcrossFilesAndBackAndForwardReturn) 
     PumpEvents();
     CSourceView* motion = ViewOf("motion.bas");
     ASSERT_NE(motion, nullptr);
-    EXPECT_NE(motion->Editor().GetLineText(motion->CaretLine()).find("SetupAxis"), std::string::npos);
+    EXPECT_NE(motion->Editor().GetLineText(motion->CaretLine()).find("SetupAxis"),
+              std::string::npos);
 
     const int callLine = main->Editor().LineFromPosition(call);
     FrameCommand(ID_GO_BACK);

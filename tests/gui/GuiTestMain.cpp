@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 #include <wx/init.h>
 #include <wx/window.h>
 

@@ -4,9 +4,9 @@
 
 #include "ui/UserMessages.h"
 
+#include <glib.h>
 #include <string>
 #include <vector>
-#include <glib.h>
 #include <wx/app.h>
 
 // Records every message box and answers with a fixed button while alive.

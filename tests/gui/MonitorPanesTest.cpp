@@ -3,16 +3,16 @@
 #include "ShellFixture.h"
 
 #include "SimulatorProcess.h"
+#include "TempDir.h"
 #include "panes/CAxisParaPane.h"
 #include "panes/CInPane.h"
 #include "panes/CManualPane.h"
 #include "panes/COpPane.h"
 #include "panes/CScopePane.h"
 #include "panes/CScopePlot.h"
-#include "TempDir.h"
-#include "ui/UserMessages.h"
 #include "panes/CSelectionDlg.h"
 #include "ui/CGridListCtrl.h"
+#include "ui/UserMessages.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -38,8 +38,8 @@ protected:
         UserMessages::SetFileHandler(nullptr);
         if (auto* scope = dynamic_cast<CScopePane*>(Frame()->Panes().Window(Pane(ID_PANE_SCOPE))))
             scope->StopTrace();
-        for (int id : {ID_PANE_AXIS_PARAMETERS, ID_PANE_MANUAL, ID_PANE_IN, ID_PANE_OP,
-                       ID_PANE_SCOPE})
+        for (int id :
+             {ID_PANE_AXIS_PARAMETERS, ID_PANE_MANUAL, ID_PANE_IN, ID_PANE_OP, ID_PANE_SCOPE})
             Frame()->Panes().Show(Pane(id), false);
         ShellFixture::TearDown();
     }

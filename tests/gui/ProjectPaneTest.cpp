@@ -86,9 +86,12 @@ TEST_F(ProjectPaneTest, ListsTheFilesAndEditsAutoRunNumbersByTheRules) {
         const char* shown;
     };
     const Case cases[] = {
-        {"a.bas", "3", 3, "3"},   {"b.bas", "3", -1, ""}, // 3 is taken by a.bas: the cell stays
-                                                          // empty
-        {"b.bas", "abc", 0, "0"}, {"b.bas", "2.7", 2, "2"}, {"b.bas", "", -1, ""},
+        {"a.bas", "3", 3, "3"},
+        {"b.bas", "3", -1, ""}, // 3 is taken by a.bas: the cell stays
+                                // empty
+        {"b.bas", "abc", 0, "0"},
+        {"b.bas", "2.7", 2, "2"},
+        {"b.bas", "", -1, ""},
         {"a.bas", "-5", -1, ""},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,8 @@ TEST(ScopePaneLayout, ANarrowPaneWrapsItsSettingsInsteadOfSqueezingThem) {
     for (int width : {1000, 600, 330}) {
         SCOPED_TRACE(width);
         GtkWarningRecorder gtk;
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Scope", wxDefaultPosition, wxSize(width, 400));
+        auto* frame =
+            new wxFrame(nullptr, wxID_ANY, "Scope", wxDefaultPosition, wxSize(width, 400));
         auto* pane = new CScopePane(frame, wxGetApp().Link());
         frame->Show();
         PumpEvents();

@@ -39,12 +39,23 @@ TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
         bool connected, locked, debugging;
         uint8_t state;
     };
-    const int ids[] = {
-        ID_CONNECT,          ID_CONNECT_SIMULATOR, ID_DISCONNECT, ID_CONTROLLER_STATE,
-        ID_CONTROLLER_RESET, ID_EMERGENCY_STOP,    ID_LOCK,       ID_UNLOCK,
-        ID_DEBUG_PAUSE,      ID_PANE_TASK,         ID_PANE_WATCH, ID_PANE_PROJECT,
-        ID_COMPILE_ALL,      ID_DOWNLOAD_RAM,      ID_DEBUG_START_STOP, ID_DEBUG_GO,
-        ID_DEBUG_RESET_PROGRAM};
+    const int ids[] = {ID_CONNECT,
+                       ID_CONNECT_SIMULATOR,
+                       ID_DISCONNECT,
+                       ID_CONTROLLER_STATE,
+                       ID_CONTROLLER_RESET,
+                       ID_EMERGENCY_STOP,
+                       ID_LOCK,
+                       ID_UNLOCK,
+                       ID_DEBUG_PAUSE,
+                       ID_PANE_TASK,
+                       ID_PANE_WATCH,
+                       ID_PANE_PROJECT,
+                       ID_COMPILE_ALL,
+                       ID_DOWNLOAD_RAM,
+                       ID_DEBUG_START_STOP,
+                       ID_DEBUG_GO,
+                       ID_DEBUG_RESET_PROGRAM};
     struct Case {
         State state;
         std::vector<bool> enabled; // in the order of ids
@@ -87,8 +98,8 @@ TEST_F(ShellCommandsTest, EnableRulesFollowTheConnectionLockDebugModeAndState) {
 
 TEST_F(ShellCommandsTest, CommandsOfAreasStillToComeAreShownButNeverEnabled) {
     Connect();
-    for (int id : std::initializer_list<int>{ID_DOWNLOAD_ROM, wxID_FIND,
-                                             ID_DEBUG_TOGGLE_BREAKPOINT})
+    for (int id :
+         std::initializer_list<int>{ID_DOWNLOAD_ROM, wxID_FIND, ID_DEBUG_TOGGLE_BREAKPOINT})
         EXPECT_FALSE(Enabled(id)) << id;
     wxMenuBar* bar = Frame()->GetMenuBar();
     for (int id : {ID_COMPILE_ALL, ID_DOWNLOAD_RAM, ID_CONNECT_SIMULATOR, ID_HELP_TVBASIC})
@@ -266,7 +277,8 @@ struct KeptSettings {
 };
 
 TEST_F(ShellCommandsTest, PaneSizesAreKeptAndSmallStoredSizesIgnored) {
-    KeptSettings kept({"/View/PaneLayout", "/Pos-SCBar-124/sizeVertCX", "/Pos-SCBar-124/sizeVertCY"});
+    KeptSettings kept(
+        {"/View/PaneLayout", "/Pos-SCBar-124/sizeVertCX", "/Pos-SCBar-124/sizeVertCY"});
     CDockPanes& panes = Frame()->Panes();
     const wxString before = panes.Manager().SavePerspective();
     const PaneSpec& project = Pane(ID_PANE_PROJECT);
@@ -297,7 +309,8 @@ TEST_F(ShellCommandsTest, PaneSizesAreKeptAndSmallStoredSizesIgnored) {
 }
 
 TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
-    KeptSettings kept({"/View/PaneLayout", "/Pos-SCBar-125/sizeHorzCY", "/Pos-SCBar-126/sizeVertCX"});
+    KeptSettings kept(
+        {"/View/PaneLayout", "/Pos-SCBar-125/sizeHorzCY", "/Pos-SCBar-126/sizeVertCX"});
     CDockPanes& panes = Frame()->Panes();
     const PaneSpec& output = Pane(ID_PANE_OUTPUT);
     const PaneSpec& task = Pane(ID_PANE_TASK);
@@ -331,7 +344,8 @@ TEST_F(ShellCommandsTest, StoredPaneSizesAndLayoutComeBack) {
 }
 
 TEST_F(ShellCommandsTest, TheOutputPaneStartsAt250PixelsHigh) {
-    KeptSettings kept({"/View/PaneLayout", "/Pos-SCBar-125/sizeHorzCY", "/Pos-SCBar-125/sizeHorzCX"});
+    KeptSettings kept(
+        {"/View/PaneLayout", "/Pos-SCBar-125/sizeHorzCY", "/Pos-SCBar-125/sizeHorzCX"});
     wxConfigBase::Get()->DeleteEntry("/View/PaneLayout");
     wxConfigBase::Get()->DeleteGroup("/Pos-SCBar-125");
     auto* frame = new wxFrame(nullptr, wxID_ANY, "panes", wxDefaultPosition, wxSize(1024, 768));

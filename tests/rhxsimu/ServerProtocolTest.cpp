@@ -44,8 +44,8 @@ protected:
 
     // Sends a request and returns the raw bytes of its reply frame (empty: connection closed).
     std::string Exchange(Op op, const std::string& payload, bool checksum) {
-        std::string frame = EncodeFrame({Kind::Request, uint16_t(op), ++m_sequence, payload},
-                                        checksum);
+        std::string frame =
+            EncodeFrame({Kind::Request, uint16_t(op), ++m_sequence, payload}, checksum);
         if (write(m_socket, frame.data(), frame.size()) != ssize_t(frame.size()))
             return {};
         std::string bytes;
@@ -165,9 +165,9 @@ TEST_F(ServerProtocolTest, TraceRequestsNeedTheVersionThatBroughtThem) {
 
 TEST_F(ServerProtocolTest, BreakpointConditionsNeedTheVersionThatBroughtThem) {
     ExpectReply(Exchange(Op::Hello, Hello(1, 3), true), true, 0, "hello");
-    ExpectReply(Exchange(Op::BreakCondition,
-                         Writer().Bytes("main").U32(3).U32(5).Bytes("").Take(), false),
-                false, TVL_ERR_PROTOCOL_VERSION, "break condition at version 3");
+    ExpectReply(
+        Exchange(Op::BreakCondition, Writer().Bytes("main").U32(3).U32(5).Bytes("").Take(), false),
+        false, TVL_ERR_PROTOCOL_VERSION, "break condition at version 3");
     ExpectReply(Exchange(Op::GetState, {}, false), false, 0, "the connection goes on");
 }
 
@@ -176,8 +176,7 @@ TEST_F(ServerProtocolTest, RequestsWithoutAHandlerAreRefusedAsUnknownCommands) {
     // Numbers between and beyond the requests of the protocol.
     for (uint16_t op : {0, 2, 9, 20, 49, 99, 103, 0xFFFF}) {
         std::string what = "request " + std::to_string(op);
-        ExpectReply(Exchange(Op(op), "\x01\x02\x03", false), false, TVL_ERR_COMMAND,
-                    what.c_str());
+        ExpectReply(Exchange(Op(op), "\x01\x02\x03", false), false, TVL_ERR_COMMAND, what.c_str());
     }
     ExpectReply(Exchange(Op::GetState, {}, false), false, 0, "the connection goes on");
 }

@@ -67,7 +67,7 @@ TEST(ControllerModel, ReadsKeysAndCardsAndNamesTheBadLine) {
     std::string error;
     ASSERT_TRUE(LoadModelFile(dir.File("good.ini"), m, error)) << error;
     EXPECT_EQ(m.virtualAxes, 2);
-    EXPECT_EQ(m.realAxes, 2); // never more real axes than axes
+    EXPECT_EQ(m.realAxes, 2);      // never more real axes than axes
     ASSERT_EQ(m.cards.size(), 2u); // the file's cards replace the default one, by CAN id
     EXPECT_EQ(m.cards[0].canId, 2);
     EXPECT_EQ(m.cards[1].canId, 5);

@@ -61,15 +61,15 @@ TEST(TraceRecorderTest, TriggeredCaptureKeepsItsPreTriggerShare) {
     struct Case {
         TraceEdge edge;
         uint32_t prePercent;
-        size_t edgeAt;         // tick whose value crosses
-        uint64_t expectFirst;  // first sample of the capture
+        size_t edgeAt;        // tick whose value crosses
+        uint64_t expectFirst; // first sample of the capture
     };
     const Case cases[] = {
         {TraceEdge::Rising, 0, 50, 50},
-        {TraceEdge::Rising, 25, 50, 40},   // 10 of 40 before
-        {TraceEdge::Rising, 100, 50, 10},  // all 40 before the trigger
+        {TraceEdge::Rising, 25, 50, 40},  // 10 of 40 before
+        {TraceEdge::Rising, 100, 50, 10}, // all 40 before the trigger
         {TraceEdge::Falling, 25, 50, 40},
-        {TraceEdge::Rising, 50, 5, 0},     // not yet 20 samples of history: what there is
+        {TraceEdge::Rising, 50, 5, 0}, // not yet 20 samples of history: what there is
     };
     for (const Case& c : cases) {
         TraceRecorder trace;

@@ -44,7 +44,7 @@ public:
     std::vector<uint8_t> image;
     std::map<std::string, std::string> replies;  // Execute command -> reply
     std::map<std::string, std::string> refusals; // Execute command -> reason when it fails
-    std::vector<std::string> messages;          // ReadMessage answers in turn
+    std::vector<std::string> messages;           // ReadMessage answers in turn
     std::string searchAnswer;
     // A controller that puts breakpoints on lines with code itself (protocol version 5): where
     // each "file line" goes; unlisted ones stay.

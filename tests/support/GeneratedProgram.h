@@ -29,38 +29,52 @@ inline GeneratedProgram GenerateProgram(size_t targetBytes, int subFiles = 4) {
         const std::string name = "F" + std::to_string(k);
         const std::string s0 = std::to_string(k % 7), add = std::to_string(k % 5),
                           ret = std::to_string(k);
-        std::string sub = "GLOBAL SUB " + name + "(a, b)\n"
+        std::string sub = "GLOBAL SUB " + name +
+                          "(a, b)\n"
                           "  LOCAL i, s\n"
-                          "  s = " + s0 + "\n"
+                          "  s = " +
+                          s0 +
+                          "\n"
                           "  FOR i = 1 TO a\n"
                           "    IF i MOD 3 = 0 THEN\n"
                           "      s = s + i * b\n"
                           "    ELSEIF i MOD 3 = 1 THEN\n"
                           "      s = s - b\n"
                           "    ELSE\n"
-                          "      s = s + " + add + "\n"
+                          "      s = s + " +
+                          add +
+                          "\n"
                           "    ENDIF\n"
                           "  NEXT i\n"
                           "  WHILE s > 1000\n"
                           "    s = s - 1000\n"
                           "  WEND\n"
-                          "  RETURN s + " + ret + "\n"
+                          "  RETURN s + " +
+                          ret +
+                          "\n"
                           "END SUB\n";
-        luaSubs += "function " + name + "(a, b)\n"
-                   "  local s = " + s0 + "\n"
+        luaSubs += "function " + name +
+                   "(a, b)\n"
+                   "  local s = " +
+                   s0 +
+                   "\n"
                    "  for i = 1, a do\n"
                    "    if i % 3 == 0 then\n"
                    "      s = s + i * b\n"
                    "    elseif i % 3 == 1 then\n"
                    "      s = s - b\n"
                    "    else\n"
-                   "      s = s + " + add + "\n"
+                   "      s = s + " +
+                   add +
+                   "\n"
                    "    end\n"
                    "  end\n"
                    "  while s > 1000 do\n"
                    "    s = s - 1000\n"
                    "  end\n"
-                   "  return s + " + ret + "\n"
+                   "  return s + " +
+                   ret +
+                   "\n"
                    "end\n";
         std::string call = "total = total + " + name + "(4, 2)\n";
         main += call;

@@ -1,6 +1,6 @@
 #include "ErrorTable.h"
-#include "tarvel.h"
 #include "common/Codes.h"
+#include "tarvel.h"
 #include "tvbasic/ErrorCodes.h"
 #include "tvbasic/Vm.h"
 

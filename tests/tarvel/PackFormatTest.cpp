@@ -82,8 +82,12 @@ TEST(PackFormat, CrcMarksTakenOnArrivalCheckThePackLikeItsBytes) {
     };
     std::string_view data = std::string_view(bytes).substr(kPackHeaderSize);
     DataCrcMarks marks = marksOf(bytes, 65536);
-    for (auto [from, to] : {std::pair<size_t, size_t>{0, 0}, {3, 70000}, {65536, 131072},
-                            {100, data.size()}, {65535, 65537}, {0, data.size()}})
+    for (auto [from, to] : {std::pair<size_t, size_t>{0, 0},
+                            {3, 70000},
+                            {65536, 131072},
+                            {100, data.size()},
+                            {65535, 65537},
+                            {0, data.size()}})
         EXPECT_EQ(marks.Range(data, from, to), Crc32(data.data() + from, to - from))
             << from << ".." << to;
     for (size_t piece : {size_t(1000), size_t(65536), size_t(1) << 20}) {
@@ -228,8 +232,8 @@ TEST(Crc32, FastPathsAndCombiningAgreeWithTheBitwiseDefinition) {
         c = char(random());
     // Every length around the vector block sizes, at odd starting addresses too.
     for (size_t start : {size_t(0), size_t(3)})
-        for (size_t size : {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 200, 1000, 4099,
-                            65536, 69990}) {
+        for (size_t size :
+             {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 200, 1000, 4099, 65536, 69990}) {
             std::string piece = bytes.substr(start, size);
             EXPECT_EQ(Crc32(piece.data(), piece.size()), ReferenceCrc32(piece))
                 << start << "+" << size;

@@ -215,12 +215,12 @@ TEST_F(ProgramTest, BreakpointPausesThenTasksStackLocalsAndSteps) {
 // Conditions and hit counts are read by the controller: the loop never waits on the client.
 TEST_F(ProgramTest, ConditionalBreakpointsAndHitCountsStopOnTheFifthPass) {
     StartSimulator();
-    const char* source = "DIM total\n"            // 0
-                         "FOR i = 1 TO 8\n"       // 1
-                         "  total = total + i\n"  // 2
-                         "  total = total - 1\n"  // 3
-                         "NEXT\n"                 // 4
-                         "PRINT total\n";         // 5
+    const char* source = "DIM total\n"           // 0
+                         "FOR i = 1 TO 8\n"      // 1
+                         "  total = total + i\n" // 2
+                         "  total = total - 1\n" // 3
+                         "NEXT\n"                // 4
+                         "PRINT total\n";        // 5
     struct Case {
         const char* condition;
         uint32_t hitCount;
@@ -250,9 +250,9 @@ TEST_F(ProgramTest, ConditionalBreakpointsAndHitCountsStopOnTheFifthPass) {
 
 TEST_F(ProgramTest, AnInvalidConditionIsRefusedWithTheCompilersMessage) {
     StartSimulator();
-    ASSERT_EQ(Download({{"main.bas", "DIM total\nFOR i = 1 TO 3\n  total = i\nNEXT\n", 0}},
-                       false, false),
-              0);
+    ASSERT_EQ(
+        Download({{"main.bas", "DIM total\nFOR i = 1 TO 3\n  total = i\nNEXT\n", 0}}, false, false),
+        0);
     struct Case {
         const char* condition;
         int32_t code;
@@ -260,9 +260,9 @@ TEST_F(ProgramTest, AnInvalidConditionIsRefusedWithTheCompilersMessage) {
     };
     for (Case c : {Case{"i = = 1", 2000, "ERROR 2000"}, Case{"nosuch > 1", 3017, "NOSUCH"}}) {
         char message[256] = {};
-        EXPECT_EQ(TVL_BreakSetCondition(m_handle, "main", 2, c.condition, 0, message,
-                                        sizeof message),
-                  c.code);
+        EXPECT_EQ(
+            TVL_BreakSetCondition(m_handle, "main", 2, c.condition, 0, message, sizeof message),
+            c.code);
         EXPECT_NE(std::string(message).find(c.messageHas), std::string::npos) << message;
         EXPECT_NE(std::string(message).find("line:3"), std::string::npos) << message;
     }
@@ -278,17 +278,17 @@ TEST_F(ProgramTest, AnInvalidConditionIsRefusedWithTheCompilersMessage) {
 // of the file where a statement starts, and that is where the program stops.
 TEST_F(ProgramTest, BreakAddPlacedSaysWhereTheBreakpointWentAndItStopsThere) {
     StartSimulator();
-    const char* source = "' doubles\n"              // 0
-                         "\n"                        // 1
-                         "WAIT UNTIL IN(0) = 1\n"    // 2
-                         "PRINT Twice(21)\n"         // 3
-                         "END\n"                     // 4
-                         "SUB Twice(v)\n"            // 5
-                         "  LOCAL d\n"               // 6
-                         "  d = v * 2\n"             // 7
-                         "  RETURN d\n"              // 8
-                         "END SUB\n"                 // 9
-                         "' the end\n";              // 10
+    const char* source = "' doubles\n"            // 0
+                         "\n"                     // 1
+                         "WAIT UNTIL IN(0) = 1\n" // 2
+                         "PRINT Twice(21)\n"      // 3
+                         "END\n"                  // 4
+                         "SUB Twice(v)\n"         // 5
+                         "  LOCAL d\n"            // 6
+                         "  d = v * 2\n"          // 7
+                         "  RETURN d\n"           // 8
+                         "END SUB\n"              // 9
+                         "' the end\n";           // 10
     ASSERT_EQ(Download({{"main.bas", source, 0}}, false, false), 0);
     struct Case {
         const char* file;
@@ -340,8 +340,8 @@ TEST_F(ProgramTest, BreakAddRefusesNamesThatAreNoFileOfTheProgram) {
         int32_t code;
     };
     for (Case c : {Case{"", TVL_ERR_BAD_ARGUMENT}, Case{"../main", TVL_ERR_BREAK_NO_FILE},
-                   Case{"main/../main", TVL_ERR_BREAK_NO_FILE}, Case{"other", TVL_ERR_BREAK_NO_FILE},
-                   Case{"main.tvb", TVL_ERR_BREAK_NO_FILE}}) {
+                   Case{"main/../main", TVL_ERR_BREAK_NO_FILE},
+                   Case{"other", TVL_ERR_BREAK_NO_FILE}, Case{"main.tvb", TVL_ERR_BREAK_NO_FILE}}) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(TVL_BreakAdd(m_handle, c.file, 0, 1), c.code);
         EXPECT_EQ(TVL_BreakAddPlaced(m_handle, c.file, 0, &placed), c.code);
@@ -356,9 +356,9 @@ TEST_F(ProgramTest, BreakAddRefusesNamesThatAreNoFileOfTheProgram) {
 // messages do.
 TEST_F(ProgramTest, AFailingConditionNamesTheFileAsCompileMessagesDo) {
     StartSimulator();
-    ASSERT_EQ(Download({{"Main.bas", "DIM arr(3)\nFOR i = 1 TO 5\n  x = i\nNEXT\n", 0}}, false,
-                       false),
-              0);
+    ASSERT_EQ(
+        Download({{"Main.bas", "DIM arr(3)\nFOR i = 1 TO 5\n  x = i\nNEXT\n", 0}}, false, false),
+        0);
     ASSERT_EQ(TVL_BreakSetCondition(m_handle, "main", 2, "arr(i) > 0", 0, nullptr, 0), 0);
     ASSERT_EQ(TVL_Resume(m_handle), 0);
     ASSERT_EQ(WaitForState({TVL_STATE_PAUSED}), TVL_STATE_PAUSED);
@@ -456,8 +456,8 @@ TEST_F(ProgramTest, OthersAreAnsweredWhileABigProgramCompiles) {
     for (int k = 0; k < 20000; ++k) {
         std::string name = "F" + std::to_string(k);
         main += "total = total + " + name + "(1)\n";
-        subFiles[k % 4] += "GLOBAL SUB " + name + "(a)\n  RETURN a + " + std::to_string(k) +
-                           "\nEND SUB\n";
+        subFiles[k % 4] +=
+            "GLOBAL SUB " + name + "(a)\n  RETURN a + " + std::to_string(k) + "\nEND SUB\n";
     }
     main += "PRINT total\n";
     m_dir.Write("main.bas", main);
@@ -500,8 +500,8 @@ TEST_F(ProgramTest, OthersAreAnsweredWhileABigProgramCompiles) {
     int32_t downloaded = -1;
     EXPECT_GT(answeredDuring(
                   [&] {
-                      return TVL_MakeTpkAndDown2(m_handle, m_image.data(), m_dir.Dir().c_str(),
-                                                 0, 0);
+                      return TVL_MakeTpkAndDown2(m_handle, m_image.data(), m_dir.Dir().c_str(), 0,
+                                                 0);
                   },
                   true, downloaded),
               0);

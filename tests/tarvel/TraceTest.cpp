@@ -65,8 +65,8 @@ TEST_F(TraceTest, AMoveTracedEveryTickHasTheTrapezoidsSamplesWithoutGaps) {
         for (uint32_t k = 0; k < got.samples; ++k)
             dpos.push_back(block[2 * k]);
         next = got.first + got.samples;
-        size_t moved = size_t(std::count_if(dpos.begin(), dpos.end(),
-                                            [](double p) { return p > 0; }));
+        size_t moved =
+            size_t(std::count_if(dpos.begin(), dpos.end(), [](double p) { return p > 0; }));
         if (moved > 1200 && dpos.back() == 100.0)
             break;
     }
@@ -180,8 +180,8 @@ TEST_F(TraceTest, ATraceNobodyReadsStopsTheVirtualClockOnlyForAMoment) {
     TVL_HANDLE other = nullptr;
     ASSERT_EQ(TVL_OpenEth(m_sim->Address().c_str(), &other), 0);
     char reply[256];
-    for (const char* command : {"SPEED(0)=1000", "ACCEL(0)=100000", "DECEL(0)=100000",
-                                "MOVE(1000000) AXIS(0)"})
+    for (const char* command :
+         {"SPEED(0)=1000", "ACCEL(0)=100000", "DECEL(0)=100000", "MOVE(1000000) AXIS(0)"})
         ASSERT_EQ(TVL_Execute(other, command, 2000, reply, sizeof reply), 0) << command;
     double position = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60); // a bound

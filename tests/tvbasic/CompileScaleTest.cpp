@@ -55,11 +55,9 @@ TEST_F(CompileScale, LongAndDeepExpressions) {
     const LongExpression cases[] = {
         {"100,000 constant terms", "PRINT " + Chain("1", "+", 100000), "100000\n"},
         {"100,000 variable terms", "a = 1\nPRINT " + Chain("a", "+", 100000), "100000\n"},
-        {"100,000 mixed operators", "a = 2\nPRINT a" + Chain("*1", "+a-a", 50000),
-         "2\n"},
+        {"100,000 mixed operators", "a = 2\nPRINT a" + Chain("*1", "+a-a", 50000), "2\n"},
         {"100,000 comparisons", "a = 1\nPRINT " + Chain("a", "=", 100000), "0\n"},
-        {"parentheses nested 50 deep", "a = 3\nPRINT " + Nested("(a+", "a", ")", 50),
-         "153\n"},
+        {"parentheses nested 50 deep", "a = 3\nPRINT " + Nested("(a+", "a", ")", 50), "153\n"},
         {"parentheses nested 10,000 deep", "PRINT " + Nested("(1+", "1", ")", 10000), ""},
         {"unary minus nested 10,000 deep", "a = 1\nPRINT " + Nested("-(", "a", ")", 10000), ""},
         {"arguments nested 10,000 deep", "PRINT " + Nested("ABS(", "1", ")", 10000), ""},
@@ -110,8 +108,7 @@ TEST(ProgramSize, BeyondTheLimitIsACompileError) {
     std::string text(kMaxProgramBytes + 1, '\n');
     CompileResult r = Compile({SourceFile{"huge.bas", FileType::Basic, text, 0}});
     ASSERT_FALSE(r.ok());
-    EXPECT_NE(std::string::npos, r.error.Message().find("program too large"))
-        << r.error.Message();
+    EXPECT_NE(std::string::npos, r.error.Message().find("program too large")) << r.error.Message();
 }
 
 } // namespace

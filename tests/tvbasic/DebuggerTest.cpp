@@ -76,10 +76,10 @@ TEST_F(Debugger, BreakpointInCalledSubShowsStackAndLocals) {
 }
 
 TEST_F(Debugger, ABreakpointSetAgainAfterAPauseStopsTheNextTimeItsLineIsReached) {
-    Load({{"main.bas", "FOR i = 1 TO 5\n"  // 0
-                       "  x = i\n"         // 1
-                       "  DELAY 10\n"      // 2
-                       "NEXT\n"}});        // 3
+    Load({{"main.bas", "FOR i = 1 TO 5\n" // 0
+                       "  x = i\n"        // 1
+                       "  DELAY 10\n"     // 2
+                       "NEXT\n"}});       // 3
     vm.AddBreakpoint("main", 1);
     RunUntilPausedOrDone();
     ASSERT_EQ(1, Line(0)); // i = 1
@@ -306,22 +306,22 @@ TEST_F(Debugger, StackAndLocalsAtDepth) {
 // Task 0 counts in main.bas; task 1 runs other.bas, which calls a GLOBAL SUB
 // of main.bas. Used to check that one task is debugged while the other stays
 // paused, across files.
-const char* kCounter = "GLOBAL SUB scaled(v)\n"  // 0
-                       "  LOCAL r\n"             // 1
-                       "  r = v * 10\n"          // 2
-                       "  RETURN r\n"            // 3
-                       "END SUB\n"               // 4
-                       "DIM a\n"                 // 5
-                       "RUN \"other\", 1\n"      // 6
-                       "WHILE 1\n"               // 7
-                       "  a = a + 1\n"           // 8
-                       "WEND\n";                 // 9
-const char* kOther = "DIM b\n"                 // 0
-                     "b = 1\n"                 // 1
-                     "b = scaled(b)\n"         // 2
-                     "b = b + 1\n"             // 3
-                     "b = b + 1\n"             // 4
-                     "END\n";                  // 5
+const char* kCounter = "GLOBAL SUB scaled(v)\n" // 0
+                       "  LOCAL r\n"            // 1
+                       "  r = v * 10\n"         // 2
+                       "  RETURN r\n"           // 3
+                       "END SUB\n"              // 4
+                       "DIM a\n"                // 5
+                       "RUN \"other\", 1\n"     // 6
+                       "WHILE 1\n"              // 7
+                       "  a = a + 1\n"          // 8
+                       "WEND\n";                // 9
+const char* kOther = "DIM b\n"                  // 0
+                     "b = 1\n"                  // 1
+                     "b = scaled(b)\n"          // 2
+                     "b = b + 1\n"              // 3
+                     "b = b + 1\n"              // 4
+                     "END\n";                   // 5
 
 class TwoTasks : public VmFixture {
 protected:
@@ -426,12 +426,12 @@ TEST_F(TwoTasks, RunToALineInAnotherFile) {
 }
 
 TEST_F(Debugger, StepOverARecursiveCallStaysOnItsLevel) {
-    Load({{"main.bas", "PRINT fact(4)\n"                 // 0
-                       "SUB fact(n)\n"                   // 1
-                       "  IF n <= 1 THEN RETURN 1\n"     // 2
-                       "  r = n * fact(n - 1)\n"         // 3
-                       "  RETURN r\n"                    // 4
-                       "END SUB\n"}});                   // 5
+    Load({{"main.bas", "PRINT fact(4)\n"             // 0
+                       "SUB fact(n)\n"               // 1
+                       "  IF n <= 1 THEN RETURN 1\n" // 2
+                       "  r = n * fact(n - 1)\n"     // 3
+                       "  RETURN r\n"                // 4
+                       "END SUB\n"}});               // 5
     vm.AddBreakpoint("main", 3);
     RunUntilPausedOrDone();
     ASSERT_EQ(2, vm.StackDepth(0));
@@ -497,11 +497,11 @@ TEST_F(Debugger, PlacedBreakpointsGoToTheNextLineWithCode) {
         int code;
         int placed;
     } cases[] = {
-        {"main", 3, kOk, 3},            // a statement starts there
-        {"MAIN.BAS", 7, kOk, 9},        // SUB header: its first statement
-        {"main", 8, kOk, 9},            // LOCAL declares
-        {"main", 40, kOk, -1},          // past the end: kept, never stops
-        {"other", 0, kOk, 2},           // lines of the file asked for only
+        {"main", 3, kOk, 3},     // a statement starts there
+        {"MAIN.BAS", 7, kOk, 9}, // SUB header: its first statement
+        {"main", 8, kOk, 9},     // LOCAL declares
+        {"main", 40, kOk, -1},   // past the end: kept, never stops
+        {"other", 0, kOk, 2},    // lines of the file asked for only
         {"nosuch", 1, kErrUnknownFile, -1},
         {"", 1, kErrUnknownFile, -1},
         {"../main", 1, kErrUnknownFile, -1},
@@ -541,18 +541,18 @@ TEST_F(Debugger, StepModeOutOfRangeIsRefused) {
 
 // Conditions and hit counts: the values of i at each stop of a loop of eight
 // passes, the breakpoint on the loop's body (line 3) or in the SUB (line 9).
-const char* kLoop = "DIM total\n"              // 0
-                    "DIM arr(3)\n"             // 1
-                    "FOR i = 1 TO 8\n"         // 2
-                    "  total = total + i\n"    // 3
-                    "  total = twice(i)\n"     // 4
-                    "NEXT\n"                   // 5
-                    "END\n"                    // 6
-                    "SUB twice(a)\n"           // 7
-                    "  LOCAL b\n"              // 8
-                    "  b = a * 2\n"            // 9
-                    "  RETURN b\n"             // 10
-                    "END SUB\n";               // 11
+const char* kLoop = "DIM total\n"           // 0
+                    "DIM arr(3)\n"          // 1
+                    "FOR i = 1 TO 8\n"      // 2
+                    "  total = total + i\n" // 3
+                    "  total = twice(i)\n"  // 4
+                    "NEXT\n"                // 5
+                    "END\n"                 // 6
+                    "SUB twice(a)\n"        // 7
+                    "  LOCAL b\n"           // 8
+                    "  b = a * 2\n"         // 9
+                    "  RETURN b\n"          // 10
+                    "END SUB\n";            // 11
 
 struct ConditionCase {
     const char* name;
@@ -592,36 +592,32 @@ TEST_P(ConditionalBreakpoints, StopOnlyWhereConditionAndCountAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Debugger, ConditionalBreakpoints,
-    ::testing::Values(ConditionCase{"FifthPassByCondition", 3, "i = 5", 0, {5}},
-                      ConditionCase{"FifthPassByHitCount", 3, "", 5, {5}},
-                      ConditionCase{"ConditionTrueTwice", 3, "i > 6", 0, {7, 8}},
-                      ConditionCase{"CountOfPassesWhereItHolds", 3, "i > 2", 3, {5}},
-                      ConditionCase{"LocalsOfTheSub", 9, "a * 10 + b = 30", 0, {3}},
-                      ConditionCase{"NeverTrue", 3, "total < 0", 0, {}},
-                      ConditionCase{"CountBeyondThePasses", 3, "", 9, {}},
-                      ConditionCase{"NoConditionNoCount", 4, "", 0, {1, 2, 3, 4, 5, 6, 7, 8}},
-                      // ANDs of comparisons, read comparison by comparison.
-                      ConditionCase{"EveryComparisonHolds", 3, "i > 2 AND i < 5 AND total >= 0",
-                                    0, {3, 4}},
-                      ConditionCase{"ComparisonsOfLocals", 9, "a >= 2 AND a <= 3", 0, {2, 3}},
-                      ConditionCase{"ComparisonsOfExpressions", 3, "i * 2 = 8 AND 3 < i", 0, {4}},
-                      ConditionCase{"AConstantComparison", 3, "1 < 2 AND i = 3", 0, {3}},
-                      ConditionCase{"ComparisonsAndACount", 3, "i > 1 AND i <> 4", 3, {5}},
-                      ConditionCase{"BitwiseAndOfNumbers", 3, "i AND 2", 0, {2, 3, 6, 7}},
-                      // ORs of comparisons, read until one holds.
-                      ConditionCase{"EitherComparison", 3, "i = 2 OR i = 7", 0, {2, 7}},
-                      ConditionCase{"NeitherComparisonHolds", 3, "i < 0 OR total < 0", 0, {}},
-                      ConditionCase{"AnyOfThreeComparisons", 3, "i = 1 OR i = 4 OR total = 10",
-                                    0, {1, 4, 6}},
-                      ConditionCase{"EitherComparisonOfLocals", 9, "a = 2 OR a >= 7", 0,
-                                    {2, 7, 8}},
-                      ConditionCase{"EitherComparisonOfExpressions", 3, "i * 2 = 8 OR 3 > i", 0,
-                                    {1, 2, 4}},
-                      ConditionCase{"AConstantComparisonOrAnother", 3, "1 > 2 OR i = 3", 0, {3}},
-                      ConditionCase{"EitherComparisonAndACount", 3, "i < 3 OR i > 6", 3, {7}},
-                      ConditionCase{"BitwiseOrOfNumbers", 3, "i - 3 OR i - 3", 0,
-                                    {1, 2, 4, 5, 6, 7, 8}},
-                      ConditionCase{"AndsJoinedByOr", 3, "i > 1 AND i < 3 OR i = 8", 0, {2, 8}}),
+    ::testing::Values(
+        ConditionCase{"FifthPassByCondition", 3, "i = 5", 0, {5}},
+        ConditionCase{"FifthPassByHitCount", 3, "", 5, {5}},
+        ConditionCase{"ConditionTrueTwice", 3, "i > 6", 0, {7, 8}},
+        ConditionCase{"CountOfPassesWhereItHolds", 3, "i > 2", 3, {5}},
+        ConditionCase{"LocalsOfTheSub", 9, "a * 10 + b = 30", 0, {3}},
+        ConditionCase{"NeverTrue", 3, "total < 0", 0, {}},
+        ConditionCase{"CountBeyondThePasses", 3, "", 9, {}},
+        ConditionCase{"NoConditionNoCount", 4, "", 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+        // ANDs of comparisons, read comparison by comparison.
+        ConditionCase{"EveryComparisonHolds", 3, "i > 2 AND i < 5 AND total >= 0", 0, {3, 4}},
+        ConditionCase{"ComparisonsOfLocals", 9, "a >= 2 AND a <= 3", 0, {2, 3}},
+        ConditionCase{"ComparisonsOfExpressions", 3, "i * 2 = 8 AND 3 < i", 0, {4}},
+        ConditionCase{"AConstantComparison", 3, "1 < 2 AND i = 3", 0, {3}},
+        ConditionCase{"ComparisonsAndACount", 3, "i > 1 AND i <> 4", 3, {5}},
+        ConditionCase{"BitwiseAndOfNumbers", 3, "i AND 2", 0, {2, 3, 6, 7}},
+        // ORs of comparisons, read until one holds.
+        ConditionCase{"EitherComparison", 3, "i = 2 OR i = 7", 0, {2, 7}},
+        ConditionCase{"NeitherComparisonHolds", 3, "i < 0 OR total < 0", 0, {}},
+        ConditionCase{"AnyOfThreeComparisons", 3, "i = 1 OR i = 4 OR total = 10", 0, {1, 4, 6}},
+        ConditionCase{"EitherComparisonOfLocals", 9, "a = 2 OR a >= 7", 0, {2, 7, 8}},
+        ConditionCase{"EitherComparisonOfExpressions", 3, "i * 2 = 8 OR 3 > i", 0, {1, 2, 4}},
+        ConditionCase{"AConstantComparisonOrAnother", 3, "1 > 2 OR i = 3", 0, {3}},
+        ConditionCase{"EitherComparisonAndACount", 3, "i < 3 OR i > 6", 3, {7}},
+        ConditionCase{"BitwiseOrOfNumbers", 3, "i - 3 OR i - 3", 0, {1, 2, 4, 5, 6, 7, 8}},
+        ConditionCase{"AndsJoinedByOr", 3, "i > 1 AND i < 3 OR i = 8", 0, {2, 8}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadConditionCase {
@@ -668,8 +664,7 @@ TEST_F(Debugger, AConditionFailingAtRunTimeStopsAndSaysWhyWithoutAnError) {
     EXPECT_NE(std::string::npos, sink.printed.find("breakpoint condition failed: ERROR 3012"))
         << sink.printed;
     // The file is named as compile messages name it.
-    EXPECT_NE(std::string::npos, sink.printed.find(", file:\"main.bas\" line:4\n"))
-        << sink.printed;
+    EXPECT_NE(std::string::npos, sink.printed.find(", file:\"main.bas\" line:4\n")) << sink.printed;
     EXPECT_TRUE(sink.errors.empty());
     vm.ClearBreakpoints();
     vm.ResumeAll();
@@ -699,25 +694,26 @@ TEST_P(FailingConditions, StopAtTheFirstPassWhereTheExpressionFails) {
     double i = 0;
     ASSERT_EQ(0, vm.Evaluate("i", i));
     EXPECT_EQ(c.stopsAt, i);
-    EXPECT_NE(std::string::npos, sink.printed.find("breakpoint condition failed: " +
-                                                   ErrorText(c.code)))
+    EXPECT_NE(std::string::npos,
+              sink.printed.find("breakpoint condition failed: " + ErrorText(c.code)))
         << sink.printed;
     EXPECT_TRUE(sink.errors.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Debugger, FailingConditions,
-    ::testing::Values(
-        FailingConditionCase{"IndexAfterAFalseComparison", "i > 5 AND arr(i) > 0", 3,
-                             kErrIndexOutOfRange},
-        FailingConditionCase{"IndexBeforeAComparison", "arr(i) >= 0 AND i > 5", 3,
-                             kErrIndexOutOfRange},
-        FailingConditionCase{"DivisionAmongComparisons", "i < 0 AND total / (i - 1) > 0 AND i > 0",
-                             1, kErrDivisionByZero},
-        FailingConditionCase{"IndexAfterAComparisonNotHolding", "i > 5 OR arr(i) > 0", 3,
-                             kErrIndexOutOfRange},
-        FailingConditionCase{"DivisionAmongComparisonsOfAnOr",
-                             "i < 0 OR total / (i - 1) > 0 OR i > 0", 1, kErrDivisionByZero}),
+    ::testing::Values(FailingConditionCase{"IndexAfterAFalseComparison", "i > 5 AND arr(i) > 0", 3,
+                                           kErrIndexOutOfRange},
+                      FailingConditionCase{"IndexBeforeAComparison", "arr(i) >= 0 AND i > 5", 3,
+                                           kErrIndexOutOfRange},
+                      FailingConditionCase{"DivisionAmongComparisons",
+                                           "i < 0 AND total / (i - 1) > 0 AND i > 0", 1,
+                                           kErrDivisionByZero},
+                      FailingConditionCase{"IndexAfterAComparisonNotHolding", "i > 5 OR arr(i) > 0",
+                                           3, kErrIndexOutOfRange},
+                      FailingConditionCase{"DivisionAmongComparisonsOfAnOr",
+                                           "i < 0 OR total / (i - 1) > 0 OR i > 0", 1,
+                                           kErrDivisionByZero}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Debugger, AConditionFailingInASubStopsThereAndTheCallGoesOnIntact) {
@@ -765,19 +761,19 @@ TEST_F(Debugger, StepsPassALineWhoseConditionIsFalseLikeAnyOther) {
 }
 
 // Two tasks call the same SUB, task 0 endlessly with 1, task 1 once with 2.
-const char* kShared = "GLOBAL SUB f(v)\n"        // 0
-                      "  LOCAL r\n"              // 1
-                      "  r = v + 1\n"            // 2
-                      "  RETURN r\n"             // 3
-                      "END SUB\n"                // 4
-                      "DIM a\n"                  // 5
-                      "RUN \"other\", 1\n"       // 6
-                      "WHILE 1\n"                // 7
-                      "  a = a + f(1)\n"         // 8
-                      "WEND\n";                  // 9
-const char* kSharedOther = "DIM b\n"           // 0
-                           "b = f(2)\n"        // 1
-                           "END\n";            // 2
+const char* kShared = "GLOBAL SUB f(v)\n"  // 0
+                      "  LOCAL r\n"        // 1
+                      "  r = v + 1\n"      // 2
+                      "  RETURN r\n"       // 3
+                      "END SUB\n"          // 4
+                      "DIM a\n"            // 5
+                      "RUN \"other\", 1\n" // 6
+                      "WHILE 1\n"          // 7
+                      "  a = a + f(1)\n"   // 8
+                      "WEND\n";            // 9
+const char* kSharedOther = "DIM b\n"       // 0
+                           "b = f(2)\n"    // 1
+                           "END\n";        // 2
 
 TEST_F(Debugger, AConditionOnASharedSubStopsOnlyTheTaskForWhichItHolds) {
     Load({{"main.bas", kShared}, {"other.bas", kSharedOther}});
@@ -811,8 +807,8 @@ TEST_F(Debugger, AConditionPreparedForAProgramSinceReplacedIsRefusedAndChangesNo
     RunUntilPausedOrDone();
     EXPECT_FALSE(vm.AnyTaskActive()) << "no breakpoint was set";
 
-    ASSERT_EQ(0, Vm::PrepareBreakpointCondition(vm.LoadedProgram(), "main", 3, "i = 2", 0,
-                                                current));
+    ASSERT_EQ(0,
+              Vm::PrepareBreakpointCondition(vm.LoadedProgram(), "main", 3, "i = 2", 0, current));
     ASSERT_EQ(0, vm.SetBreakpointCondition(std::move(current)));
     ASSERT_EQ(0, vm.RunFile(0, 0));
     RunUntilPausedOrDone();

@@ -42,8 +42,8 @@ TEST(OpcodeTable, EveryOpcodeHasANameALengthAndADisassembly) {
 }
 
 TEST(OpcodeTable, AProgramDisassemblesOperandByKind) {
-    std::vector<int32_t> code = {OP_STMT, OP_PUSHK, 0, 0, OP_STOREL, 2, OP_JZ, -9,
-                                 OP_ALOADL, 1, 4, OP_CALL, 3, 2, 999};
+    std::vector<int32_t> code = {OP_STMT,   OP_PUSHK, 0, 0,       OP_STOREL, 2, OP_JZ, -9,
+                                 OP_ALOADL, 1,        4, OP_CALL, 3,         2, 999};
     PutDouble(&code[2], 2.5);
     EXPECT_EQ(Disassemble(code.data(), code.size()), "0: STMT\n"
                                                      "1: PUSHK 2.5\n"
@@ -60,8 +60,8 @@ TEST(OpcodeTable, StackEffectsGivenByOperandsFollowThem) {
         int pop;
     };
     const Case cases[] = {
-        {{OP_CALL, 0, 3}, 3},        {{OP_FN, FN_MAX}, 2},     {{OP_FN, FN_SQR}, 1},
-        {{OP_MOVE, 0, 4, 1}, 5},     {{OP_CANCEL, 1}, 1},      {{OP_WAITIDLE, 0}, 0},
+        {{OP_CALL, 0, 3}, 3},    {{OP_FN, FN_MAX}, 2}, {{OP_FN, FN_SQR}, 1},
+        {{OP_MOVE, 0, 4, 1}, 5}, {{OP_CANCEL, 1}, 1},  {{OP_WAITIDLE, 0}, 0},
         {{OP_RUNFILE, 0, 1}, 1},
     };
     for (const Case& c : cases) {

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <atomic>
-#include <thread>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -303,7 +303,8 @@ TEST(TvctlOneMachine, ProgramsPrintOnTheServedSimulatorWhatTheyPrintUnderRun) {
 
 // Files=1 lists one file, whatever else [FileList] holds: the second file is not downloaded.
 TEST_F(TvctlTest, ProjectFileCountDecidesTheFilesRun) {
-    Result r = Tvctl({"--eth", m_eth, "run", std::string(CONFORMANCE_DIR) + "/files_count/project.tvp"});
+    Result r =
+        Tvctl({"--eth", m_eth, "run", std::string(CONFORMANCE_DIR) + "/files_count/project.tvp"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, ReadText(std::string(CONFORMANCE_DIR) + "/files_count/expected.out"));
 }

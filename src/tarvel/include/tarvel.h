@@ -151,7 +151,8 @@ TVL_API uint8_t TVL_CALL TVL_GetConnectType(TVL_HANDLE handle);
 
 /* ---- Identity --------------------------------------------------------------------------- */
 
-TVL_API int32_t TVL_CALL TVL_GetSysSpecification(TVL_HANDLE handle, TVL_SYS_SPECIFICATION* specRecord);
+TVL_API int32_t TVL_CALL TVL_GetSysSpecification(TVL_HANDLE handle,
+                                                 TVL_SYS_SPECIFICATION* specRecord);
 /* typeText: TVL_TYPE_TEXT_SIZE bytes; date as a number such as 20150101. */
 TVL_API int32_t TVL_CALL TVL_GetSoftVersion(TVL_HANDLE handle, float* version, char* typeText,
                                             uint32_t* date);
@@ -332,9 +333,9 @@ TVL_API int32_t TVL_CALL TVL_GetTvbGlobalDefine(const char* libraryPath, char* b
 /* Channel kinds; the index is the axis, input, output or VR number. */
 #define TVL_TRACE_DPOS 1
 #define TVL_TRACE_MPOS 2
-#define TVL_TRACE_SPEED 3            /* MSPEED, units per second */
-#define TVL_TRACE_FOLLOWING_ERROR 4  /* DPOS - MPOS */
-#define TVL_TRACE_INPUT 5            /* after inversion, 1 or 0 */
+#define TVL_TRACE_SPEED 3           /* MSPEED, units per second */
+#define TVL_TRACE_FOLLOWING_ERROR 4 /* DPOS - MPOS */
+#define TVL_TRACE_INPUT 5           /* after inversion, 1 or 0 */
 #define TVL_TRACE_OUTPUT 6
 #define TVL_TRACE_VR 7
 /* Trigger edges. */
@@ -343,30 +344,30 @@ TVL_API int32_t TVL_CALL TVL_GetTvbGlobalDefine(const char* libraryPath, char* b
 #define TVL_TRACE_FALLING 2 /* the sample before is above the level, this one at or below */
 /* Trace states. */
 #define TVL_TRACE_OFF 0
-#define TVL_TRACE_ARMED 1     /* waiting for the trigger */
+#define TVL_TRACE_ARMED 1 /* waiting for the trigger */
 #define TVL_TRACE_RECORDING 2
-#define TVL_TRACE_DONE 3      /* the capture is complete; what is left can still be read */
+#define TVL_TRACE_DONE 3 /* the capture is complete; what is left can still be read */
 #define TVL_TRACE_NO_SAMPLE 0xFFFFFFFFFFFFFFFFull
 
 typedef struct TVL_TRACE_SETUP {
-    uint32_t channels;                         /* 1 .. TVL_TRACE_MAX_CHANNELS */
-    uint32_t kind[TVL_TRACE_MAX_CHANNELS];     /* TVL_TRACE_DPOS ... */
+    uint32_t channels;                     /* 1 .. TVL_TRACE_MAX_CHANNELS */
+    uint32_t kind[TVL_TRACE_MAX_CHANNELS]; /* TVL_TRACE_DPOS ... */
     uint32_t index[TVL_TRACE_MAX_CHANNELS];
-    uint32_t periodTicks;                      /* a sample every n servo ticks, 1 or more */
-    uint32_t triggerEdge;                      /* TVL_TRACE_NO_TRIGGER, _RISING, _FALLING */
-    uint32_t triggerChannel;                   /* which of the channels triggers */
+    uint32_t periodTicks;    /* a sample every n servo ticks, 1 or more */
+    uint32_t triggerEdge;    /* TVL_TRACE_NO_TRIGGER, _RISING, _FALLING */
+    uint32_t triggerChannel; /* which of the channels triggers */
     double triggerLevel;
-    uint32_t preTriggerPercent;                /* 0 .. 100 of samples before the trigger */
-    uint32_t samples;                          /* length of a triggered capture */
+    uint32_t preTriggerPercent; /* 0 .. 100 of samples before the trigger */
+    uint32_t samples;           /* length of a triggered capture */
 } TVL_TRACE_SETUP;
 
 typedef struct TVL_TRACE_BLOCK {
-    uint32_t state;    /* TVL_TRACE_OFF ... */
+    uint32_t state; /* TVL_TRACE_OFF ... */
     uint32_t channels;
-    uint32_t samples;  /* samples in this block */
-    uint64_t first;    /* number of the block's first sample */
-    uint64_t next;     /* the number after the newest sample readable now */
-    uint64_t trigger;  /* the sample that met the trigger, or TVL_TRACE_NO_SAMPLE */
+    uint32_t samples; /* samples in this block */
+    uint64_t first;   /* number of the block's first sample */
+    uint64_t next;    /* the number after the newest sample readable now */
+    uint64_t trigger; /* the sample that met the trigger, or TVL_TRACE_NO_SAMPLE */
 } TVL_TRACE_BLOCK;
 
 /* Starts a trace (a running one of this connection is replaced). */

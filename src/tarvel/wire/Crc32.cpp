@@ -126,8 +126,8 @@ TARVEL_WIDE_TARGET uint32_t CrcWide(const uint8_t* p, size_t size, uint32_t c) {
     const __m512i k2048 = _mm512_broadcast_i32x4(_mm_set_epi64x(0x01322d1430, 0x011542778a));
     const __m512i k512 = _mm512_broadcast_i32x4(_mm_set_epi64x(0x01c6e41596, 0x0154442bd4));
     auto* q = reinterpret_cast<const void*>(p);
-    __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(q),
-                                  _mm512_zextsi128_si512(_mm_cvtsi32_si128(int(c))));
+    __m512i z0 =
+        _mm512_xor_si512(_mm512_loadu_si512(q), _mm512_zextsi128_si512(_mm_cvtsi32_si128(int(c))));
     __m512i z1 = _mm512_loadu_si512(p + 64), z2 = _mm512_loadu_si512(p + 128),
             z3 = _mm512_loadu_si512(p + 192);
     p += 256;

@@ -262,8 +262,7 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
     size_t imageSize = 0;
     if (int32_t code = ImageSize(image, TVL_IMAGE_MAX, imageSize); code != 0)
         return code;
-    auto entries =
-        ImageEntries(std::string_view(reinterpret_cast<const char*>(image), imageSize));
+    auto entries = ImageEntries(std::string_view(reinterpret_cast<const char*>(image), imageSize));
     // Every file is opened first: their sizes lay out the pack, which is then read in place.
     std::vector<OpenFile> files(entries.size());
     uint64_t total = kPackHeaderSize + imageSize;
@@ -285,9 +284,8 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
         total += 4 + files[i].size;
     }
     if (total > UINT32_MAX)
-        return RecordDetail(TVL_ERR_PROGRAM_TOO_LARGE,
-                            "The project is too large for a pack: " + std::to_string(total) +
-                                " bytes");
+        return RecordDetail(TVL_ERR_PROGRAM_TOO_LARGE, "The project is too large for a pack: " +
+                                                           std::to_string(total) + " bytes");
     bytes.resize(size_t(total));
     char* out = bytes.data();
     char* data = out + kPackHeaderSize;
@@ -299,9 +297,8 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
         uint32_t size = uint32_t(files[i].size);
         Put32(reinterpret_cast<uint8_t*>(data + pos), size);
         if (!ReadExactly(files[i].fd, data + pos + 4, size, crcs[i]))
-            return RecordDetail(TVL_ERR_FILE_READ,
-                                "A file changed while it was read: " +
-                                    ProjectPath(projectDir, entries[i].name));
+            return RecordDetail(TVL_ERR_FILE_READ, "A file changed while it was read: " +
+                                                       ProjectPath(projectDir, entries[i].name));
         SetImageEntryValues(packImage, i, size, crcs[i]);
         pos += 4 + size;
     }
@@ -329,7 +326,8 @@ int32_t ReadPack(const uint8_t* image, const std::string& projectDir, std::strin
     for (size_t i = 0; i < entries.size(); ++i) {
         entries[i].size = uint32_t(files[i].size);
         entries[i].crc = crcs[i];
-        pack.files.push_back({std::move(entries[i]), std::string_view(data + pos + 4, files[i].size)});
+        pack.files.push_back(
+            {std::move(entries[i]), std::string_view(data + pos + 4, files[i].size)});
         pos += 4 + files[i].size;
     }
     return 0;

@@ -10,10 +10,13 @@
 namespace {
 
 // The line a toggle lands on, for the caret on the last line of lines.
-int FirstLineFor(const std::vector<std::string>& lines, int caret, std::vector<int> breakpoints = {}) {
+int FirstLineFor(const std::vector<std::string>& lines, int caret,
+                 std::vector<int> breakpoints = {}) {
     return StatementFirstLine(
         caret,
-        [&](int l) { return std::find(breakpoints.begin(), breakpoints.end(), l) != breakpoints.end(); },
+        [&](int l) {
+            return std::find(breakpoints.begin(), breakpoints.end(), l) != breakpoints.end();
+        },
         [&](int l) { return lines[static_cast<size_t>(l)]; });
 }
 
@@ -106,11 +109,14 @@ TEST_F(SyncBreakpointsTest, ConditionsMoveWithTheirSymbols) {
     };
     // Before every case: "i = 1" on line 5, none on line 7, "j = 2" (hit count 3) on line 9.
     const Case cases[] = {
-        {"line inserted above all", {{6, true}, {8, true}, {10, true}},
+        {"line inserted above all",
+         {{6, true}, {8, true}, {10, true}},
          {{6, "i = 1"}, {8, ""}, {10, "j = 2"}}},
-        {"line deleted between", {{5, true}, {7, true}, {8, true}},
+        {"line deleted between",
+         {{5, true}, {7, true}, {8, true}},
          {{5, "i = 1"}, {7, ""}, {8, "j = 2"}}},
-        {"two symbols met: the unmoved keep theirs", {{5, true}, {9, true}},
+        {"two symbols met: the unmoved keep theirs",
+         {{5, true}, {9, true}},
          {{5, "i = 1"}, {9, "j = 2"}}},
     };
     for (const Case& c : cases) {

@@ -92,8 +92,8 @@ public:
         int code = m_project.BuildImage();
         if (code == 0)
             code = link->Download(m_project.Image()->Bytes().data(), m_project.GetDir(),
-                                    operation == kDownloadToRom ? DownloadTarget::Rom
-                                                                : DownloadTarget::Ram);
+                                  operation == kDownloadToRom ? DownloadTarget::Rom
+                                                              : DownloadTarget::Ram);
         return {true, code};
     }
     void ShowDebugPanes() override { ++panesShown; }
@@ -302,7 +302,7 @@ TEST_F(DebugControlTest, TheDialogProposesAttachingOnlyToTheProjectsOwnProgram) 
 
 TEST_F(DebugControlTest, GoOnAnEndedProgramRunsItAgainFromTheStart) {
     ASSERT_TRUE(session.ToggleBreakpoint(dir.File("main.bas"), 19)); // in report:
-    control.Go(); // debug mode is entered first
+    control.Go();                                                    // debug mode is entered first
     EXPECT_EQ(host.dialogs, 1);
     ASSERT_TRUE(WaitForStop());
     EXPECT_EQ(Where(), "main.bas:20");

@@ -69,9 +69,12 @@ TEST(WatchEditTest, WhatAnEditOfTheExpressionColumnDoes) {
         WatchEdit edit;
     };
     const Case cases[] = {
-        {"speed", "speed*2", WatchEdit::Rename}, {"speed", "SPEED", WatchEdit::Rename},
-        {"speed", "speed", WatchEdit::None},     {"speed", "", WatchEdit::Remove},
-        {"", "pos", WatchEdit::Add},             {"", "", WatchEdit::None},
+        {"speed", "speed*2", WatchEdit::Rename},
+        {"speed", "SPEED", WatchEdit::Rename},
+        {"speed", "speed", WatchEdit::None},
+        {"speed", "", WatchEdit::Remove},
+        {"", "pos", WatchEdit::Add},
+        {"", "", WatchEdit::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClassifyWatchEdit(c.current, c.typed), c.edit) << c.current << "->" << c.typed;
@@ -203,8 +206,8 @@ TEST_F(DebugPanesTest, WatchRowsEndWithAnEditableRowOnlyWhileAttached) {
         bool editable;
     };
     const Case cases[] = {
-        {0, 0, "speed", true}, {0, 1, "-0.5000", false}, {1, 1, "Error", false},
-        {2, 1, "1.0000", false}, {3, 0, "", true},       {3, 1, "", false},
+        {0, 0, "speed", true},   {0, 1, "-0.5000", false}, {1, 1, "Error", false},
+        {2, 1, "1.0000", false}, {3, 0, "", true},         {3, 1, "", false},
         {4, 0, "", false},
     };
     for (const Case& c : cases) {

@@ -140,9 +140,9 @@ TEST_F(DebugSessionTest, ConditionsGoToTheControllerWithTheirBreakpointAndRefusa
     tvl.calls.clear();
     ASSERT_TRUE(session.Enter());
     session.ResendBreaks();
-    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd main 3",
-                                                   "BreakSetCondition main 3 [i = 5] 0",
-                                                   "BreakAdd main 5"}));
+    EXPECT_EQ(tvl.calls,
+              (std::vector<std::string>{"BreakClear", "BreakAdd main 3",
+                                        "BreakSetCondition main 3 [i = 5] 0", "BreakAdd main 5"}));
 
     tvl.calls.clear();
     ASSERT_TRUE(session.SetBreakpointCondition(dir.File("main.bas"), 5, "", 5, error));
@@ -163,8 +163,8 @@ TEST_F(DebugSessionTest, ConditionsGoToTheControllerWithTheirBreakpointAndRefusa
     host.log.clear();
     tvl.calls.clear();
     session.EnableBreakpoint(dir.File("main.bas"), 3, true);
-    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakAdd main 3",
-                                                   "BreakSetCondition main 3 [i = 5] 0"}));
+    EXPECT_EQ(tvl.calls,
+              (std::vector<std::string>{"BreakAdd main 3", "BreakSetCondition main 3 [i = 5] 0"}));
     EXPECT_NE(host.log.find("line:4 condition refused: Error:1008,"), std::string::npos)
         << host.log;
 }
@@ -381,7 +381,8 @@ TEST_F(DebugSessionTest, RunningAndSteppingDetachSoThatTheNextStopIsPickedUp) {
         {"step into", [&] { session.Step(StepKind::Into); }, {"StepRun 1 1 0 0"}},
         {"step over", [&] { session.Step(StepKind::Over); }, {"StepRun 1 2 0 0"}},
         {"step out", [&] { session.Step(StepKind::Out); }, {"StepRun 1 3 0 0"}},
-        {"run to cursor", [&] { EXPECT_TRUE(session.RunToCursor(dir.File("f1.bas"), 8)); },
+        {"run to cursor",
+         [&] { EXPECT_TRUE(session.RunToCursor(dir.File("f1.bas"), 8)); },
          {"StepRun 1 4 1 8"}},
         {"reset", [&] { session.ResetProgram(); }, {"Stop", "RunTpkFile", "BreakClear"}},
     };
@@ -403,11 +404,11 @@ TEST_F(DebugSessionTest, RunningAndSteppingDetachSoThatTheNextStopIsPickedUp) {
 // An older controller cannot say where: our own compile of the files finds it.
 TEST_F(DebugSessionTest, BreakpointsOnLinesWithoutCodeGoToTheNextLineWithCode) {
     const std::string main = dir.File("main.bas");
-    dir.Write("main.bas", "' counts\n"   // 0
-                          "\n"           // 1
-                          "n = 1\n"      // 2
-                          "\n"           // 3
-                          "n = n + 1\n"  // 4
+    dir.Write("main.bas", "' counts\n"    // 0
+                          "\n"            // 1
+                          "n = 1\n"       // 2
+                          "\n"            // 3
+                          "n = n + 1\n"   // 4
                           "' the end\n"); // 5
     ASSERT_TRUE(project.AddFile("main.bas"));
     // Outside debug mode nothing is known of the program: they stay.
@@ -424,7 +425,8 @@ TEST_F(DebugSessionTest, BreakpointsOnLinesWithoutCodeGoToTheNextLineWithCode) {
     session.ResendBreaks();
     // The disabled one on line 4 is not sent and stays; the last has no line to go to.
     EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}, {3, 0}, {4, 1}, {5, 1}}));
-    EXPECT_EQ(project.Breakpoints()[0].condition, "n > 0") << "a moved breakpoint keeps its condition";
+    EXPECT_EQ(project.Breakpoints()[0].condition, "n > 0")
+        << "a moved breakpoint keeps its condition";
     EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd main 2",
                                                    "BreakSetCondition main 2 [n > 0] 2",
                                                    "BreakAdd main 4", "BreakAdd main 5"}));
@@ -470,10 +472,9 @@ TEST_F(DebugSessionTest, TheControllerSaysWhereEachBreakpointGoes) {
     // Line 3's joins the disabled one on line 4, which stays disabled there.
     EXPECT_EQ(Lines(), (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}, {4, 0}, {5, 1}}));
     EXPECT_EQ(project.Breakpoints()[0].condition, "a > 0");
-    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakClear", "BreakAdd main 0",
-                                                   "BreakSetCondition main 2 [a > 0] 2",
-                                                   "BreakAdd main 3", "BreakDel main 4",
-                                                   "BreakAdd main 5"}));
+    EXPECT_EQ(tvl.calls, (std::vector<std::string>{
+                             "BreakClear", "BreakAdd main 0", "BreakSetCondition main 2 [a > 0] 2",
+                             "BreakAdd main 3", "BreakDel main 4", "BreakAdd main 5"}));
     EXPECT_EQ(host.log,
               "main.bas line 1 holds no code: the breakpoint moves to line 3.\r\n"
               "main.bas line 4 holds no code: its breakpoint joins the one on line 5.\r\n"
@@ -499,8 +500,8 @@ TEST_F(DebugSessionTest, TheControllerSaysWhereEachBreakpointGoes) {
     EXPECT_EQ(host.log, "main.bas line 2 holds no code: the breakpoint moves to line 4.\r\n");
     EXPECT_TRUE(session.ToggleBreakpoint(main, 1));
     EXPECT_TRUE(Lines().empty());
-    EXPECT_EQ(tvl.calls, (std::vector<std::string>{"BreakAdd main 1", "BreakAdd main 1",
-                                                   "BreakDel main 3"}));
+    EXPECT_EQ(tvl.calls,
+              (std::vector<std::string>{"BreakAdd main 1", "BreakAdd main 1", "BreakDel main 3"}));
 }
 
 // A project opened while debugging brings its breakpoints to the controller.

@@ -39,9 +39,14 @@ TEST_F(DownloadFailureTest, TheBoxNamesTheReason) {
         const char* chinese;
     };
     const Case cases[] = {
-        {"locked", TVL_ERR_LOCKED, {}, "Download failed!\nError 4001: The controller is locked",
+        {"locked",
+         TVL_ERR_LOCKED,
+         {},
+         "Download failed!\nError 4001: The controller is locked",
          "\n错误 4001: 控制器已锁定"},
-        {"too large", TVL_ERR_PROGRAM_TOO_LARGE, {},
+        {"too large",
+         TVL_ERR_PROGRAM_TOO_LARGE,
+         {},
          "Download failed!\nError 1020: The program does not fit into the controller's memory",
          "控制器内存放不下"},
         {"compile error", 2031, CompileErrors(1), "Download failed!\nbad.bas, line 3: missing )",

@@ -2,9 +2,9 @@
 // Stand-ins for the application and the controller connection around the
 // project: they record what the project asks and answer as a test says.
 
+#include "common/TextUtil.h"
 #include "project/IProjectController.h"
 #include "project/IProjectHost.h"
-#include "common/TextUtil.h"
 
 #include <memory>
 #include <string>

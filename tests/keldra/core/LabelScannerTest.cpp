@@ -52,8 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
     Statements, LabelScannerCases,
     ::testing::Values(
         ScanCase{"sub Foo(a, b)\n", {"S Foo@0", "l a@0", "l b@0"}, 0},
-        ScanCase{"Sub Foo\n", {"S Foo@0"}, 0}, ScanCase{"Sub Foo ' no parameters\n", {"S Foo@0"}, 0},
-        ScanCase{"SUB Foo a\n", {}, 2060}, ScanCase{"SUB Foo(a, b\n", {}, 2031},
+        ScanCase{"Sub Foo\n", {"S Foo@0"}, 0},
+        ScanCase{"Sub Foo ' no parameters\n", {"S Foo@0"}, 0}, ScanCase{"SUB Foo a\n", {}, 2060},
+        ScanCase{"SUB Foo(a, b\n", {}, 2031},
         ScanCase{"SUB Foo(a b)\n", {"S Foo@0", "l a@0", "l b@0"}, 0},
         ScanCase{"SUB Foo(a; b)\n", {"S Foo@0", "l a@0"}, 2057},
         ScanCase{"GSUB g(ab)\n", {"G g@0"}, 2089},
@@ -257,10 +258,9 @@ TEST(SourceTokenizer, ContinuationJoinsLinesAndCountsThem) {
 
 TEST(SourceTokenizer, EveryCodeItReturnsIsDescribedInTheOneTable) {
     using namespace basicscan;
-    for (int code : {kErrNotOperator, kErrExpected, kErrNotAName, kErrNameTooLong,
-                     kErrNoCloseParen, kErrBadCharacter, kErrOpenString, kErrUnexpectedToken,
-                     kErrMissingToken, kErrNoEquals, kErrGsubParamTooLong, kErrTooLong,
-                     kErrEndOfText, kErrNoText})
+    for (int code : {kErrNotOperator, kErrExpected, kErrNotAName, kErrNameTooLong, kErrNoCloseParen,
+                     kErrBadCharacter, kErrOpenString, kErrUnexpectedToken, kErrMissingToken,
+                     kErrNoEquals, kErrGsubParamTooLong, kErrTooLong, kErrEndOfText, kErrNoText})
         EXPECT_NE(Codes::Description(code), nullptr) << code;
 }
 

@@ -35,8 +35,7 @@ std::string Unescape(const std::string& literal) {
 }
 
 // Every match of call in the IDE's sources, with the name of the file it is in.
-template <typename OnMatch>
-void ForEachMatchInSources(const std::regex& call, OnMatch onMatch) {
+template <typename OnMatch> void ForEachMatchInSources(const std::regex& call, OnMatch onMatch) {
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(KELDRA_SOURCE_DIR "/src/keldra")) {
         const auto ext = entry.path().extension();

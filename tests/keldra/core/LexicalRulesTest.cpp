@@ -74,8 +74,8 @@ Declared ByScanner(const std::string& text) {
 }
 
 TEST(LexicalRules, CompilerAndLabelScannerFindTheSameDeclarationsInEveryConformanceProgram) {
-    std::filesystem::path root = std::filesystem::path(KELDRA_SOURCE_DIR) / "tests" / "tvbasic" /
-                                 "conformance";
+    std::filesystem::path root =
+        std::filesystem::path(KELDRA_SOURCE_DIR) / "tests" / "tvbasic" / "conformance";
     int compared = 0;
     for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
         if (file.path().extension() != ".bas")

@@ -9,8 +9,8 @@
 
 TEST(PaneTextsTest, AxisValuesAndPositions) {
     const std::pair<double, const char*> values[] = {
-        {2.0, "2"},        {2.5, "2.5000"},   {-0.0000001, "0"}, {-3.0, "-3"},
-        {1e-7, "0"},       {100.00000049, "100"}, {0.12345, "0.1235"}, {-7.25, "-7.2500"},
+        {2.0, "2"},  {2.5, "2.5000"},       {-0.0000001, "0"},   {-3.0, "-3"},
+        {1e-7, "0"}, {100.00000049, "100"}, {0.12345, "0.1235"}, {-7.25, "-7.2500"},
     };
     for (auto [value, text] : values)
         EXPECT_EQ(FormatAxisValue(value), text) << value;
@@ -20,9 +20,10 @@ TEST(PaneTextsTest, AxisValuesAndPositions) {
 
 TEST(PaneTextsTest, TypedNumbersAreWholeNumbersOrNothing) {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"100", 100.0},  {" -2.5 ", -2.5}, {"1e3", 1000.0}, {"+4", 4.0},
-        {"abc", std::nullopt}, {"", std::nullopt},  {"  ", std::nullopt}, {"12abc", std::nullopt},
-        {"0x10", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt},
+        {"100", 100.0},        {" -2.5 ", -2.5},        {"1e3", 1000.0},
+        {"+4", 4.0},           {"abc", std::nullopt},   {"", std::nullopt},
+        {"  ", std::nullopt},  {"12abc", std::nullopt}, {"0x10", std::nullopt},
+        {"inf", std::nullopt}, {"nan", std::nullopt},   {"1e999", std::nullopt},
         {"1,5", std::nullopt},
     };
     for (auto [text, expected] : cases)
@@ -57,7 +58,7 @@ TEST(PaneTextsTest, SelectionDialogItems) {
         const char* text;
     };
     const Case cases[] = {
-        {{}, 0, ""},                                    // no axes read yet: empty
+        {{}, 0, ""}, // no axes read yet: empty
         {{{0, false}, {1, true}, {2, false}, {3, true}}, 4, "1 3 "},
         {{{0, true}, {20, true}, {1, true}}, 16, "0 "}, // stops at the first number beyond
         {{{100, true}, {255, true}}, 256, "100 255 "},

@@ -65,32 +65,32 @@ TEST(ProjectCompilerTest, ErrorsStopAtTheLimit) {
 }
 
 // Which lines hold code, for breakpoints on lines without any.
-const char* const kMain = "' a comment\n"        // 0
-                          "GLOBAL total\n"       // 1
-                          "\n"                   // 2
-                          "DIM count\n"          // 3
-                          "count = 1\n"          // 4
-                          "total = count + _\n"  // 5
-                          "    2\n"              // 6
-                          "GOSUB tally\n"        // 7
-                          "END\n"                // 8
-                          "tally:\n"             // 9
+const char* const kMain = "' a comment\n"              // 0
+                          "GLOBAL total\n"             // 1
+                          "\n"                         // 2
+                          "DIM count\n"                // 3
+                          "count = 1\n"                // 4
+                          "total = count + _\n"        // 5
+                          "    2\n"                    // 6
+                          "GOSUB tally\n"              // 7
+                          "END\n"                      // 8
+                          "tally:\n"                   // 9
                           "    count = Twice(count)\n" // 10
-                          "    RETURN\n"         // 11
-                          "SUB Twice(n)\n"       // 12
-                          "    LOCAL k\n"        // 13
-                          "    k = n * 2\n"      // 14
-                          "    RETURN k\n"       // 15
-                          "END SUB\n"            // 16
-                          "\n";                  // 17
+                          "    RETURN\n"               // 11
+                          "SUB Twice(n)\n"             // 12
+                          "    LOCAL k\n"              // 13
+                          "    k = n * 2\n"            // 14
+                          "    RETURN k\n"             // 15
+                          "END SUB\n"                  // 16
+                          "\n";                        // 17
 
 TEST(CodeLinesTest, ALineWithoutCodeGivesWayToTheNextLineWithCode) {
     TempDir dir;
     dir.Write("main.bas", kMain);
     dir.Write("lamp.bas", "PRINT 1\n");
     CCodeLines lines;
-    ASSERT_TRUE(lines.Refresh({File(dir, "main.bas"), File(dir, "lamp.bas"),
-                               File(dir, "logo.bmp", FileTypeBmp)}));
+    ASSERT_TRUE(lines.Refresh(
+        {File(dir, "main.bas"), File(dir, "lamp.bas"), File(dir, "logo.bmp", FileTypeBmp)}));
     struct Case {
         const char* what;
         int line;

@@ -117,7 +117,10 @@ TEST(ScopeChannelsTest, ChannelListsAreReadOrRefused) {
         size_t count;
     };
     const Case cases[] = {
-        {"DPOS(0) MPOS(0)", 2}, {"dpos(0),fe(0), in(3)", 3}, {"", 0}, {"DPOS(0) XYZ(1)", 0},
+        {"DPOS(0) MPOS(0)", 2},
+        {"dpos(0),fe(0), in(3)", 3},
+        {"", 0},
+        {"DPOS(0) XYZ(1)", 0},
         {"VR(1) VR(2) VR(3) VR(4) VR(5) VR(6) VR(7) VR(8) VR(9)", 0},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "editor/FileStamp.h"
 #include "editor/SourceEncoding.h"
+#include "editor/FileStamp.h"
 #include "lang/CodePage.h"
 
 #include "TempDir.h"
@@ -21,7 +21,8 @@ TEST(SourceEncoding, TextInACodePageComesBackByteForByte) {
         std::string expectedUtf8;
     };
     const Case cases[] = {
-        {"GBK comment", "' " + kGbkMotor + " axis\r\nMOVE(10)\r\n", 936, "' " + kUtf8Motor + " axis\r\nMOVE(10)\r\n"},
+        {"GBK comment", "' " + kGbkMotor + " axis\r\nMOVE(10)\r\n", 936,
+         "' " + kUtf8Motor + " axis\r\nMOVE(10)\r\n"},
         {"plain ASCII", "a = 1\n", 936, "a = 1\n"},
         {"UTF-8 file in UTF-8", "' " + kUtf8Motor + "\n", kCodePageUtf8, "' " + kUtf8Motor + "\n"},
         {"Western accents", "' caf\xE9\n", 1252, "' caf\xC3\xA9\n"},

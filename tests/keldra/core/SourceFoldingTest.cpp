@@ -59,9 +59,10 @@ TEST(SourceWords, TheWordAtAPosition) {
         const char* word;
     };
     const Case cases[] = {
-        {"speed = 1", 0, "speed"},  {"speed = 1", 3, "speed"}, {"speed = 1", 5, ""},
-        {"a$ = b_c", 1, "a$"},      {"x = 2abc", 5, ""},       {"x = $abc", 5, ""},
-        {"x = _abc", 6, "_abc"},    {"", 0, ""},
+        {"speed = 1", 0, "speed"}, {"speed = 1", 3, "speed"},
+        {"speed = 1", 5, ""},      {"a$ = b_c", 1, "a$"},
+        {"x = 2abc", 5, ""},       {"x = $abc", 5, ""},
+        {"x = _abc", 6, "_abc"},   {"", 0, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WordInWindow(c.text, c.at), c.word) << c.text << " at " << c.at;

@@ -1,14 +1,14 @@
 #include "app/AppControllerHost.h"
 
 #include "app/CKeldraApp.h"
-#include <functional>
-#include <wx/docview.h>
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
+#include "editor/CSourceView.h"
 #include "lang/LangWx.h"
 #include "lang/Tr.h"
-#include "editor/CSourceView.h"
 #include "util/OutputLog.h"
+#include <functional>
+#include <wx/docview.h>
 
 namespace {
 

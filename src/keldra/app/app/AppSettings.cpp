@@ -3,16 +3,15 @@
 #include "lang/CodePage.h"
 
 #include <wx/config.h>
+#include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/fontenum.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
 
 #include "ui/PaneSizes.h"
 
 namespace AppSettings {
-
 
 wxString StoragePath() {
     // The XDG config folder ($XDG_CONFIG_HOME, by default ~/.config), not a
@@ -27,10 +26,9 @@ void Install() {
     const wxString path = StoragePath();
     wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     // On Windows the settings go to the registry and the file name is not used.
-    wxConfigBase::Set(new wxConfig(kAppName, kVendorName, path, wxEmptyString,
-                                   wxCONFIG_USE_LOCAL_FILE));
+    wxConfigBase::Set(
+        new wxConfig(kAppName, kVendorName, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
 }
-
 
 int ReadLanguage(int defaultValue) {
     return static_cast<int>(wxConfigBase::Get()->ReadLong("View/Language", defaultValue));
@@ -103,7 +101,7 @@ void WriteSelection(Selection which, const wxString& text) {
 
 int ReadSourceCodePage() {
     long fallback = ReadLanguage(SystemDefaultLanguage()) == Chinese ? kCodePageSimplifiedChinese
-                                                                      : SystemCodePage();
+                                                                     : SystemCodePage();
     return static_cast<int>(wxConfigBase::Get()->ReadLong("/Settings/CodePage", fallback));
 }
 

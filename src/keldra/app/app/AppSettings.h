@@ -17,7 +17,6 @@ void Install();
 // The file that holds the settings.
 wxString StoragePath();
 
-
 enum Language { English = 1, Chinese = 2 };
 // "View"/"Language" with the given default.
 int ReadLanguage(int defaultValue);

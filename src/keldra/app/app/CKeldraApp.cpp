@@ -28,7 +28,9 @@ struct FindHistoryStore {
     std::string GetString(const char* section, const std::string& key, const char* fallback) const {
         return WxToLang(wxConfigBase::Get()->Read(wxString("/") + section + "/" + key, fallback));
     }
-    void DeleteSection(const char* section) { wxConfigBase::Get()->DeleteGroup(wxString("/") + section); }
+    void DeleteSection(const char* section) {
+        wxConfigBase::Get()->DeleteGroup(wxString("/") + section);
+    }
     void WriteString(const char* section, const std::string& key, const std::string& value) {
         wxConfigBase::Get()->Write(wxString("/") + section + "/" + key, LangToWx(value));
     }

@@ -108,8 +108,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
           static_cast<wxEvtHandler*>(m_projectCommands),
           static_cast<wxEvtHandler*>(m_controllerCommands),
           static_cast<wxEvtHandler*>(m_debugCommands), static_cast<wxEvtHandler*>(m_paneCommands),
-          static_cast<wxEvtHandler*>(m_helpCommands),
-          static_cast<wxEvtHandler*>(m_buildCommands),
+          static_cast<wxEvtHandler*>(m_helpCommands), static_cast<wxEvtHandler*>(m_buildCommands),
           static_cast<wxEvtHandler*>(m_breakpointCommands)}) {
         PushEventHandler(handler);
         ++m_pushedHandlers;

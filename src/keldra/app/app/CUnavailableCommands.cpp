@@ -3,8 +3,8 @@
 #include "app/CommandIds.h"
 
 #include <algorithm>
-#include <wx/docview.h>
 #include <iterator>
+#include <wx/docview.h>
 
 namespace {
 

@@ -27,14 +27,9 @@ namespace {
 constexpr long kSimulatorStartMs = 5000;
 constexpr long kSimulatorRetryMs = 100;
 
-const int kCommandIds[] = {ID_CONNECT,
-                           ID_CONNECT_SIMULATOR,
-                           ID_DISCONNECT,
-                           ID_CONTROLLER_STATE,
-                           ID_CONTROLLER_RESET,
-                           ID_EMERGENCY_STOP,
-                           ID_LOCK,
-                           ID_UNLOCK};
+const int kCommandIds[] = {
+    ID_CONNECT,          ID_CONNECT_SIMULATOR, ID_DISCONNECT, ID_CONTROLLER_STATE,
+    ID_CONTROLLER_RESET, ID_EMERGENCY_STOP,    ID_LOCK,       ID_UNLOCK};
 
 } // namespace
 

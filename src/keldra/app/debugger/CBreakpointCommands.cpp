@@ -9,8 +9,10 @@
 CBreakpointCommands::CBreakpointCommands(CProject& project, CDebugSession& session,
                                          wxWindow* parent)
     : m_project(project), m_session(session), m_parent(parent) {
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { KillAll(); }, ID_BREAK_KILL_ALL);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditBreakpoints(); }, ID_BREAK_EDIT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { KillAll(); }, ID_BREAK_KILL_ALL);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { EditBreakpoints(); }, ID_BREAK_EDIT);
     for (int id : {ID_BREAK_KILL_ALL, ID_BREAK_EDIT})
         Bind(wxEVT_UPDATE_UI, &CBreakpointCommands::OnUpdate, this, id);
 }

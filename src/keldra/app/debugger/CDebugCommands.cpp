@@ -10,7 +10,7 @@
 #include <wx/app.h>
 
 namespace {
-const int kCommandIds[] = {ID_DEBUG_START_STOP, ID_DEBUG_GO,        ID_DEBUG_PAUSE,
+const int kCommandIds[] = {ID_DEBUG_START_STOP,    ID_DEBUG_GO,        ID_DEBUG_PAUSE,
                            ID_DEBUG_RESET_PROGRAM, ID_DEBUG_STEP_INTO, ID_DEBUG_STEP_OVER,
                            ID_DEBUG_STEP_OUT};
 } // namespace

@@ -34,8 +34,8 @@ CEditBreakpointsDlg::CEditBreakpointsDlg(wxWindow* parent, CProject& project,
     m_condition = new wxTextCtrl(this, kConditionId);
     fields->Add(m_condition, 1, wxEXPAND);
     fields->Add(new wxStaticText(this, wxID_ANY, "Hit count:"), 0, wxALIGN_CENTER_VERTICAL);
-    m_hitCount = new wxSpinCtrl(this, kHitCountId, wxEmptyString, wxDefaultPosition,
-                                wxDefaultSize, wxSP_ARROW_KEYS, 0, INT_MAX, 0);
+    m_hitCount = new wxSpinCtrl(this, kHitCountId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS, 0, INT_MAX, 0);
     fields->Add(m_hitCount, 0);
 
     auto* side = new wxBoxSizer(wxVERTICAL);
@@ -64,10 +64,14 @@ CEditBreakpointsDlg::CEditBreakpointsDlg(wxWindow* parent, CProject& project,
     m_condition->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { KeepFields(); });
     m_hitCount->Bind(wxEVT_SPINCTRL, [this](wxCommandEvent&) { KeepFields(); });
     m_hitCount->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { KeepFields(); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Ok(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditCode(); }, kEditCodeId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveSelected(); }, kRemoveId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveAll(); }, kRemoveAllId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Ok(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { EditCode(); }, kEditCodeId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveSelected(); }, kRemoveId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveAll(); }, kRemoveAllId);
     ShowSelection();
     CentreOnParent();
 }

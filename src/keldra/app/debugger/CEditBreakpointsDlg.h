@@ -20,8 +20,15 @@ class wxTextCtrl;
 
 class CEditBreakpointsDlg : public wxDialog {
 public:
-    enum { kListId = 1006, kPathId = 1007, kEditCodeId = 1003, kRemoveId = 1004,
-           kRemoveAllId = 1005, kConditionId = 1008, kHitCountId = 1009 };
+    enum {
+        kListId = 1006,
+        kPathId = 1007,
+        kEditCodeId = 1003,
+        kRemoveId = 1004,
+        kRemoveAllId = 1005,
+        kConditionId = 1008,
+        kHitCountId = 1009
+    };
 
     CEditBreakpointsDlg(wxWindow* parent, CProject& project, CDebugSession& session);
 

@@ -26,12 +26,12 @@ CEnterDebugDlg::CEnterDebugDlg(wxWindow* parent, const EnterDebugChoice& choice)
     : wxDialog(parent, wxID_ANY, "Enter Debug"), m_choice(choice) {
     // The radio buttons are the dialog's own children, so that the language
     // table translates them with the rest.
-    auto* group = new wxStaticBoxSizer(
-        new wxStaticBox(this, kGroupId, "Select enter mode"), wxVERTICAL);
+    auto* group =
+        new wxStaticBoxSizer(new wxStaticBox(this, kGroupId, "Select enter mode"), wxVERTICAL);
     for (int mode = 0; mode < kEnterModeCount; ++mode) {
-        m_radios[mode] = new wxRadioButton(this, kRadios[mode].id, kRadios[mode].text,
-                                           wxDefaultPosition, wxDefaultSize,
-                                           mode == 0 ? wxRB_GROUP : 0);
+        m_radios[mode] =
+            new wxRadioButton(this, kRadios[mode].id, kRadios[mode].text, wxDefaultPosition,
+                              wxDefaultSize, mode == 0 ? wxRB_GROUP : 0);
         m_radios[mode]->Enable(choice.enabled[mode]);
         group->Add(m_radios[mode], 0, wxALL, 6);
     }

@@ -53,7 +53,8 @@ void CWatchPane::DeleteSelected() {
 }
 
 void CWatchPane::OnGetCell(CGridEvent& event) {
-    DebugPaneRows::WatchCell cell = DebugPaneRows::WatchCellAt(m_session, event.Row(), event.Column());
+    DebugPaneRows::WatchCell cell =
+        DebugPaneRows::WatchCellAt(m_session, event.Row(), event.Column());
     if (cell.text == "Error" && event.Column() == 1)
         cell.text = TrText("Error", CLangTable::Control);
     event.Cell().text = LangToWx(cell.text);

@@ -115,7 +115,8 @@ struct CScintillaCtrl::Impl {
         for (int line = from; line < lines; ++line) {
             wxCharBuffer text = stc->GetLineRaw(line);
             int after = 0;
-            SetLineFold(line, FoldLineOf(std::string_view(text.data(), text.length()), depth, after));
+            SetLineFold(line,
+                        FoldLineOf(std::string_view(text.data(), text.length()), depth, after));
             int& stored = depthAfter[static_cast<size_t>(line)];
             bool settled = stored == after && line > from && line >= to;
             stored = after;
@@ -146,17 +147,24 @@ CScintillaCtrl::CScintillaCtrl(wxWindow* parent, IScintillaListener* listener)
     // character (Ctrl+Alt+S as 0x13); the component would insert it, since it
     // lets Ctrl+Alt through for AltGr keyboards. No source text holds one.
     stc->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
-        const int code = e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : e.GetKeyCode();
+        const int code =
+            e.GetUnicodeKey() != WXK_NONE ? static_cast<int>(e.GetUnicodeKey()) : e.GetKeyCode();
         const bool chord = e.ControlDown() || e.AltDown();
         if (chord && code >= 0 && code < 0x20 && code != '\t' && code != '\r' && code != '\n')
             return;
         e.Skip();
     });
-    stc->Bind(wxEVT_STC_CHARADDED, [impl](wxStyledTextEvent& e) { if (impl->listener) impl->listener->OnCharAdded(e.GetKey()); });
-    stc->Bind(wxEVT_STC_ROMODIFYATTEMPT,
-              [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnModifyAttemptReadOnly(); });
+    stc->Bind(wxEVT_STC_CHARADDED, [impl](wxStyledTextEvent& e) {
+        if (impl->listener)
+            impl->listener->OnCharAdded(e.GetKey());
+    });
+    stc->Bind(wxEVT_STC_ROMODIFYATTEMPT, [impl](wxStyledTextEvent&) {
+        if (impl->listener)
+            impl->listener->OnModifyAttemptReadOnly();
+    });
     stc->Bind(wxEVT_STC_DOUBLECLICK, [impl](wxStyledTextEvent& e) {
-        if (impl->listener) impl->listener->OnDoubleClick();
+        if (impl->listener)
+            impl->listener->OnDoubleClick();
         e.Skip();
     });
     stc->Bind(wxEVT_STC_MODIFIED, [impl](wxStyledTextEvent& e) {
@@ -166,23 +174,40 @@ CScintillaCtrl::CScintillaCtrl(wxWindow* parent, IScintillaListener* listener)
         int line = impl->stc->LineFromPosition(e.GetPosition());
         if (type & (Sci::kModInsertText | Sci::kModDeleteText))
             impl->LinesChanged(line, e.GetLinesAdded());
-        if (impl->listener) impl->listener->OnTextModified(type, line, e.GetLinesAdded());
+        if (impl->listener)
+            impl->listener->OnTextModified(type, line, e.GetLinesAdded());
     });
-    auto savePoint = [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnSavePointChanged(); };
+    auto savePoint = [impl](wxStyledTextEvent&) {
+        if (impl->listener)
+            impl->listener->OnSavePointChanged();
+    };
     stc->Bind(wxEVT_STC_SAVEPOINTLEFT, savePoint);
     stc->Bind(wxEVT_STC_SAVEPOINTREACHED, savePoint);
     stc->Bind(wxEVT_IDLE, [impl](wxIdleEvent& e) {
         impl->Refold();
         e.Skip();
     });
-    stc->Bind(wxEVT_STC_DWELLSTART, [impl](wxStyledTextEvent& e) { if (impl->listener) impl->listener->OnDwellStart(e.GetPosition()); });
-    stc->Bind(wxEVT_STC_DWELLEND, [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnDwellEnd(); });
+    stc->Bind(wxEVT_STC_DWELLSTART, [impl](wxStyledTextEvent& e) {
+        if (impl->listener)
+            impl->listener->OnDwellStart(e.GetPosition());
+    });
+    stc->Bind(wxEVT_STC_DWELLEND, [impl](wxStyledTextEvent&) {
+        if (impl->listener)
+            impl->listener->OnDwellEnd();
+    });
     stc->Bind(wxEVT_SET_FOCUS, [impl](wxFocusEvent& e) {
-        if (impl->listener) impl->listener->OnSetFocus();
+        if (impl->listener)
+            impl->listener->OnSetFocus();
         e.Skip();
     });
-    stc->Bind(wxEVT_STC_ZOOM, [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnZoom(); });
-    stc->Bind(wxEVT_STC_UPDATEUI, [impl](wxStyledTextEvent&) { if (impl->listener) impl->listener->OnUpdateUI(); });
+    stc->Bind(wxEVT_STC_ZOOM, [impl](wxStyledTextEvent&) {
+        if (impl->listener)
+            impl->listener->OnZoom();
+    });
+    stc->Bind(wxEVT_STC_UPDATEUI, [impl](wxStyledTextEvent&) {
+        if (impl->listener)
+            impl->listener->OnUpdateUI();
+    });
     stc->Bind(wxEVT_STC_MARGINCLICK, [impl](wxStyledTextEvent& e) {
         // Only the folding margin reports clicks.
         if (e.GetMargin() != Sci::kMarginFolding || !impl->stc)
@@ -193,8 +218,10 @@ CScintillaCtrl::CScintillaCtrl(wxWindow* parent, IScintillaListener* listener)
     stc->Bind(wxEVT_CONTEXT_MENU, [impl](wxContextMenuEvent& e) {
         wxPoint at = e.GetPosition();
         if (at == wxDefaultPosition && impl->stc)
-            at = impl->stc->ClientToScreen(impl->stc->PointFromPosition(impl->stc->GetCurrentPos()));
-        if (impl->listener) impl->listener->OnContextMenu(at);
+            at =
+                impl->stc->ClientToScreen(impl->stc->PointFromPosition(impl->stc->GetCurrentPos()));
+        if (impl->listener)
+            impl->listener->OnContextMenu(at);
     });
 }
 
@@ -230,7 +257,8 @@ void CScintillaCtrl::LoadTextInPieces(const char* utf8, size_t length,
     for (size_t done = 0; done < length;) {
         size_t piece = std::min(kPiece, length - done);
         // Never cut a character in two.
-        while (done + piece < length && piece > 0 && (static_cast<unsigned char>(utf8[done + piece]) & 0xC0) == 0x80)
+        while (done + piece < length && piece > 0 &&
+               (static_cast<unsigned char>(utf8[done + piece]) & 0xC0) == 0x80)
             --piece;
         if (piece == 0)
             piece = length - done;
@@ -422,14 +450,15 @@ void CScintillaCtrl::SetFocus() {
 
 // --- search ---
 
-int CScintillaCtrl::FindText(int flags, int start, int end, const std::string& utf8, int& foundEnd) {
+int CScintillaCtrl::FindText(int flags, int start, int end, const std::string& utf8,
+                             int& foundEnd) {
     STC_OR(-1);
     // The raw message takes the text as bytes, so no conversion goes between.
     stc->SetSearchFlags(flags);
     stc->SetTargetStart(start);
     stc->SetTargetEnd(end);
-    int found = static_cast<int>(stc->SendMsg(SCI_SEARCHINTARGET, utf8.size(),
-                                              reinterpret_cast<wxIntPtr>(utf8.c_str())));
+    int found = static_cast<int>(
+        stc->SendMsg(SCI_SEARCHINTARGET, utf8.size(), reinterpret_cast<wxIntPtr>(utf8.c_str())));
     foundEnd = found >= 0 ? stc->GetTargetEnd() : -1;
     return found;
 }
@@ -440,8 +469,8 @@ int CScintillaCtrl::SearchInSelection(int flags, const std::string& utf8, int& f
 
 int CScintillaCtrl::ReplaceTarget(const std::string& utf8, bool regex) {
     STC_OR(0);
-    stc->SendMsg(regex ? SCI_REPLACETARGETRE : SCI_REPLACETARGET,
-                 utf8.size(), reinterpret_cast<wxIntPtr>(utf8.c_str()));
+    stc->SendMsg(regex ? SCI_REPLACETARGETRE : SCI_REPLACETARGET, utf8.size(),
+                 reinterpret_cast<wxIntPtr>(utf8.c_str()));
     return stc->GetTargetEnd();
 }
 

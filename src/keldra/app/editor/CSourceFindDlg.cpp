@@ -110,10 +110,14 @@ CSourceFindDlg::CSourceFindDlg(wxWindow* parent, CFindState& state, bool findOnl
     m_find->SetValue(initialText);
     m_state.onHistoryChanged = [this] { FillHistory(); };
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run(FindNextAction); }, kFindNextId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run(ReplaceAction); }, kReplaceId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run(ReplaceAllAction); }, kReplaceAllId);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { CloseCurrent(); }, wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Run(FindNextAction); }, kFindNextId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Run(ReplaceAction); }, kReplaceId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Run(ReplaceAllAction); }, kReplaceAllId);
+    Bind(
+        wxEVT_BUTTON, [](wxCommandEvent&) { CloseCurrent(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &CSourceFindDlg::OnClose, this);
 }
 

@@ -37,7 +37,12 @@ const wxColour kBlack(0, 0, 0);
 const wxColour kWhite(255, 255, 255);
 
 // Symbols of the component's marker set (the values of its SC_MARK_ names).
-enum MarkerSymbol { kMarkCircle = 0, kMarkShortArrow = 4, kMarkCirclePlus = 19, kMarkBackground = 22 };
+enum MarkerSymbol {
+    kMarkCircle = 0,
+    kMarkShortArrow = 4,
+    kMarkCirclePlus = 19,
+    kMarkBackground = 22
+};
 enum MarginType { kMarginTypeSymbol = 0, kMarginTypeNumber = 1 };
 
 // Files bigger than this are put in piece by piece with a progress text.
@@ -45,12 +50,27 @@ constexpr size_t kBigFile = 2 << 20;
 
 // The commands a source view answers.
 const int kViewCommands[] = {
-    ID_VIEW_FONT,     ID_VIEW_INDENT_LINE,    ID_VIEW_AUTO_LINEFEED, wxID_UNDO,
-    wxID_REDO,        wxID_CUT,               wxID_COPY,             wxID_PASTE,
-    wxID_CLEAR,       wxID_SELECTALL,         ID_DEBUG_TOGGLE_BREAKPOINT,
-    ID_DEBUG_RUN_TO_CURSOR, ID_DEBUG_ADD_WATCH, ID_GO_TO_DEFINE,     ID_GO_BACK,
-    ID_GO_FORWARD,    ID_FILE_MAKE_LIB,       wxID_FIND,             wxID_REPLACE,
-    ID_EDIT_FIND_LAST, ID_EDIT_FIND_NEXT,
+    ID_VIEW_FONT,
+    ID_VIEW_INDENT_LINE,
+    ID_VIEW_AUTO_LINEFEED,
+    wxID_UNDO,
+    wxID_REDO,
+    wxID_CUT,
+    wxID_COPY,
+    wxID_PASTE,
+    wxID_CLEAR,
+    wxID_SELECTALL,
+    ID_DEBUG_TOGGLE_BREAKPOINT,
+    ID_DEBUG_RUN_TO_CURSOR,
+    ID_DEBUG_ADD_WATCH,
+    ID_GO_TO_DEFINE,
+    ID_GO_BACK,
+    ID_GO_FORWARD,
+    ID_FILE_MAKE_LIB,
+    wxID_FIND,
+    wxID_REPLACE,
+    ID_EDIT_FIND_LAST,
+    ID_EDIT_FIND_NEXT,
 };
 
 } // namespace

@@ -154,8 +154,8 @@ private:
     int m_inlineLine = -1;
     bool m_indentGuides = true;
     bool m_wordWrap = true;
-    bool m_tooBigToWrap = false;  // the text loaded is above kWrapLimitBytes
-    bool m_wrapChosen = false;    // wrap turned on in this window although it is that big
+    bool m_tooBigToWrap = false; // the text loaded is above kWrapLimitBytes
+    bool m_wrapChosen = false;   // wrap turned on in this window although it is that big
     std::string m_defineWord;
     wxTimer m_rescanTimer;
 

@@ -58,8 +58,8 @@ void CAxisParaPane::Poll() {
     if (IsShownOnScreen()) {
         if (m_table.PollNext(m_link))
             m_list->RefreshItem(m_table.LastPolledRow());
-        int period = m_link.GetConnectType() < TVL_CONNECT_ETHERNET ? kSerialPollMs
-                                                                     : kEthernetPollMs;
+        int period =
+            m_link.GetConnectType() < TVL_CONNECT_ETHERNET ? kSerialPollMs : kEthernetPollMs;
         if (m_timer.GetInterval() != period)
             m_timer.Start(period);
     }

@@ -30,25 +30,36 @@ CManualPane::CManualPane(wxWindow* parent, CControllerLink& link)
         r.absolute = new wxCheckBox(this, 1033 + i, "");
         r.move = new wxButton(this, 1039 + 4 * i, "Move");
         for (wxWindow* w : std::initializer_list<wxWindow*>{r.axis, r.left, r.right, r.dpos,
-                                                           r.distance, r.absolute, r.move})
+                                                            r.distance, r.absolute, r.move})
             grid->Add(w, 0, wxALIGN_CENTER_VERTICAL);
         // Jogs run while the button is held: raw presses and releases, then the usual
         // handling. Losing the mouse or the focus counts as a release.
-        r.left->Bind(wxEVT_LEFT_DOWN, [this, i](wxMouseEvent& e) { Press(i, -1); e.Skip(); });
-        r.right->Bind(wxEVT_LEFT_DOWN, [this, i](wxMouseEvent& e) { Press(i, +1); e.Skip(); });
+        r.left->Bind(wxEVT_LEFT_DOWN, [this, i](wxMouseEvent& e) {
+            Press(i, -1);
+            e.Skip();
+        });
+        r.right->Bind(wxEVT_LEFT_DOWN, [this, i](wxMouseEvent& e) {
+            Press(i, +1);
+            e.Skip();
+        });
         for (wxButton* b : {r.left, r.right}) {
-            b->Bind(wxEVT_LEFT_UP, [this, i](wxMouseEvent& e) { Release(i); e.Skip(); });
+            b->Bind(wxEVT_LEFT_UP, [this, i](wxMouseEvent& e) {
+                Release(i);
+                e.Skip();
+            });
             b->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this, i](wxMouseCaptureLostEvent&) { Release(i); });
-            b->Bind(wxEVT_KILL_FOCUS, [this, i](wxFocusEvent& e) { Release(i); e.Skip(); });
+            b->Bind(wxEVT_KILL_FOCUS, [this, i](wxFocusEvent& e) {
+                Release(i);
+                e.Skip();
+            });
         }
         r.move->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { Move(i); });
         r.axis->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent&) {
             m_control.ChooseAxis(i, m_rows[size_t(i)].axis->GetSelection());
             ShowRow(i);
         });
-        r.absolute->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
-            m_control.SetAbsolute(i, e.IsChecked());
-        });
+        r.absolute->Bind(wxEVT_CHECKBOX,
+                         [this, i](wxCommandEvent& e) { m_control.SetAbsolute(i, e.IsChecked()); });
     }
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL, 8);

@@ -51,7 +51,6 @@ void COpPane::LayOut() {
             b->Show();
         }
     }
-
 }
 
 void COpPane::ShowStates() {

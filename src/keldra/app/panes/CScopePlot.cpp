@@ -16,8 +16,8 @@ constexpr int kGridX = 10, kGridY = 8;
 
 const wxColour& CScopePlot::ChannelColour(size_t channel) {
     static const wxColour colours[] = {
-        wxColour(255, 220, 0),  wxColour(0, 220, 255),  wxColour(255, 80, 200),
-        wxColour(80, 255, 80),  wxColour(255, 140, 40), wxColour(160, 140, 255),
+        wxColour(255, 220, 0),   wxColour(0, 220, 255),  wxColour(255, 80, 200),
+        wxColour(80, 255, 80),   wxColour(255, 140, 40), wxColour(160, 140, 255),
         wxColour(255, 255, 255), wxColour(255, 80, 80),
     };
     return colours[channel % std::size(colours)];
@@ -27,8 +27,8 @@ CScopePlot::CScopePlot(wxWindow* parent, ScopeView& view)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 240)), m_view(view) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CScopePlot::OnPaint, this);
-    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_MOTION,
-                      wxEVT_MOUSEWHEEL})
+    for (auto type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
         Bind(type, &CScopePlot::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragX = -1; });
 }
@@ -78,8 +78,7 @@ void CScopePlot::Render(wxGraphicsContext& gc, const wxSize& size) const {
     double ly = 4;
     for (size_t c = 0; c < capture.Channels().size(); ++c) {
         gc.SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)), ChannelColour(c));
-        wxString text = wxString::Format("%s  %s .. %s",
-                                         TraceChannelName(capture.Channels()[c]),
+        wxString text = wxString::Format("%s  %s .. %s", TraceChannelName(capture.Channels()[c]),
                                          FormatSample(ranges[c].low), FormatSample(ranges[c].high));
         gc.DrawText(text, 4, ly);
         ly += 14;

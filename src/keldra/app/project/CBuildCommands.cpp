@@ -143,7 +143,7 @@ void CBuildCommands::ExportPack(const wxString& packPath) {
         return;
     }
     if (int code = m_link.MakePack(m_project.Image()->Bytes().data(), m_project.GetDir(),
-                                    WxToLang(packPath), "");
+                                   WxToLang(packPath), "");
         code != 0) {
         Log(wxString::Format("Make Tpk error:%d!\r\n", code));
         m_link.ReportError(code);
@@ -281,10 +281,12 @@ void CBuildCommands::MarkCompileErrors(const ProjectCompileReport& report) {
         if (int index = m_project.FindFile(error.file); index >= 0)
             linesByFile[index].push_back(error.line);
     for (wxDocument* doc : wxDocManager::GetDocumentManager()->GetDocumentsVector())
-        if (auto* view = wxDynamicCast(doc->GetFirstView(), CSourceView); view && !view->IsLibrary())
+        if (auto* view = wxDynamicCast(doc->GetFirstView(), CSourceView);
+            view && !view->IsLibrary())
             view->MarkCompileErrors({});
     for (const auto& [index, lines] : linesByFile)
-        if (auto* view = dynamic_cast<CSourceView*>(m_project.FindFileView(m_project.Files()[index])))
+        if (auto* view =
+                dynamic_cast<CSourceView*>(m_project.FindFileView(m_project.Files()[index])))
             view->MarkCompileErrors(lines);
 }
 

@@ -44,9 +44,9 @@ public:
 private:
     enum class DownloadUse { Command, Debug };
     struct DownloadRun {
-        bool started = false; // the worker took the job
-        bool done = false;    // the outcome came in while the progress dialog was up
-        int code = 0;         // a failure before the worker started, or the outcome's
+        bool started = false;         // the worker took the job
+        bool done = false;            // the outcome came in while the progress dialog was up
+        int code = 0;                 // a failure before the worker started, or the outcome's
         ProjectCompileReport compile; // files found missing before the worker started
     };
     DownloadRun RunDownload(DownloadOperation operation, DownloadUse use);

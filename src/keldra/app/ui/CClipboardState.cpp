@@ -7,5 +7,5 @@ void CClipboardState::Refresh() {
     // asked soon after each other); this runs on activation and focus only.
     wxClipboardLocker open;
     m_hasText = !!open && (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
-                         wxTheClipboard->IsSupported(wxDF_TEXT));
+                           wxTheClipboard->IsSupported(wxDF_TEXT));
 }

@@ -95,7 +95,9 @@ void CDockPanes::Add(const PaneSpec& paneDef, wxWindow* window) {
     int floating = 0;
     for (const Entry& e : m_entries)
         floating += e.paneDef->startSide == PaneSpec::Floating;
-    info.Name(paneDef.name).DestroyOnClose(false).FloatingPosition(kFloatAt + kFloatStep * floating);
+    info.Name(paneDef.name)
+        .DestroyOnClose(false)
+        .FloatingPosition(kFloatAt + kFloatStep * floating);
     ApplyTraits(info, paneDef);
     // Task, Axis Parameters and Watch stack at the right in their table order.
     int row = 0;

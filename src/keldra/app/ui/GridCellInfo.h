@@ -21,5 +21,5 @@ struct GridCellInfo {
     int row = -1;
     int column = -1;
     bool selected = false; // the row is selected and the list has the keyboard focus
-    int alignment = 0; // wxLIST_FORMAT_* of the column
+    int alignment = 0;     // wxLIST_FORMAT_* of the column
 };

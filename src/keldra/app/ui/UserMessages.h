@@ -16,7 +16,7 @@ struct FileRequest {
     wxString message;
     wxString defaultExt; // without dot
     wxString wildcard;
-    long style = 0;       // wxFD_OPEN, wxFD_SAVE, wxFD_OVERWRITE_PROMPT, wxFD_MULTIPLE ...
+    long style = 0; // wxFD_OPEN, wxFD_SAVE, wxFD_OVERWRITE_PROMPT, wxFD_MULTIPLE ...
     wxString defaultFile = wxString(); // the name offered at first
 };
 // The chosen paths; empty when cancelled.

@@ -1,8 +1,8 @@
 #include "controller/CControllerLink.h"
 
-#include "lang/CLangTable.h"
 #include "common/Codes.h"
 #include "common/TextUtil.h"
+#include "lang/CLangTable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -376,10 +376,9 @@ int CControllerLink::BreakSetCondition(const std::string& file, int line,
     if (!m_handle)
         return TVL_ERR_BAD_HANDLE;
     char text[1024] = {};
-    int code = m_api.BreakSetCondition(m_handle, file.c_str(), static_cast<uint32_t>(line),
-                                       condition.c_str(),
-                                       static_cast<uint32_t>(hitCount < 0 ? 0 : hitCount), text,
-                                       sizeof text);
+    int code = m_api.BreakSetCondition(
+        m_handle, file.c_str(), static_cast<uint32_t>(line), condition.c_str(),
+        static_cast<uint32_t>(hitCount < 0 ? 0 : hitCount), text, sizeof text);
     message = text;
     if (code != 0 && message.empty())
         message = DescribeCode(m_api, code);
@@ -393,9 +392,8 @@ int CControllerLink::BreakClear() {
 int CControllerLink::StepRun(int task, int mode, int fileIndex, int line) {
     if (!m_handle)
         return TVL_ERR_BAD_HANDLE;
-    return Checked(m_api.StepRun(m_handle, static_cast<uint16_t>(task),
-                                 static_cast<uint32_t>(mode), 1, static_cast<uint32_t>(fileIndex),
-                                 static_cast<uint32_t>(line)));
+    return Checked(m_api.StepRun(m_handle, static_cast<uint16_t>(task), static_cast<uint32_t>(mode),
+                                 1, static_cast<uint32_t>(fileIndex), static_cast<uint32_t>(line)));
 }
 
 int CControllerLink::ReadTaskState(int task, TaskStateRecord& record) {
@@ -405,8 +403,8 @@ int CControllerLink::ReadTaskState(int task, TaskStateRecord& record) {
     uint16_t depth = 0;
     int32_t line = -1;
     char name[TVL_NAME_SIZE] = {};
-    int code = m_api.GetTaskState(m_handle, static_cast<uint32_t>(task), &state, &fileIndex,
-                                  &depth, &line, name);
+    int code = m_api.GetTaskState(m_handle, static_cast<uint32_t>(task), &state, &fileIndex, &depth,
+                                  &line, name);
     if (code != 0)
         return code;
     record.state = state;
@@ -433,8 +431,8 @@ int CControllerLink::ReadStackLevel(int task, int level, StackRecord& record) {
     return 0;
 }
 
-int CControllerLink::EnumLocal(uint32_t index, int task, int level, uint32_t& next,
-                               double& value, std::string& name) {
+int CControllerLink::EnumLocal(uint32_t index, int task, int level, uint32_t& next, double& value,
+                               std::string& name) {
     if (!m_handle)
         return TVL_ERR_BAD_HANDLE;
     char text[TVL_NAME_SIZE] = {};

@@ -2,7 +2,6 @@
 
 #include "common/Codes.h"
 
-
 namespace {
 
 // One %s or %d in a translated pattern, filled; the pattern comes from our

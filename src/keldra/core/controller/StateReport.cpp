@@ -100,8 +100,8 @@ std::string BuildStateReport(const CControllerLink& link, CLangTable& lang) {
     }
 
     text += "\r\nIo list:\r\nCanID\tHardId\tAxises\tMaxIn\tMaxOut\tMaxAin\tMaxAout\r\n";
-    Append(text, "Local\t\t\t%d\t%d\t%d\t%d\r\n", specRecord.digitalInputs, specRecord.digitalOutputs,
-           specRecord.analogueInputs, specRecord.analogueOutputs);
+    Append(text, "Local\t\t\t%d\t%d\t%d\t%d\r\n", specRecord.digitalInputs,
+           specRecord.digitalOutputs, specRecord.analogueInputs, specRecord.analogueOutputs);
     int cards = 0;
     uint16_t previous = TVL_ENUM_FIRST_CARD;
     // A bus holds CAN ids below 128; the count bound keeps a confused

@@ -66,9 +66,10 @@ bool CBreakpointEdit::ListChanged() const {
 
 bool CBreakpointEdit::ConditionsChanged() const {
     for (const Breakpoint& row : m_rows) {
-        auto original = std::find_if(m_original.begin(), m_original.end(), [&](const Breakpoint& b) {
-            return b.path == row.path && b.line == row.line;
-        });
+        auto original =
+            std::find_if(m_original.begin(), m_original.end(), [&](const Breakpoint& b) {
+                return b.path == row.path && b.line == row.line;
+            });
         if (original != m_original.end() && !SameCondition(*original, row))
             return true;
     }

@@ -39,8 +39,8 @@ public:
 
     struct Result {
         bool applied = true;
-        int refusedRow = -1;  // the row whose condition the controller refused
-        std::string message;  // and the compiler's words for it
+        int refusedRow = -1; // the row whose condition the controller refused
+        std::string message; // and the compiler's words for it
     };
     // Hands the copy to the debug session: the list when it changed (sent
     // again to the controller while debugging), then every changed condition,

@@ -200,7 +200,7 @@ bool CDebugSession::HoverValue(const std::string& word, std::string& text) {
 }
 
 std::string CDebugSession::InlineValuesText(const std::string& lineText,
-                                           const std::string& fileVariables) {
+                                            const std::string& fileVariables) {
     if (!IsDebugging() || !m_attached)
         return {};
     return InlineValues::Text(lineText, [&](const std::string& name, double& value) {
@@ -259,16 +259,16 @@ bool CDebugSession::ToggleBreakpoint(const std::string& path, int line) {
     }
     if (IsDebugging()) {
         int placed = line;
-        if (AddBreak(path, line, placed) == 0 && placed != CCodeLines::kNoCode &&
-            placed != line) {
+        if (AddBreak(path, line, placed) == 0 && placed != CCodeLines::kNoCode && placed != line) {
             // Toggling above a breakpoint whose line it would go to takes that one away.
             if (m_project.FindBreakpoint(path, placed) >= 0) {
                 m_project.RemoveBreakpoint(path, placed);
                 DeleteBreak(path, placed);
                 return true;
             }
-            LogPlacement(m_lang.DialogText("%1 line %2 holds no code: the breakpoint moves to line %3."),
-                         path, line, placed);
+            LogPlacement(
+                m_lang.DialogText("%1 line %2 holds no code: the breakpoint moves to line %3."),
+                path, line, placed);
             line = placed;
         }
     }
@@ -357,8 +357,7 @@ void CDebugSession::SendCondition(const std::string& path, int line) {
     // A condition refused now (the program changed under it) leaves a plain
     // breakpoint: say why in the output.
     std::string message;
-    int refused =
-        m_link.BreakSetCondition(name, line, bp.condition, bp.hitCount, message);
+    int refused = m_link.BreakSetCondition(name, line, bp.condition, bp.hitCount, message);
     if (refused != 0)
         Log("file:" + m_project.RelativeName(path) + " line:" + std::to_string(line + 1) +
             " condition refused: " + (message.empty() ? std::to_string(refused) : message) +
@@ -375,12 +374,14 @@ bool CDebugSession::SendListedBreak(const std::string& path, int line) {
     }
     auto say = [&](const std::string& text) { LogPlacement(text, path, line, placed); };
     if (placed == CCodeLines::kNoCode) {
-        say(m_lang.DialogText("%1 line %2 holds no code, nor does any line after it: the program cannot stop there."));
+        say(m_lang.DialogText("%1 line %2 holds no code, nor does any line after it: the program "
+                              "cannot stop there."));
         SendCondition(path, line);
         return false;
     }
     if (m_project.FindBreakpoint(path, placed) >= 0)
-        say(m_lang.DialogText("%1 line %2 holds no code: its breakpoint joins the one on line %3."));
+        say(m_lang.DialogText(
+            "%1 line %2 holds no code: its breakpoint joins the one on line %3."));
     else
         say(m_lang.DialogText("%1 line %2 holds no code: the breakpoint moves to line %3."));
     m_project.MoveBreakpoint(path, line, placed);
@@ -539,8 +540,7 @@ void CDebugSession::ShowSelectedLevel() {
 }
 
 void CDebugSession::RefreshStack() {
-    if (!m_link.IsConnected() || !m_attached || m_selectedTask < 0 ||
-        m_selectedTask >= m_taskCount)
+    if (!m_link.IsConnected() || !m_attached || m_selectedTask < 0 || m_selectedTask >= m_taskCount)
         return;
     TaskSlot& slot = m_tasks[m_selectedTask];
     int depth = std::min(slot.stackDepth, TaskSlot::kMaxLevels);
@@ -561,8 +561,7 @@ void CDebugSession::RefreshStack() {
 }
 
 void CDebugSession::RefreshLocals() {
-    if (!m_link.IsConnected() || !m_attached || m_selectedTask < 0 ||
-        m_selectedTask >= m_taskCount)
+    if (!m_link.IsConnected() || !m_attached || m_selectedTask < 0 || m_selectedTask >= m_taskCount)
         return;
     TaskSlot& slot = m_tasks[m_selectedTask];
     int depth = std::min(slot.stackDepth, TaskSlot::kMaxLevels);

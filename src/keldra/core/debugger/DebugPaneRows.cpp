@@ -192,8 +192,7 @@ WatchEdit ClassifyWatchEdit(const std::string& current, const std::string& typed
 }
 
 bool CommitWatchEdit(CDebugSession& session, int row, const std::string& typed) {
-    if (!session.IsDebugging() || !session.IsAttached() || row < 0 ||
-        row >= WatchRowCount(session))
+    if (!session.IsDebugging() || !session.IsAttached() || row < 0 || row >= WatchRowCount(session))
         return false;
     std::string current;
     if (row < static_cast<int>(session.ShownWatchCount()))

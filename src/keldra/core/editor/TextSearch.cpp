@@ -15,7 +15,8 @@ int SearchOptions::Flags() const {
            (regularExpression ? kRegExp | kPosixGroups : 0);
 }
 
-bool FindNext(ISearchTarget& target, const std::string& text, bool down, const SearchOptions& options) {
+bool FindNext(ISearchTarget& target, const std::string& text, bool down,
+              const SearchOptions& options) {
     if (text.empty())
         return false;
     int start = target.SelectionStart();
@@ -40,7 +41,8 @@ bool FindNext(ISearchTarget& target, const std::string& text, bool down, const S
     return found >= 0;
 }
 
-bool SelectionIsMatch(ISearchTarget& target, const std::string& text, const SearchOptions& options) {
+bool SelectionIsMatch(ISearchTarget& target, const std::string& text,
+                      const SearchOptions& options) {
     const int start = target.SelectionStart();
     const int end = target.SelectionEnd();
     if (text.empty() || start == end)

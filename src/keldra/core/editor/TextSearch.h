@@ -41,7 +41,8 @@ struct SearchOptions {
 
 // Finds the next match after (down) or before (up) the selection and selects
 // it; false when there is none. The search does not wrap around.
-bool FindNext(ISearchTarget& target, const std::string& text, bool down, const SearchOptions& options);
+bool FindNext(ISearchTarget& target, const std::string& text, bool down,
+              const SearchOptions& options);
 
 // True when the selection is exactly a match of text.
 bool SelectionIsMatch(ISearchTarget& target, const std::string& text, const SearchOptions& options);

@@ -1,8 +1,8 @@
 #include "lang/CLangTable.h"
 
-#include "lang/CodePage.h"
 #include "common/CIniFile.h"
 #include "common/TextUtil.h"
+#include "lang/CodePage.h"
 
 #include <fstream>
 

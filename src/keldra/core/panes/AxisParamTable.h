@@ -48,7 +48,7 @@ public:
                    std::string& message);
 
 private:
-    std::vector<double> m_values; // kRows x kMaxAxes
+    std::vector<double> m_values;   // kRows x kMaxAxes
     std::vector<ReadingAge> m_ages; // as m_values
     std::vector<int> m_axes;
     int m_pollRow = 0;

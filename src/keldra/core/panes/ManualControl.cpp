@@ -57,8 +57,8 @@ unsigned ManualControl::PollDpos(CControllerLink& link) {
         Row& row = m_rows[size_t(i)];
         if (row.axis < 0 || row.axis >= n)
             continue;
-        uint32_t raw = uint32_t(regs[size_t(2 * row.axis)]) |
-                       uint32_t(regs[size_t(2 * row.axis + 1)]) << 16;
+        uint32_t raw =
+            uint32_t(regs[size_t(2 * row.axis)]) | uint32_t(regs[size_t(2 * row.axis + 1)]) << 16;
         float dpos;
         std::memcpy(&dpos, &raw, sizeof dpos);
         if (double(dpos) != row.shownDpos || row.age != ReadingAge::Live) {
@@ -71,7 +71,8 @@ unsigned ManualControl::PollDpos(CControllerLink& link) {
 }
 
 int ManualControl::MoveType(CControllerLink& link, int axis, int& type) {
-    CommandResult result = link.Execute("?MTYPE(" + std::to_string(axis) + ")", CommandUse::MoveType);
+    CommandResult result =
+        link.Execute("?MTYPE(" + std::to_string(axis) + ")", CommandUse::MoveType);
     if (!result.Ok())
         return result.code;
     const std::string& reply = result.reply;

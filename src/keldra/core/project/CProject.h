@@ -161,7 +161,8 @@ private:
     CWatchList* m_watches = &m_ownWatches;
     // Entries of the project file not loaded, written back as they stood.
     std::vector<ProjectFileList::SkippedEntry> m_skippedFiles;
-    std::vector<std::array<std::string, 5>> m_skippedBreaks; // file, line, valid, condition, hit count
+    std::vector<std::array<std::string, 5>>
+        m_skippedBreaks; // file, line, valid, condition, hit count
     std::vector<std::string> m_skippedWatches;
     std::unique_ptr<ProjectImage> m_pImage;
     int m_bIfUpload = 0;

@@ -1,8 +1,8 @@
 // The project's breakpoint list as plain data: the debug session keeps the
 // controller in step with it.
 
-#include "project/CProject.h"
 #include "common/TextUtil.h"
+#include "project/CProject.h"
 
 using TextUtil::EqualNoCase;
 

@@ -1,8 +1,8 @@
 // The project image: the table of files the controller library packs and
 // downloads together with the files in the project folder.
 
-#include "project/CProject.h"
 #include "common/TextUtil.h"
+#include "project/CProject.h"
 
 #include <cstring>
 #include <new>

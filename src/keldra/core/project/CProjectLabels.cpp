@@ -1,10 +1,10 @@
 // The project's label index: scanning files and answering questions about
 // the names they declare.
+#include "common/TextUtil.h"
+#include "common/WholeFile.h"
 #include "project/CProject.h"
 #include "project/LabelScanner.h"
 #include "util/LargeBlock.h"
-#include "common/TextUtil.h"
-#include "common/WholeFile.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The navigation history of jumps to files and lines (Back and Forward).
-#include "project/CProject.h"
 #include "common/TextUtil.h"
+#include "project/CProject.h"
 
 bool CProject::RecordJumpSource(const std::string& path, int line) {
     return m_navigation.RecordJumpSource(path, line);

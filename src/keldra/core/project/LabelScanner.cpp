@@ -1,7 +1,7 @@
 #include "project/LabelScanner.h"
 
-#include "project/SourceTokenizer.h"
 #include "common/TextUtil.h"
+#include "project/SourceTokenizer.h"
 
 #include <cstring>
 #include <string_view>

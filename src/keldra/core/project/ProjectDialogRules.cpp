@@ -1,8 +1,8 @@
 #include "project/ProjectDialogRules.h"
 
+#include "common/TextUtil.h"
 #include "project/CProject.h"
 #include "project/ProjectPaneRules.h"
-#include "common/TextUtil.h"
 
 #include <cstring>
 

@@ -15,8 +15,8 @@ size_t FirstSampleAt(const TraceCapture& capture, double t) {
     return lo;
 }
 
-void ReduceToColumns(const TraceCapture& capture, size_t channel, double t0, double t1,
-                     int columns, std::vector<ColumnRange>& out) {
+void ReduceToColumns(const TraceCapture& capture, size_t channel, double t0, double t1, int columns,
+                     std::vector<ColumnRange>& out) {
     out.assign(size_t(std::max(columns, 0)), ColumnRange{});
     if (columns <= 0 || !(t1 > t0) || channel >= capture.Channels().size())
         return;

@@ -14,8 +14,8 @@ struct ColumnRange {
 };
 
 // Columns covering the times [t0, t1) ms of the capture, one channel.
-void ReduceToColumns(const TraceCapture& capture, size_t channel, double t0, double t1,
-                     int columns, std::vector<ColumnRange>& out);
+void ReduceToColumns(const TraceCapture& capture, size_t channel, double t0, double t1, int columns,
+                     std::vector<ColumnRange>& out);
 
 // The first sample at or after time t (Size() when none).
 size_t FirstSampleAt(const TraceCapture& capture, double t);

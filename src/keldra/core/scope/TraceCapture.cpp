@@ -29,8 +29,7 @@ void TraceCapture::KeepAtMost(size_t samples) {
         return;
     size_t drop = m_numbers.size() - samples;
     m_numbers.erase(m_numbers.begin(), m_numbers.begin() + std::ptrdiff_t(drop));
-    m_values.erase(m_values.begin(),
-                   m_values.begin() + std::ptrdiff_t(drop * m_channels.size()));
+    m_values.erase(m_values.begin(), m_values.begin() + std::ptrdiff_t(drop * m_channels.size()));
 }
 
 void TraceCapture::Clear() {

@@ -29,7 +29,9 @@ public:
 
     size_t Size() const { return m_numbers.size(); }
     uint64_t Number(size_t i) const { return m_numbers[i]; }
-    double Value(size_t i, size_t channel) const { return m_values[i * m_channels.size() + channel]; }
+    double Value(size_t i, size_t channel) const {
+        return m_values[i * m_channels.size() + channel];
+    }
     // Time of sample i in ms: from the trigger when there is one, else from sample 0.
     double TimeMs(size_t i) const;
     // Keeps the newest samples, at most that many (a live view's bounded memory).

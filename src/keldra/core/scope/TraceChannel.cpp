@@ -15,8 +15,9 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {TVL_TRACE_DPOS, "DPOS"}, {TVL_TRACE_MPOS, "MPOS"},  {TVL_TRACE_SPEED, "SPEED"},
-    {TVL_TRACE_FOLLOWING_ERROR, "FE"}, {TVL_TRACE_INPUT, "IN"}, {TVL_TRACE_OUTPUT, "OP"},
+    {TVL_TRACE_DPOS, "DPOS"},   {TVL_TRACE_MPOS, "MPOS"},
+    {TVL_TRACE_SPEED, "SPEED"}, {TVL_TRACE_FOLLOWING_ERROR, "FE"},
+    {TVL_TRACE_INPUT, "IN"},    {TVL_TRACE_OUTPUT, "OP"},
     {TVL_TRACE_VR, "VR"},
 };
 

@@ -13,12 +13,10 @@
 
 namespace tvbasic {
 
-template <class T>
-struct ZeroedAllocator {
+template <class T> struct ZeroedAllocator {
     using value_type = T;
     ZeroedAllocator() = default;
-    template <class U>
-    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+    template <class U> ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n) {
         if (n == 0) {
@@ -32,18 +30,13 @@ struct ZeroedAllocator {
     }
     void deallocate(T* p, std::size_t) noexcept { std::free(p); }
     // Value-initialisation would write the zeros again: the memory holds them.
-    template <class U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
     friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
 };
 
-template <class T>
-using ZeroedVector = std::vector<T, ZeroedAllocator<T>>;
+template <class T> using ZeroedVector = std::vector<T, ZeroedAllocator<T>>;
 
 } // namespace tvbasic
