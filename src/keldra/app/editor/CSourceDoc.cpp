@@ -92,10 +92,10 @@ bool CSourceDoc::OpenSource(const wxString& file) {
         m_readOnlyReason = DialogText(
             "The file holds zero bytes: it is opened read-only so that saving cannot change it.");
     else if (text.notReversible)
-        m_readOnlyReason =
-            wxString::Format(DialogText("The file holds bytes that are not text in code page %d: "
-                                        "it is opened read-only so that saving cannot change it."),
-                             codePage);
+        m_readOnlyReason = wxString::Format(
+            DialogText(
+                "The file holds bytes that are not text in code page %d: it is opened read-only so that saving cannot change it."),
+            codePage);
     editor->SetReadOnly(!m_readOnlyReason.empty() || IsReadOnlyFile(path));
     if (!m_readOnlyReason.empty())
         UserMessages::Show(file + "\n" + m_readOnlyReason, wxOK | wxICON_WARNING);
@@ -115,8 +115,8 @@ bool CSourceDoc::DoSaveDocument(const wxString& file) {
     EncodedSource out = EncodeSource(editor->GetWholeText(), codePage);
     if (out.lostCharacters > 0) {
         wxString question = wxString::Format(
-            DialogText("%d characters cannot be written in code page %d (the first on line %d): "
-                       "they would be saved as question marks. Save anyway?"),
+            DialogText(
+                "%d characters cannot be written in code page %d (the first on line %d): they would be saved as question marks. Save anyway?"),
             static_cast<int>(out.lostCharacters), codePage, out.firstLostLine);
         if (UserMessages::Show(file + "\n" + question, wxYES_NO | wxICON_WARNING) != wxYES)
             return false;

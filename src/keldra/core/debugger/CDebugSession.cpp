@@ -374,8 +374,8 @@ bool CDebugSession::SendListedBreak(const std::string& path, int line) {
     }
     auto say = [&](const std::string& text) { LogPlacement(text, path, line, placed); };
     if (placed == CCodeLines::kNoCode) {
-        say(m_lang.DialogText("%1 line %2 holds no code, nor does any line after it: the program "
-                              "cannot stop there."));
+        say(m_lang.DialogText(
+            "%1 line %2 holds no code, nor does any line after it: the program cannot stop there."));
         SendCondition(path, line);
         return false;
     }

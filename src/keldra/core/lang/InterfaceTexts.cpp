@@ -49,10 +49,10 @@ const std::vector<InterfaceText>& InterfaceTexts() {
         {CLangTable::Dialog, "was modified outside, load new?"},
         {CLangTable::Dialog,
          "The file holds zero bytes: it is opened read-only so that saving cannot change it."},
-        {CLangTable::Dialog, "The file holds bytes that are not text in code page %d: it is opened "
-                             "read-only so that saving cannot change it."},
-        {CLangTable::Dialog, "%d characters cannot be written in code page %d (the first on line "
-                             "%d): they would be saved as question marks. Save anyway?"},
+        {CLangTable::Dialog,
+         "The file holds bytes that are not text in code page %d: it is opened read-only so that saving cannot change it."},
+        {CLangTable::Dialog,
+         "%d characters cannot be written in code page %d (the first on line %d): they would be saved as question marks. Save anyway?"},
         {CLangTable::Dialog, "The changes made here and not saved will be lost."},
         {CLangTable::Dialog, "Read Only"},
         {CLangTable::Dialog,
